@@ -1,0 +1,96 @@
+// Internal state and seams shared by the kit's modules (render, text, sound, input, files) and
+// its two backends (sdl, headless). Never included outside src/platform/ and its tests.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit::detail {
+
+// Settings made before (and some after) initialiseKit.
+struct Settings {
+    int width = 640, height = 480, colourBits = 16, refreshRate = 60;
+    bool windowed = true;
+    std::string title = "runepo";
+    int iconId = -1;
+    bool waitVSync = true;
+    bool useArchives = false;
+    std::string archiveExtension = "k32";
+    std::string archiveKey;
+    int fontSize = 16, fontThickness = 6, fontType = 0;
+    bool headless = false;  // chosen by kit::headless::enable() before initialiseKit
+};
+Settings& settings();
+
+// Drawing state applied to every draw call.
+struct DrawState {
+    int blendMode = 0;      // 0 opaque, 1 alpha with opacity `blendParam`
+    int blendParam = 255;
+    Uint8 r = 255, g = 255, b = 255;  // brightness
+};
+DrawState& drawState();
+
+// The renderer every image and text texture belongs to; null outside initialiseKit..shutdownKit.
+SDL_Renderer* renderer();
+
+// ---- module lifecycles, called by the backend in this order on start-up (reverse on shutdown)
+bool filesInit();                 // archives are opened lazily; never fails
+void renderInit(SDL_Renderer* r);
+void renderShutdown();            // frees every image handle
+bool textInit();                  // TTF_Init
+void textShutdown();              // frees fonts and the text cache
+void soundInit(bool openDevice);  // no device (or openDevice false) means silence, never a failure
+void soundShutdown();
+void inputInit(bool useSdlJoysticks);
+void inputShutdown();
+
+// ---- render (render/)
+// Applies blend mode and brightness to a texture before a copy.
+void applyDrawState(SDL_Texture* texture, Uint8 colourR = 255, Uint8 colourG = 255,
+                    Uint8 colourB = 255);
+int liveImageCount();
+
+// ---- text (text/)
+int liveFontCount();
+
+// ---- sound (sound/)
+// Mixes `frames` stereo frames at the mixer rate into `out` (interleaved float, overwritten).
+void mixAudio(float* out, int frames);
+int mixerRate();
+// Headless: advance the mixer by one 60th of a second of audio (output discarded).
+void mixOneFrameHeadless();
+int liveSoundCount();
+
+// ---- input (input/)
+void inputHandleEvent(const SDL_Event& event);  // keyboard, controller and joystick events
+// Headless scripted state.
+void inputSetKey(int keyCode, bool down);
+void inputSetPad(int pad, int bits);
+void inputSetPadCount(int count);
+
+// ---- files (files/)
+// Resolves a relative game path to an existing plain file, matching components without regard
+// to case when the exact spelling does not exist. Empty when there is no such file.
+std::string resolveExisting(const std::string& path);
+// Records the paths that were asked for and found nowhere (for the headless report).
+const std::vector<std::string>& missingFiles();
+void noteMissing(const std::string& path);
+// A reader over a game file: a plain file streamed from disk, or an archive entry in memory.
+struct FileStream {
+    virtual ~FileStream() = default;
+    virtual std::size_t read(void* buffer, std::size_t bytes) = 0;
+    virtual bool seek(std::int64_t offset, int whence) = 0;  // SEEK_SET / SEEK_CUR / SEEK_END
+    virtual std::int64_t tell() = 0;
+    virtual std::int64_t size() = 0;
+};
+// Null when the file exists nowhere.
+std::unique_ptr<FileStream> openStream(const char* path);
+
+// ---- backend-dependent
+void showMessageBox(const char* caption, const char* text);
+
+}  // namespace kit::detail

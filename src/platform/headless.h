@@ -1,0 +1,48 @@
+// Control of the headless backend: no window, no audio device, a virtual clock of 1000/60 ms a
+// frame, scripted input, captured frames and recorded message boxes. Used by runepo-headless,
+// tests and benchmarks; the game itself never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kit::headless {
+
+// Selects the headless backend; call before initialiseKit.
+void enable();
+bool enabled();
+
+// The virtual clock starts at `ms` (default 0) and advances 16, 17, 17, ... ms per presented frame.
+void setClockStart(int ms);
+// Adds `ms` to the virtual clock at once (to make one frame look slow).
+void advanceClock(int ms);
+
+// Called by processMessages at the start of every frame with the frame number (1 for the first);
+// return true to report the window as closed.
+void setFrameHook(std::function<bool(int frame)> hook);
+int frameNumber();  // frames begun so far
+
+// Scripted input, applied before the game reads it.
+void setKey(int keyCode, bool down);
+void setPad(int pad, int bits);  // pad 1..16
+void setPadCount(int count);
+
+// Writes the last presented frame (640 x 480 RGB) as PNG; false on failure.
+bool savePresentedFrame(const std::string& pngPath);
+// The last presented frame as 0xAARRGGBB pixels, row by row (empty before the first frame).
+const std::vector<std::uint32_t>& presentedFrame();
+// Called after each flip with the frame number whose picture was just presented.
+void setPresentHook(std::function<void(int frame)> hook);
+
+// "caption: text" of every message box, in order.
+const std::vector<std::string>& messageBoxes();
+std::vector<std::string> missingFiles();
+
+struct LiveHandles {
+    int images = 0, sounds = 0, fonts = 0;
+};
+LiveHandles liveHandles();
+
+}  // namespace kit::headless

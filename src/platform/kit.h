@@ -1,0 +1,154 @@
+// The 2D game kit: window, drawing, text, sound, input, clock, random numbers and game files.
+// This is the only header of src/platform/ that the game includes; nothing of SDL or the media
+// libraries shows through it. Handles are ints; -1 means "not loaded" and every operation
+// accepts it silently (drawing or playing it does nothing).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kit {
+
+// ---- start-up and shutdown -------------------------------------------------------------------
+
+// Opens the window (or the headless screen) and starts graphics, sound and input with the
+// settings made before it. 0, or -1 on failure.
+int initialiseKit();
+// Releases everything the kit holds; handles become invalid.
+void shutdownKit();
+// Pumps window messages once per frame. 0, or non-zero when the program must end (window closed).
+int processMessages();
+
+void setScreenMode(int width, int height, int colourBits, int refreshRate);
+// 1 = window, 0 = borderless desktop full screen; may be called at any time, keeping all handles.
+void setWindowed(int windowed);
+void setWindowTitle(const char* utf8Title);
+// The icon picture of resource `id` is read from "Material/CG/Icon_<id>.png".
+void setWindowIcon(int id);
+void setGraphicsResetOnModeChange(int flag);
+void setRunWhenInactive(int flag);
+void setLogOutput(int flag);
+void setWaitForVSync(int flag);
+void setUseArchives(int flag);
+void setArchiveExtension(const char* extension);
+void setArchiveKey(const char* key);
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void setDefaultFontSize(int size);            // -1 = kit default 16
+void setDefaultFontThickness(int thickness);  // -1 = kit default 6
+void setDefaultFontType(int type);            // -1 = kit default 0; 18 = anti-aliased, no edge
+void setDrawTargetBack(int screen);           // -2 = the back buffer (the only target)
+
+struct Rect {
+    int x1, y1, x2, y2;
+};
+// Clears `area` (or the whole back buffer when null) to black.
+void clearScreen(const Rect* area);
+// Presents the back buffer and paces the loop to 60 frames per second.
+void flipScreen();
+
+using Colour = unsigned int;  // 0x00RRGGBB
+Colour makeColor(int r, int g, int b);
+// Mode 0 = opaque (parameter ignored), 1 = alpha blending with opacity 0..255.
+void setBlendMode(int mode, int parameter);
+// Per-channel multiplier 0..255 for everything drawn after the call.
+void setBrightness(int r, int g, int b);
+
+// PNG picture; -1 on failure. `kind` is ignored (always 0 in the game).
+int loadImage(const char* path, int kind = 0);
+// Cuts the picture into `count` cells of w x h, left to right then top to bottom, writing one
+// handle each into `out`. 0, or -1 (and every entry -1) on failure.
+int loadImageCells(const char* path, int count, int columns, int rows, int cellWidth,
+                   int cellHeight, int* out, int kind = 0);
+// A handle showing the sub-rectangle (x, y, w, h) of `source`; shares its pixels.
+int deriveImage(int x, int y, int width, int height, int source);
+void deleteImage(int image, int logOutput = 0);
+// Draws the image with its top-left at (x, y); transparent 1 = honour the picture's alpha.
+int drawImage(int x, int y, int image, int transparent);
+// Rectangle from (x1, y1) to (x2, y2), right and bottom edges excluded; filled when `filled` is 1.
+int drawBox(int x1, int y1, int x2, int y2, Colour colour, int filled);
+// Size of an image handle in pixels; 0 and -1 when the handle is not valid.
+int imageSize(int image, int* width, int* height);
+
+// ---- text ------------------------------------------------------------------------------------
+// Texts are UTF-8. A string that is not valid UTF-8 is taken as single-byte Shift-JIS
+// (code page 932: half-width katakana, 0x5C yen sign) and converted for display.
+
+// Font of the face (resolved through the system's font configuration), pixel size, thickness,
+// type (18 = anti-aliased). The remaining arguments are accepted for compatibility.
+int createFont(const char* faceName, int size, int thickness, int type, int characterSet = -1,
+               int edgeSize = -1, int italic = 0, int handle = -1);
+void deleteFont(int font);
+int drawText(int x, int y, const char* text, Colour colour, Colour edgeColour = 0);
+int drawTextFormatted(int x, int y, Colour colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+int drawTextWithFont(int x, int y, const char* text, Colour colour, int font,
+                     Colour edgeColour = 0, int vertical = 0);
+int drawTextFormattedWithFont(int x, int y, Colour colour, int font, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+// Width in pixels in the default font of the first `byteLength` bytes of `text`.
+int textWidth(const char* text, int byteLength, int vertical = 0);
+int textWidthFormattedWithFont(int font, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// Converts a single-byte Shift-JIS (code page 932) string to UTF-8; returns the UTF-8 length.
+int shiftJisToUtf8(const char* sjis, char* out, int outSize);
+
+// ---- sound -----------------------------------------------------------------------------------
+
+// WAV (PCM 8/16-bit) or Ogg Vorbis; `voices` overlapping plays (3 in the game); -1 on failure.
+int loadSound(const char* path, int voices = 3, int shareSource = -1);
+// Data mode of sounds loaded after the call: 0 decoded, 2 compressed in memory, 3 streamed;
+// 1 counts as 0. Returns 0, or -1 for a value above 3 (the mode is left unchanged).
+int setSoundDataMode(int mode);
+// Play type 1 = once in the background, 3 = looped; `fromStart` 1 = from the beginning.
+int playSound(int sound, int playType, int fromStart = 1);
+int stopSound(int sound);
+// 1 playing, 0 not, -1 for an invalid handle.
+int isSoundPlaying(int sound);
+// Where a looped sound jumps back to at its end, in milliseconds; -1 = the beginning.
+int setSoundLoopStart(int milliseconds, int sound);
+// -10000 (left) .. 10000 (right), clamped.
+int setSoundPan(int pan, int sound);
+int deleteSound(int sound);
+
+// ---- input -----------------------------------------------------------------------------------
+
+// Fills 256 bytes, one per key code (DirectInput scan-code numbering), non-zero = down.
+int keyboardState(unsigned char* keys256);
+// Button bits of joypad 1..16 (1 down, 2 left, 4 right, 8 up, 16 << n button n+1); 0 when absent.
+int joypadState(int pad);
+int joypadCount();
+
+// Key codes the game names.
+enum KeyCode : int {
+    KEY_ESCAPE = 1, KEY_1 = 2, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9, KEY_0,
+    KEY_Q = 16, KEY_W = 17, KEY_RETURN = 28, KEY_A = 30, KEY_S = 31, KEY_D = 32,
+    KEY_Z = 44, KEY_X = 45, KEY_C = 46, KEY_SPACE = 57,
+    KEY_UP = 200, KEY_LEFT = 203, KEY_RIGHT = 205, KEY_DOWN = 208,
+};
+
+// ---- clock and random numbers ----------------------------------------------------------------
+
+// Millisecond tick masked to 31 bits.
+int nowMs();
+void seedRandom(int seed);
+// Uniform 0..max inclusive: the high 32 bits of a 32-bit random number times max + 1.
+int randomUpTo(int max);
+
+// ---- messages and game files -----------------------------------------------------------------
+
+// A message box with an OK button; recorded instead of shown by the headless backend.
+void messageBox(const char* caption, const char* text);
+
+// Every game file goes through these. Paths are relative to the working folder; a component
+// that does not exist as spelled is matched without regard to letter case, and "./" is accepted.
+// Reads fall back from plain files to archives of the archive extension.
+bool fileExists(const char* path);
+bool readFile(const char* path, std::vector<unsigned char>& out);
+// Replaces the file atomically (temp file, fsync, rename, fsync of the folder); creates missing
+// folders. False when the file could not be written; the old file is then untouched.
+bool writeFileAtomic(const char* path, const void* data, std::size_t size);
+
+}  // namespace kit
