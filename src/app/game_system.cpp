@@ -1,1 +1,85 @@
-// placeholder
+#include "app/game_system.h"
+
+#include "data/game_settings.h"
+#include "platform/kit.h"
+
+GameSystem::GameSystem(SceneId firstScene, SceneFactory factory) : factory_(std::move(factory)) {
+    frameMs = 0;
+    frameCount = 0;
+    fps = 60.0;
+    measureStart = lastFrameEnd = kit::nowMs();
+    fade = FadeState{};
+    changeScene = false;
+    scene = nullptr;
+    sceneId = firstScene;
+    input.keyFilePath = "SaveData/keyData.dat";
+    if (!input.loadKeyConfig()) input.setDefaultKeyConfig();
+    // Twice, so that a button already held at start does not count as newly pressed.
+    input.pollInput();
+    input.pollInput();
+    createScene();
+}
+
+GameSystem::~GameSystem() = default;
+
+void GameSystem::createScene() {
+    scene.reset();
+    scene = factory_(sceneId);
+    scene->sceneId = &sceneId;
+    scene->input = &input;
+    scene->fade = &fade;
+    scene->load();
+}
+
+LoopExit GameSystem::runFrameLoop() {
+    for (;;) {
+        if (kit::processMessages() != 0) return LoopExit::WindowClosed;
+        input.pollInput();
+
+        if (changeScene) createScene();
+        changeScene = scene->update();
+
+        const bool exitKey = input.triggered(ROW_EXIT, 1);
+        if (exitKey || sceneId == SCENE_EXIT) {
+            scene.reset();
+            input.saveKeyConfig();
+            return exitKey ? LoopExit::ExitKey : LoopExit::SceneExit;
+        }
+
+        const int now = kit::nowMs();
+        frameMs = now - lastFrameEnd;
+        lastFrameEnd = now;
+        if (frameCount == 1) {
+            measureStart = now;
+        } else if (frameCount == 31) {
+            fps = 1000.0 / ((now - measureStart) / 30.0);
+            frameCount = 0;
+            lastFrameEnd = kit::nowMs();
+        }
+        frameCount += 1;
+
+        fade.brightness += fade.brightnessStep;
+        if (fade.brightness >= 255) {
+            fade.brightness = 255;
+            fade.brightnessStep = 0;
+        } else if (fade.brightness <= 0) {
+            fade.brightness = 0;
+            fade.brightnessStep = 0;
+        }
+        kit::setBrightness(fade.brightness, fade.brightness, fade.brightness);
+
+        if (frameMs < 32) {
+            kit::clearScreen(nullptr);
+            scene->draw();
+            kit::setBrightness(255, 255, 255);
+            drawFps();
+        }
+        kit::flipScreen();
+    }
+}
+
+void GameSystem::drawFps() const {
+    if (gameSettings.showFps != 1) return;
+    kit::drawTextFormatted(559, 461, kit::makeColor(127, 127, 127), "FPS %.1f", fps);
+    kit::drawTextFormatted(558, 460, kit::makeColor(255, 255, 255), "FPS %.1f", fps);
+}

@@ -1,1 +1,255 @@
-int main() { return 0; }
+// runepo-headless: runs the real game loop on the headless kit (virtual clock, scripted input,
+// captured frames) for tests and tools, and reports what the run left behind as JSON.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "data/game_settings.h"
+#include "data/hiscore_table.h"
+#include "input_script.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+
+namespace {
+
+struct Options {
+    std::string workdir;
+    int frames = 600;
+    std::string inputFile;
+    std::map<int, std::vector<std::string>> shots;
+    std::vector<std::pair<std::string, int>> sets;
+    int startScene = SCENE_LOGO;
+    int joypads = 0;
+    int clockStart = 0;
+    std::string reportFile;
+};
+
+[[noreturn]] void usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "runepo-headless: %s\n"
+                 "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
+                 "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
+                 "                       [--clock-start MS] [--report FILE.json]\n",
+                 why.c_str());
+    std::exit(2);
+}
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int intArgument(const std::string& option, const char* value) {
+    int v = 0;
+    if (!value || !parseInt(value, v)) usage(option + " needs a whole number");
+    return v;
+}
+
+// Makes DIR and its parents.
+bool makeFolders(const std::string& path) {
+    std::string partial;
+    std::stringstream parts(path);
+    std::string piece;
+    if (!path.empty() && path[0] == '/') partial = "/";
+    while (std::getline(parts, piece, '/')) {
+        if (piece.empty()) continue;
+        partial += piece + "/";
+        if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto next = [&]() -> std::string {
+            if (!v) usage(a + " needs a value");
+            ++i;
+            return v;
+        };
+        if (a == "--workdir") o.workdir = next();
+        else if (a == "--frames") { o.frames = intArgument(a, v); ++i; }
+        else if (a == "--input") o.inputFile = next();
+        else if (a == "--shot") {
+            const std::string s = next();
+            const auto eq = s.find('=');
+            int frame = 0;
+            if (eq == std::string::npos || !parseInt(s.substr(0, eq), frame) || frame < 1 || eq + 1 == s.size())
+                usage("--shot needs FRAME=FILE.png");
+            o.shots[frame].push_back(absolute(s.substr(eq + 1)));
+        } else if (a == "--set") {
+            const std::string s = next();
+            const auto eq = s.find('=');
+            int value = 0;
+            if (eq == std::string::npos || !parseInt(s.substr(eq + 1), value)) usage("--set needs FIELD=VALUE");
+            const std::string field = s.substr(0, eq);
+            if (!findGameSettingsField(field.c_str())) usage("no settings field named " + field);
+            o.sets.emplace_back(field, value);
+        } else if (a == "--start-scene") { o.startScene = intArgument(a, v); ++i; }
+        else if (a == "--joypads") { o.joypads = intArgument(a, v); ++i; }
+        else if (a == "--clock-start") { o.clockStart = intArgument(a, v); ++i; }
+        else if (a == "--report") o.reportFile = next();
+        else usage("unknown argument " + a);
+    }
+    if (o.workdir.empty()) usage("--workdir is required");
+    if (o.frames < 0) usage("--frames must not be negative");
+    if (o.joypads < 0 || o.joypads > 16) usage("--joypads must be 0..16");
+    return o;
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string stringList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + jsonString(items[i]);
+    return out + "]";
+}
+
+std::string report(int frames, const char* exitKind, int sceneId) {
+    std::ostringstream r;
+    r << "{\n  \"frames\": " << frames << ",\n  \"exit\": " << jsonString(exitKind)
+      << ",\n  \"sceneId\": " << sceneId << ",\n  \"settings\": {";
+    bool first = true;
+    for (const GameSettingsField& f : gameSettingsFields()) {
+        r << (first ? "" : ", ") << jsonString(f.name) << ": " << f.get(gameSettings);
+        first = false;
+    }
+    r << "},\n  \"hiscore\": {\"rankEntered\": " << hiScoreTable.rankEntered << ", \"lists\": [";
+    for (int t = 0; t < 3; ++t) {
+        r << (t ? ",\n    [" : "\n    [");
+        for (int i = 0; i < 10; ++i) {
+            char name[64];
+            kit::shiftJisToUtf8(hiScoreTable.names[t][i], name, sizeof name);
+            r << (i ? ", " : "") << "{\"score\": " << hiScoreTable.scores[t][i]
+              << ", \"extra\": " << hiScoreTable.extras[t][i] << ", \"name\": " << jsonString(name) << "}";
+        }
+        r << "]";
+    }
+    const auto live = kit::headless::liveHandles();
+    r << "]},\n  \"messageBoxes\": " << stringList(kit::headless::messageBoxes())
+      << ",\n  \"missingFiles\": " << stringList(kit::headless::missingFiles())
+      << ",\n  \"liveHandles\": {\"images\": " << live.images << ", \"sounds\": " << live.sounds
+      << ", \"fonts\": " << live.fonts << "}\n}\n";
+    return r.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parseOptions(argc, argv);
+
+    InputScript script;
+    if (!o.inputFile.empty()) {
+        std::string error;
+        if (!script.load(o.inputFile, error)) {
+            std::fprintf(stderr, "runepo-headless: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const std::string reportPath = o.reportFile.empty() ? std::string() : absolute(o.reportFile);
+    if (!makeFolders(o.workdir) || chdir(o.workdir.c_str()) != 0) {
+        std::fprintf(stderr, "runepo-headless: cannot use %s as the working folder\n", o.workdir.c_str());
+        return 2;
+    }
+
+    kit::headless::enable();
+    kit::headless::setClockStart(o.clockStart);
+    kit::headless::setPadCount(o.joypads);
+
+    bool closedByScript = false;
+    bool framesDone = false;
+    kit::headless::setFrameHook([&](int frame) {
+        if (frame > o.frames) {
+            framesDone = true;
+            return true;
+        }
+        if (script.apply(frame)) {
+            closedByScript = true;
+            return true;
+        }
+        return false;
+    });
+    bool shotsOk = true;
+    kit::headless::setPresentHook([&](int frame) {
+        const auto it = o.shots.find(frame);
+        if (it == o.shots.end()) return;
+        for (const std::string& file : it->second)
+            if (!kit::headless::savePresentedFrame(file)) {
+                std::fprintf(stderr, "runepo-headless: cannot write %s\n", file.c_str());
+                shotsOk = false;
+            }
+    });
+
+    std::string json;
+    EntryHooks hooks;
+    hooks.firstScene = o.startScene;
+    hooks.afterSettingsLoaded = [&] {
+        for (const auto& [field, value] : o.sets) findGameSettingsField(field.c_str())->set(gameSettings, value);
+    };
+    hooks.beforeShutdown = [&](const GameSystem& system, LoopExit how) {
+        const int begun = kit::headless::frameNumber();
+        const char* kind = "close";
+        int frames = begun - 1;
+        if (how == LoopExit::ExitKey) kind = "escape", frames = begun;
+        else if (how == LoopExit::SceneExit) kind = "scene12", frames = begun;
+        else if (framesDone && !closedByScript) kind = "frames";
+        json = report(frames, kind, system.sceneId);
+    };
+    if (runGame(hooks) != 0) {
+        std::fprintf(stderr, "runepo-headless: the kit could not start\n");
+        return 1;
+    }
+    if (!reportPath.empty()) {
+        std::ofstream out(reportPath, std::ios::binary);
+        out << json;
+        if (!out) {
+            std::fprintf(stderr, "runepo-headless: cannot write %s\n", reportPath.c_str());
+            return 1;
+        }
+    }
+    return shotsOk ? 0 : 1;
+}

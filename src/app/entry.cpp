@@ -1,0 +1,43 @@
+#include "app/entry.h"
+
+#include "build_config.h"
+#include "data/game_settings.h"
+#include "data/hiscore_table.h"
+#include "platform/kit.h"
+
+int runGame(const EntryHooks& hooks) {
+    loadHiScores();
+    kit::setWindowIcon(kIconResource);
+    kit::setScreenMode(640, 480, 16, 60);
+    loadOptions();
+    if (hooks.afterSettingsLoaded) hooks.afterSettingsLoaded();
+    if (gameSettings.fullScreen != 0) {
+        gameSettings.fullScreen = 1;
+        kit::setWindowed(0);
+    } else {
+        kit::setWindowed(1);
+    }
+    kit::setGraphicsResetOnModeChange(0);
+    kit::setRunWhenInactive(1);
+    kit::setWindowTitle(kWindowTitle);
+    kit::setLogOutput(0);
+    kit::setWaitForVSync(1);
+    kit::setUseArchives(1);
+    kit::setArchiveExtension("k32");
+    kit::setArchiveKey(build_config::kArchiveKey);
+    if (kit::initialiseKit() == -1) return -1;
+    kit::setDefaultFontType(18);
+    kit::setDrawTargetBack(-2);
+    kit::setDefaultFontSize(20);
+    kit::setDefaultFontThickness(0);
+
+    LoopExit how;
+    {
+        GameSystem system(hooks.firstScene);
+        how = system.runFrameLoop();
+        saveHiScores();
+        if (hooks.beforeShutdown) hooks.beforeShutdown(system, how);
+    }
+    kit::shutdownKit();
+    return 0;
+}

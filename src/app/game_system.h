@@ -1,0 +1,46 @@
+// The application object: owns the current screen, the input state and the fade state, and runs
+// the frame loop until the player leaves.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/input.h"
+#include "app/scene.h"
+
+// Brightness protocol between the screens and the loop.
+struct FadeState {
+    int brightness = 0;      // 0..255 multiplier for everything drawn
+    int brightnessStep = 0;  // added once per frame by the loop
+};
+
+// How the frame loop ended.
+enum class LoopExit { WindowClosed, ExitKey, SceneExit };
+
+class GameSystem {
+public:
+    // Builds the screen for an id; the SceneId table unless a test supplies its own.
+    using SceneFactory = std::function<std::unique_ptr<C_Scene>(SceneId)>;
+
+    explicit GameSystem(SceneId firstScene = SCENE_LOGO, SceneFactory factory = makeScene);
+    ~GameSystem();
+
+    LoopExit runFrameLoop();
+    // Destroys the current screen and builds and loads the one named by sceneId.
+    void createScene();
+    void drawFps() const;
+
+    bool changeScene = false;
+    std::unique_ptr<C_Scene> scene;
+    InputState input;
+    FadeState fade;
+    int frameCount = 0;
+    int frameMs = 0;
+    int measureStart = 0;
+    int lastFrameEnd = 0;
+    double fps = 60.0;
+    SceneId sceneId = SCENE_LOGO;
+
+private:
+    SceneFactory factory_;
+};

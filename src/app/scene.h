@@ -1,0 +1,47 @@
+// The screen framework: every screen is a C_Scene owned by the GameSystem, which calls its load
+// once and then update and draw every frame until the screen asks to be replaced.
+#pragma once
+
+#include <memory>
+
+struct InputState;
+struct FadeState;
+
+// Screens by number; any other value opens the debug scene select.
+using SceneId = int;
+enum : SceneId {
+    SCENE_DEBUG = 0, SCENE_LOGO = 1, SCENE_TITLE = 2, SCENE_MENU = 3, SCENE_CHARA_SELECT = 4,
+    SCENE_STORY = 5, SCENE_ONE_PLAYER = 6, SCENE_TWO_PLAYER = 7, SCENE_RESULT = 8,
+    SCENE_GAME_OVER = 9, SCENE_TUTORIAL = 10, SCENE_ENDING = 11, SCENE_EXIT = 12,
+};
+
+// Base of every screen: the three pointers it talks through and the small state screens share.
+class C_Scene {
+public:
+    virtual ~C_Scene() = default;
+    // Loads the screen's resources and sets its start state; runs once before the first update.
+    virtual void load() = 0;
+    // One frame of logic; true asks the loop to build the screen now named by *sceneId.
+    virtual bool update() = 0;
+    virtual void draw() = 0;
+
+    SceneId* sceneId = nullptr;
+    InputState* input = nullptr;
+    FadeState* fade = nullptr;
+    int fadeLevel = 0;
+    int screenState = 0;
+    int p1UpHeld = 0, p1DownHeld = 0, p1LeftHeld = 0, p1RightHeld = 0;
+    int p2UpHeld = 0, p2DownHeld = 0, p2LeftHeld = 0, p2RightHeld = 0;
+    int smallFont = -1;
+    int largeFont = -1;
+
+protected:
+    // Writes the screen's fade value into the loop's fade state, with step 0.
+    void publishFade(int brightness) const;
+    // Player 1's A (row 4) or Start (row 13) newly pressed on joypad 1 or the keyboard.
+    bool pressedA() const;
+    bool pressedStart() const;
+};
+
+// Builds the screen object for an id (without loading it).
+std::unique_ptr<C_Scene> makeScene(SceneId id);

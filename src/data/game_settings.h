@@ -1,0 +1,58 @@
+// The settings, rule choices, character choices and results that screens share, and the option
+// file that keeps the display options and the unlocked COM level between runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+struct GameSettings {
+    int fullScreen = 0;
+    int showFps = 1;
+    int comLevelUnlocked = 9;
+    int mode = 0;  // 0 menu, 1 endless, 2 score attack, 3 survival, 4 versus, 5 free COM battle
+    std::uint8_t abilitiesOn = 1;
+    int blockPattern = 0;
+    int bgmNumber = 0;
+    int attackRate = 100;
+    int p1Character = 0;
+    int p2Character = 1;
+    int p1ComLevel = 0;
+    int p2ComLevel = 0;
+    int p1Handicap = 0;
+    int p2Handicap = 0;
+    int resultScore = 0;
+    int resultScore2 = 0;
+    int p1Wins = 0;
+    int p2Wins = 0;
+    int p1CharacterInPlay = 0;
+    int p2CharacterInPlay = 0;
+    std::uint8_t p1WonLast = 1;
+    std::uint8_t p2WonLast = 0;
+    int resultFrames = 0;
+    int maxChain = 0;
+};
+
+extern GameSettings gameSettings;
+
+// One field of GameSettings by name, for tools that read or write the record as text.
+struct GameSettingsField {
+    const char* name;
+    int GameSettings::*intMember;
+    std::uint8_t GameSettings::*byteMember;
+
+    int get(const GameSettings& s) const { return intMember ? s.*intMember : s.*byteMember; }
+    void set(GameSettings& s, int v) const {
+        if (intMember) s.*intMember = v;
+        else s.*byteMember = static_cast<std::uint8_t>(v);
+    }
+};
+std::span<const GameSettingsField> gameSettingsFields();
+const GameSettingsField* findGameSettingsField(const char* name);
+
+// Exclusive-or mask of the option file's check value; it only detects edits by hand.
+inline constexpr int kOptionCheckMask = 0x3A5C;
+inline constexpr char kOptionFilePath[] = "SaveData/OptionData.dat";
+
+void loadOptions();
+void saveOptions();

@@ -1,0 +1,13 @@
+// Scene select for testing: opens any screen by its number.
+#pragma once
+
+#include "app/scene.h"
+
+class C_Debug : public C_Scene {
+public:
+    void load() override;
+    bool update() override;
+    void draw() override;
+
+    int selection = 1;
+};
