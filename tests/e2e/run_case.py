@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case through runepo-headless and checks the facts its report must show.
+
+A case is a JSON file:
+  args      extra runepo-headless arguments (the work folder and report are added here)
+  input     input script text (lines), optional
+  files     files to place in the work folder before the run: {path: text}
+  status    expected exit status (default 0)
+  stderr    text the error output must contain
+  expect    {"dotted.path": value} facts of the report ("hiscore.lists.0.0.name")
+  after     facts of the files left in the work folder:
+            {path: {"size": n, "text": "...", "lines": n, "bytes": [[offset, "hex"], ...]}}
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def lookup(report, dotted):
+    node = report
+    for part in dotted.split("."):
+        node = node[int(part)] if isinstance(node, list) else node[part]
+    return node
+
+
+def main():
+    headless, case_path = sys.argv[1], sys.argv[2]
+    with open(case_path, encoding="utf-8") as f:
+        case = json.load(f)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="runepo-e2e-") as tmp:
+        work = os.path.join(tmp, "work")
+        for rel, text in case.get("files", {}).items():
+            path = os.path.join(work, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+        report_path = os.path.join(tmp, "report.json")
+        args = [headless, "--workdir", work, "--report", report_path]
+        if "input" in case:
+            script = os.path.join(tmp, "input.txt")
+            with open(script, "w", encoding="utf-8") as out:
+                out.write("\n".join(case["input"]) + "\n")
+            args += ["--input", script]
+        args += [a.replace("{tmp}", tmp) for a in case.get("args", [])]
+        run = subprocess.run(args, capture_output=True, text=True, timeout=600)
+        want_status = case.get("status", 0)
+        if run.returncode != want_status:
+            failures.append(f"exit status {run.returncode}, expected {want_status}\n{run.stderr}")
+        if "stderr" in case and case["stderr"] not in run.stderr:
+            failures.append(f"error output lacks {case['stderr']!r}: {run.stderr!r}")
+        if case.get("expect"):
+            try:
+                with open(report_path, encoding="utf-8") as f:
+                    report = json.load(f)
+            except (OSError, ValueError) as e:
+                failures.append(f"no readable report: {e}")
+                report = None
+            for dotted, want in (case.get("expect") or {}).items() if report else []:
+                try:
+                    got = lookup(report, dotted)
+                except (KeyError, IndexError, ValueError):
+                    failures.append(f"report has no {dotted}")
+                    continue
+                if got != want:
+                    failures.append(f"{dotted} = {got!r}, expected {want!r}")
+        for rel, facts in case.get("after", {}).items():
+            path = os.path.join(work, rel)
+            if not os.path.exists(path):
+                failures.append(f"{rel} was not written")
+                continue
+            data = open(path, "rb").read()
+            if "size" in facts and len(data) != facts["size"]:
+                failures.append(f"{rel} holds {len(data)} bytes, expected {facts['size']}")
+            if "text" in facts and data.decode("latin-1") != facts["text"]:
+                failures.append(f"{rel} reads {data!r}, expected {facts['text']!r}")
+            line_count = data.count(b"\n")
+            if "lines" in facts and line_count != facts["lines"]:
+                failures.append(f"{rel} has {line_count} lines, expected {facts['lines']}")
+            for offset, hexbytes in facts.get("bytes", []):
+                want = bytes.fromhex(hexbytes)
+                if data[offset:offset + len(want)] != want:
+                    failures.append(f"{rel} at {offset}: {data[offset:offset + len(want)].hex()}, expected {hexbytes}")
+    if failures:
+        print(f"FAILED {os.path.basename(case_path)}:")
+        for f in failures:
+            print("  " + f)
+        return 1
+    print(f"ok {os.path.basename(case_path)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

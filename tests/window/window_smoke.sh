@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts the real game in a window on a virtual X display, waits for the debug scene select,
+# checks the screenshot shows its menu text, sends Escape and checks the program wrote its key
+# file and exited 0.
+set -u
+game="$1"
+work=$(mktemp -d /tmp/runepo-window-XXXXXX)
+cleanup() { [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; [ -f "$work/shot.png" ] && cp "$work/shot.png" "${SHOT_OUT:-/tmp}/runepo-window-fail.png"; exit 1; }
+
+display=":$(( (RANDOM % 400) + 100 ))"
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+mkdir -p "$work/game"
+(cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game") &
+pid=$!
+
+# The logo holds 200 frames and fades out in 51: the scene select shows after about 4.3 s.
+window=""
+for _ in $(seq 100); do
+  window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no game window"
+sleep 6
+kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
+DISPLAY=$display import -window root "$work/shot.png" || fail "no screenshot"
+# Text is white on black: enough bright pixels mean the menu is there, not a blank frame.
+bright=$(convert "$work/shot.png" -colorspace Gray -threshold 60% -format "%[fx:mean*w*h]" info:)
+echo "bright pixels: $bright"
+awk -v b="$bright" 'BEGIN { exit !(b > 1500) }' || fail "the screenshot shows no menu text"
+
+DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+DISPLAY=$display xdotool key --window "$window" Escape
+DISPLAY=$display xdotool key Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Escape did not end the game"; }
+wait "$pid"; status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$(wc -l < "$work/game/SaveData/keyData.dat")" -eq 14 ] || fail "no key file of 14 lines"
+[ "$(stat -c %s "$work/game/SaveData/HiScore.dat")" -eq 576 ] || fail "no ranking file"
+echo "window smoke test passed"

@@ -1,0 +1,24 @@
+# Debian packages the game needs; sourced by ./play and ./check.
+# ensure_packages PKG... installs what is missing (apt-get when root, otherwise prints the one
+# sudo line to run and stops).
+RUNEPO_BUILD_PACKAGES="g++ make cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev
+  libvorbis-dev libogg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev libbenchmark-dev"
+RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick"
+
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"
+  else
+    echo "Some packages the game needs are missing. Run this once, then try again:"
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
