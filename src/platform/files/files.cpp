@@ -1,23 +1,325 @@
-// STUB: replaced by the files module.
-#include "platform/detail.h"
-#include "platform/kit.h"
+// Opening game files: paths matched without regard to letter case, the fall-back from plain files
+// to .k32 archives, streams for the sound module, atomic saves and the list of missing files.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
-namespace kit {
-bool fileExists(const char* path) { std::FILE* f = std::fopen(path, "rb"); if (f) std::fclose(f); return f != nullptr; }
-bool readFile(const char* path, std::vector<unsigned char>& out) {
-  std::FILE* f = std::fopen(path, "rb"); if (!f) return false;
-  out.clear(); unsigned char buf[4096]; std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  std::fclose(f); return true; }
-bool writeFileAtomic(const char* path, const void* data, std::size_t size) {
-  std::FILE* f = std::fopen(path, "wb"); if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size; return std::fclose(f) == 0 && ok; }
-}  // namespace kit
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "build_config.h"
+#include "platform/detail.h"
+#include "platform/files/archive.h"
+#include "platform/kit.h"
+
 namespace kit::detail {
-bool filesInit() { return true; }
-std::string resolveExisting(const std::string& path) { return kit::fileExists(path.c_str()) ? path : std::string(); }
-static std::vector<std::string> g_missing;
+namespace {
+
+// A game path cut into its components ("" and "." dropped).
+struct SplitPath {
+    bool absolute = false;
+    std::vector<std::string> parts;
+};
+
+SplitPath splitPath(const std::string& path) {
+    SplitPath split;
+    split.absolute = !path.empty() && path[0] == '/';
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") split.parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    return split;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder == "/") return "/" + name;
+    return folder + "/" + name;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
+        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
+        if (x != y) return false;
+    }
+    return true;
+}
+
+enum class Kind { Any, Folder, File };
+
+bool isKind(const std::string& path, Kind kind) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (kind == Kind::Folder) return S_ISDIR(st.st_mode);
+    if (kind == Kind::File) return S_ISREG(st.st_mode);
+    return true;
+}
+
+// The entry of `folder` called `name`: as spelled when it exists, else the first one in sorted
+// order that equals it ignoring ASCII case. Empty when there is none of the wanted kind.
+std::string matchEntry(const std::string& folder, const std::string& name, Kind kind) {
+    if (isKind(joinPath(folder, name), kind)) return name;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return {};
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string candidate = entry->d_name;
+        if (!equalIgnoringCase(candidate, name)) continue;
+        if (!best.empty() && candidate >= best) continue;
+        if (isKind(joinPath(folder, candidate), kind)) best = std::move(candidate);
+    }
+    ::closedir(dir);
+    return best;
+}
+
+// Resolves every component of `path`, folders first and the last one of kind `last`.
+std::string resolve(const std::string& path, Kind last) {
+    SplitPath split = splitPath(path);
+    if (split.parts.empty()) return {};
+    if (isKind(path, last)) {
+        std::string spelled = split.absolute ? "/" : "";
+        for (const std::string& part : split.parts) spelled = joinPath(spelled, part);
+        return spelled;
+    }
+    std::string current = split.absolute ? "/" : "";
+    for (std::size_t i = 0; i < split.parts.size(); ++i) {
+        bool isLast = i + 1 == split.parts.size();
+        std::string name = matchEntry(current, split.parts[i], isLast ? last : Kind::Folder);
+        if (name.empty()) return {};
+        current = joinPath(current, name);
+    }
+    return current;
+}
+
+std::string archiveKey() {
+    const std::string& key = settings().archiveKey;
+    return key.empty() ? std::string(build_config::kArchiveKey) : key;
+}
+
+// Looks for a relative path inside the archives of its leading folders: "A/B/C.png" is tried as
+// "B/C.png" in "A.<ext>", then as "C.png" in "A/B.<ext>".
+bool readFromArchives(const std::string& path, std::vector<unsigned char>* out) {
+    const Settings& s = settings();
+    if (!s.useArchives) return false;
+    SplitPath split = splitPath(path);
+    if (split.absolute) return false;
+    const std::string key = archiveKey();
+    std::string folder;
+    for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
+        folder = joinPath(folder, split.parts[i]);
+        std::string archive = resolve(folder + "." + s.archiveExtension, Kind::File);
+        if (archive.empty()) continue;
+        std::string inner;
+        for (std::size_t j = i + 1; j < split.parts.size(); ++j)
+            inner = joinPath(inner, split.parts[j]);
+        if (readArchiveEntry(archive, inner, key, out)) return true;
+    }
+    return false;
+}
+
+std::mutex g_missingMutex;
+std::vector<std::string> g_missing;
+std::set<std::string> g_missingSeen;
+
+bool readPlainFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) out.reserve(std::size_t(st.st_size));
+    unsigned char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
+// A plain file read from disk as the caller goes.
+class PlainStream final : public FileStream {
+public:
+    PlainStream(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
+    ~PlainStream() override { std::fclose(file_); }
+    std::size_t read(void* buffer, std::size_t bytes) override {
+        return std::fread(buffer, 1, bytes, file_);
+    }
+    bool seek(std::int64_t offset, int whence) override {
+        return fseeko(file_, static_cast<off_t>(offset), whence) == 0;
+    }
+    std::int64_t tell() override { return ftello(file_); }
+    std::int64_t size() override { return size_; }
+
+private:
+    std::FILE* file_;
+    std::int64_t size_;
+};
+
+// An archive entry held in memory.
+class MemoryStream final : public FileStream {
+public:
+    explicit MemoryStream(std::vector<unsigned char> data) : data_(std::move(data)) {}
+    std::size_t read(void* buffer, std::size_t bytes) override {
+        std::size_t n = std::min<std::size_t>(bytes, data_.size() - position_);
+        if (n > 0) std::memcpy(buffer, data_.data() + position_, n);
+        position_ += n;
+        return n;
+    }
+    bool seek(std::int64_t offset, int whence) override {
+        std::int64_t base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? std::int64_t(position_)
+                            : whence == SEEK_END ? std::int64_t(data_.size())
+                                                 : -1;
+        if (base < 0) return false;
+        std::int64_t target = base + offset;
+        if (target < 0 || target > std::int64_t(data_.size())) return false;
+        position_ = std::size_t(target);
+        return true;
+    }
+    std::int64_t tell() override { return std::int64_t(position_); }
+    std::int64_t size() override { return std::int64_t(data_.size()); }
+
+private:
+    std::vector<unsigned char> data_;
+    std::size_t position_ = 0;
+};
+
+// Writes all of `data` to `fd`, retrying short writes.
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Resolves the folder of a save without regard to case, creating what is missing.
+bool makeFolder(const SplitPath& split, std::size_t count, std::string& folder) {
+    folder = split.absolute ? "/" : "";
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& part = split.parts[i];
+        std::string name = matchEntry(folder, part, Kind::Folder);
+        if (name.empty()) {
+            name = part;
+            std::string created = joinPath(folder, name);
+            if (::mkdir(created.c_str(), 0755) != 0 && !(errno == EEXIST && isKind(created, Kind::Folder)))
+                return false;
+        }
+        folder = joinPath(folder, name);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool filesInit() {
+    clearArchiveCache();
+    return true;
+}
+
+std::string resolveExisting(const std::string& path) { return resolve(path, Kind::File); }
+
 const std::vector<std::string>& missingFiles() { return g_missing; }
-void noteMissing(const std::string& path) { g_missing.push_back(path); }
-std::unique_ptr<FileStream> openStream(const char*) { return nullptr; }
+
+void noteMissing(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_missingMutex);
+    if (g_missingSeen.insert(path).second) g_missing.push_back(path);
+}
+
+std::unique_ptr<FileStream> openStream(const char* path) {
+    if (!path) return nullptr;
+    std::string resolved = resolveExisting(path);
+    if (!resolved.empty()) {
+        if (std::FILE* f = std::fopen(resolved.c_str(), "rb")) {
+            struct stat st;
+            std::int64_t size = ::fstat(fileno(f), &st) == 0 ? st.st_size : 0;
+            return std::make_unique<PlainStream>(f, size);
+        }
+    }
+    std::vector<unsigned char> data;
+    if (readFromArchives(path, &data)) return std::make_unique<MemoryStream>(std::move(data));
+    noteMissing(path);
+    return nullptr;
+}
+
 }  // namespace kit::detail
+
+namespace kit {
+
+bool fileExists(const char* path) {
+    if (!path) return false;
+    return !detail::resolveExisting(path).empty() || detail::readFromArchives(path, nullptr);
+}
+
+bool readFile(const char* path, std::vector<unsigned char>& out) {
+    out.clear();
+    if (!path) return false;
+    std::string resolved = detail::resolveExisting(path);
+    if (!resolved.empty() && detail::readPlainFile(resolved, out)) return true;
+    if (detail::readFromArchives(path, &out)) return true;
+    out.clear();
+    detail::noteMissing(path);
+    return false;
+}
+
+bool writeFileAtomic(const char* path, const void* data, std::size_t size) {
+    if (!path || (!data && size > 0)) return false;
+    detail::SplitPath split = detail::splitPath(path);
+    if (split.parts.empty()) return false;
+    std::string folder;
+    if (!detail::makeFolder(split, split.parts.size() - 1, folder)) return false;
+
+    // An existing file under another letter case is the one replaced, keeping its name.
+    std::string name = split.parts.back();
+    std::string existing = detail::matchEntry(folder, name, detail::Kind::File);
+    if (!existing.empty()) name = existing;
+    const std::string target = detail::joinPath(folder, name);
+
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", long(::getpid()), counter++);
+        temp = detail::joinPath(folder, "." + name + suffix);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    bool ok = detail::writeAll(fd, static_cast<const unsigned char*>(data), size);
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Makes the rename itself durable; some file systems cannot sync a folder, and the new
+    // content is in place by now either way, so a failure here is not reported.
+    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace kit
