@@ -56,6 +56,8 @@ int liveImageCount();
 
 // ---- text (text/)
 int liveFontCount();
+// Strings rendered into glyph textures so far (each cache miss that is drawn counts once).
+int textRenderCount();
 
 // ---- sound (sound/)
 // Mixes `frames` stereo frames at the mixer rate into `out` (interleaved float, overwritten).

@@ -1,19 +1,308 @@
-// STUB: replaced by the text module.
+// The kit's text: fonts by face name, drawing and measuring strings through the rendered-string
+// cache, and the default font the game sets up with setDefaultFont*.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
 #include "platform/detail.h"
 #include "platform/kit.h"
-namespace kit {
-int createFont(const char*, int, int, int, int, int, int, int) { return -1; }
-void deleteFont(int) {}
-int drawText(int, int, const char*, Colour, Colour) { return 0; }
-int drawTextFormatted(int, int, Colour, const char*, ...) { return 0; }
-int drawTextWithFont(int, int, const char*, Colour, int, Colour, int) { return 0; }
-int drawTextFormattedWithFont(int, int, Colour, int, const char*, ...) { return 0; }
-int textWidth(const char*, int, int) { return 0; }
-int textWidthFormattedWithFont(int, const char*, ...) { return 0; }
-int shiftJisToUtf8(const char*, char* out, int outSize) { if (outSize > 0) out[0] = 0; return 0; }
-}  // namespace kit
+#include "platform/text/font_resolver.h"
+#include "platform/text/shift_jis.h"
+#include "platform/text/text_cache.h"
+
 namespace kit::detail {
-bool textInit() { return true; }
-void textShutdown() {}
-int liveFontCount() { return 0; }
+namespace {
+
+constexpr int kDefaultSize = 16, kDefaultThickness = 6, kDefaultType = 0;
+constexpr char kDefaultFace[] = "ＭＳ ゴシック";
+constexpr int kFormatBufferSize = 2048;
+
+// An opened font file at one pixel size and weight; shared by every handle that asks for it.
+struct OpenedFont {
+    std::string path;
+    int faceIndex = 0;
+    int pixelSize = 0;
+    bool bold = false;
+    TTF_Font* ttf = nullptr;
+};
+
+// What a font handle stands for.
+struct FontSlot {
+    bool live = false;
+    bool internal = false;  // the default font: not the game's handle, not counted as live
+    bool antiAliased = false;
+    TTF_Font* ttf = nullptr;
+};
+
+// The default font as made from the settings it was made with.
+struct DefaultFont {
+    int handle = -1;
+    int size = 0, thickness = 0, type = 0;
+};
+
+bool g_ttfUp = false;
+std::vector<std::unique_ptr<OpenedFont>> g_opened;  // kept open until shutdown
+std::vector<FontSlot> g_fonts;
+std::vector<int> g_freeFonts;
+std::map<std::string, ResolvedFont, std::less<>> g_resolved;  // by face name
+DefaultFont g_default;
+TextCache g_cache;
+int g_renderCount = 0;
+
+// Sets the point size at which the font's line (ascent + descent) is `pixels` tall, the way the
+// game's sizes are meant; for most Japanese faces the first guess is already exact.
+void fitPixelHeight(TTF_Font* font, int pixels) {
+    int points = pixels;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int height = TTF_FontHeight(font);
+        if (height == pixels || height <= 0) return;
+        int next = std::max(1, (points * pixels + height / 2) / height);
+        if (next == points) return;
+        points = next;
+        if (TTF_SetFontSize(font, points) != 0) return;
+    }
+}
+
+const ResolvedFont& resolveCached(const char* face) {
+    std::string_view key = face != nullptr ? face : "";
+    auto it = g_resolved.find(key);
+    if (it == g_resolved.end()) it = g_resolved.emplace(std::string(key), resolveFont(face)).first;
+    return it->second;
+}
+
+TTF_Font* openShared(const ResolvedFont& file, int pixelSize, bool bold) {
+    for (const auto& opened : g_opened) {
+        if (opened->path == file.path && opened->faceIndex == file.faceIndex &&
+            opened->pixelSize == pixelSize && opened->bold == bold) {
+            return opened->ttf;
+        }
+    }
+    TTF_Font* ttf = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.faceIndex);
+    if (ttf == nullptr) return nullptr;
+    fitPixelHeight(ttf, pixelSize);
+    if (bold) TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+    g_opened.push_back(std::make_unique<OpenedFont>(
+        OpenedFont{file.path, file.faceIndex, pixelSize, bold, ttf}));
+    return ttf;
+}
+
+int makeFont(const char* face, int size, int thickness, int type, bool internal) {
+    if (!g_ttfUp) return -1;
+    if (size <= 0) size = kDefaultSize;
+    size = std::min(size, 512);
+    if (thickness < 0) thickness = kDefaultThickness;
+    if (type < 0) type = kDefaultType;
+
+    const ResolvedFont& file = resolveCached(face);
+    if (file.path.empty()) return -1;
+    TTF_Font* ttf = openShared(file, size, thickness >= 7);
+    if (ttf == nullptr) return -1;
+
+    int handle;
+    if (!g_freeFonts.empty()) {
+        handle = g_freeFonts.back();
+        g_freeFonts.pop_back();
+    } else {
+        handle = static_cast<int>(g_fonts.size());
+        g_fonts.emplace_back();
+    }
+    // Types 0..3 are drawn solid; the anti-aliased types start at 4.
+    g_fonts[handle] = FontSlot{true, internal, type >= 4, ttf};
+    return handle;
+}
+
+FontSlot* fontSlot(int font) {
+    if (font < 0 || font >= static_cast<int>(g_fonts.size()) || !g_fonts[font].live) return nullptr;
+    return &g_fonts[font];
+}
+
+void freeFont(int font) {
+    g_cache.flushFont(font);
+    g_fonts[font] = FontSlot{};
+    g_freeFonts.push_back(font);
+}
+
+// The default font for the current default settings, made (again) when they changed.
+int defaultFont() {
+    const Settings& s = settings();
+    if (g_default.handle >= 0 && g_default.size == s.fontSize &&
+        g_default.thickness == s.fontThickness && g_default.type == s.fontType) {
+        return g_default.handle;
+    }
+    if (g_default.handle >= 0) freeFont(g_default.handle);
+    g_default = DefaultFont{makeFont(kDefaultFace, s.fontSize, s.fontThickness, s.fontType, true),
+                            s.fontSize, s.fontThickness, s.fontType};
+    return g_default.handle;
+}
+
+// The cache entry for (font, bytes), measured on first use; null for an empty string.
+TextCache::Entry* lookup(int font, const FontSlot& slot, std::string_view bytes) {
+    if (bytes.empty()) return nullptr;
+    std::uint64_t hash = TextCache::hashKey(font, bytes);
+    if (TextCache::Entry* hit = g_cache.find(font, bytes, hash)) return hit;
+
+    TextCache::Entry& e = g_cache.insert(font, bytes, hash);
+    if (!isValidUtf8(bytes)) {
+        convertShiftJis(bytes, e.utf8);
+        e.converted = true;
+    }
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(slot.ttf, e.text(), &w, &h) == 0) {
+        e.width = w;
+        e.height = h;
+    }
+    return &e;
+}
+
+// Renders the entry's white glyphs into a texture once.
+SDL_Texture* textureOf(const FontSlot& slot, TextCache::Entry& e) {
+    if (e.texture != nullptr || e.renderFailed) return e.texture;
+    SDL_Renderer* r = renderer();
+    if (r == nullptr) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = slot.antiAliased ? TTF_RenderUTF8_Blended(slot.ttf, e.text(), white)
+                                            : TTF_RenderUTF8_Solid(slot.ttf, e.text(), white);
+    ++g_renderCount;
+    if (surface == nullptr) {
+        e.renderFailed = true;
+        return nullptr;
+    }
+    e.texture = SDL_CreateTextureFromSurface(r, surface);
+    e.width = surface->w;
+    e.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (e.texture == nullptr) e.renderFailed = true;
+    return e.texture;
+}
+
+int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font) {
+    FontSlot* slot = fontSlot(font);
+    if (slot == nullptr) return -1;
+    TextCache::Entry* e = lookup(font, *slot, bytes);
+    if (e == nullptr) return 0;
+    SDL_Texture* texture = textureOf(*slot, *e);
+    if (texture == nullptr) return 0;
+    applyDrawState(texture, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
+                   static_cast<Uint8>(colour));
+    // Glyphs sit on transparency, so even the opaque draw mode has to blend them.
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect target{x, y, e->width, e->height};
+    return SDL_RenderCopy(renderer(), texture, nullptr, &target) == 0 ? 0 : -1;
+}
+
+int widthOf(int font, std::string_view bytes) {
+    FontSlot* slot = fontSlot(font);
+    if (slot == nullptr) return -1;
+    TextCache::Entry* e = lookup(font, *slot, bytes);
+    return e != nullptr ? e->width : 0;
+}
+
+// Formats into `buffer` (truncating); the formatted length that fits.
+std::string_view formatInto(char (&buffer)[kFormatBufferSize], const char* format, va_list args) {
+    if (format == nullptr) return {};
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n < 0) return {};
+    return {buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1)};
+}
+
+}  // namespace
+
+bool textInit() {
+    if (!g_ttfUp) g_ttfUp = TTF_Init() == 0;
+    return g_ttfUp;
+}
+
+void textShutdown() {
+    g_cache.clear();
+    g_fonts.clear();
+    g_freeFonts.clear();
+    g_default = DefaultFont{};
+    for (const auto& opened : g_opened) TTF_CloseFont(opened->ttf);
+    g_opened.clear();
+    if (g_ttfUp) TTF_Quit();
+    g_ttfUp = false;
+    closeShiftJisConverter();
+}
+
+int liveFontCount() {
+    return static_cast<int>(std::count_if(g_fonts.begin(), g_fonts.end(), [](const FontSlot& f) {
+        return f.live && !f.internal;
+    }));
+}
+
+int textRenderCount() { return g_renderCount; }
+
 }  // namespace kit::detail
+
+namespace kit {
+
+int createFont(const char* faceName, int size, int thickness, int type, int, int, int, int) {
+    return detail::makeFont(faceName, size, thickness, type, false);
+}
+
+void deleteFont(int font) {
+    detail::FontSlot* slot = detail::fontSlot(font);
+    if (slot != nullptr && !slot->internal) detail::freeFont(font);
+}
+
+int drawText(int x, int y, const char* text, Colour colour, Colour) {
+    if (text == nullptr) return 0;
+    return detail::drawBytes(x, y, text, colour, detail::defaultFont());
+}
+
+int drawTextFormatted(int x, int y, Colour colour, const char* format, ...) {
+    char buffer[detail::kFormatBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::string_view text = detail::formatInto(buffer, format, args);
+    va_end(args);
+    return detail::drawBytes(x, y, text, colour, detail::defaultFont());
+}
+
+int drawTextWithFont(int x, int y, const char* text, Colour colour, int font, Colour, int) {
+    if (text == nullptr) return detail::fontSlot(font) != nullptr ? 0 : -1;
+    return detail::drawBytes(x, y, text, colour, font);
+}
+
+int drawTextFormattedWithFont(int x, int y, Colour colour, int font, const char* format, ...) {
+    char buffer[detail::kFormatBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::string_view text = detail::formatInto(buffer, format, args);
+    va_end(args);
+    return detail::drawBytes(x, y, text, colour, font);
+}
+
+int textWidth(const char* text, int byteLength, int) {
+    if (text == nullptr) return 0;
+    std::size_t whole = std::strlen(text);
+    std::size_t length = byteLength < 0 ? whole : std::min(whole, static_cast<std::size_t>(byteLength));
+    // A count that ends inside a UTF-8 character measures up to that character.
+    if (length < whole && detail::isValidUtf8({text, whole})) {
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    return detail::widthOf(detail::defaultFont(), {text, length});
+}
+
+int textWidthFormattedWithFont(int font, const char* format, ...) {
+    char buffer[detail::kFormatBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::string_view text = detail::formatInto(buffer, format, args);
+    va_end(args);
+    return detail::widthOf(font, text);
+}
+
+}  // namespace kit

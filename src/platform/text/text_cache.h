@@ -1,0 +1,72 @@
+// The rendered-string cache of the text module.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kit::detail {
+
+// Rendered strings keyed by font handle and exact bytes, so a steady screen renders no glyphs per
+// frame. Bounded: the least recently used string gives way to a new one. Finding a string
+// neither allocates nor copies it.
+class TextCache {
+public:
+    static constexpr int kCapacity = 512;
+
+    // One cached string: its width always, its texture once it has been drawn.
+    struct Entry {
+        int font = -1;
+        std::uint64_t hash = 0;
+        std::string bytes;       // the key, exactly as the game passed it
+        std::string utf8;        // the text to render, when the key had to be converted
+        bool converted = false;  // `utf8` holds the text (the key was Shift-JIS)
+        SDL_Texture* texture = nullptr;  // white glyphs on transparency; null until drawn
+        bool renderFailed = false;       // nothing to show (e.g. no visible width); do not retry
+        int width = 0, height = 0;
+
+        // The text to hand to the renderer, zero-terminated.
+        const char* text() const { return converted ? utf8.c_str() : bytes.c_str(); }
+
+    private:
+        friend class TextCache;
+        int newer = -1, older = -1;  // recency list
+        int nextInBucket = -1;       // hash chain, or the free list when unused
+        bool used = false;
+    };
+
+    TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    static std::uint64_t hashKey(int font, std::string_view bytes);
+
+    // The entry for (font, bytes), now the most recently used; null when absent.
+    Entry* find(int font, std::string_view bytes, std::uint64_t hash);
+    // A fresh entry for a key that is not present, evicting the least recently used when full.
+    Entry& insert(int font, std::string_view bytes, std::uint64_t hash);
+    // Drops every string of `font` (the font was deleted).
+    void flushFont(int font);
+    // Drops everything and destroys the textures; call while the renderer still exists.
+    void clear();
+    int size() const { return count_; }
+
+private:
+    static constexpr int kBuckets = 1024;  // power of two, twice the capacity
+
+    void release(int index);
+    void unlinkRecency(int index);
+    void pushFront(int index);
+    void unlinkBucket(int index);
+
+    std::array<Entry, kCapacity> entries_;
+    std::array<int, kBuckets> buckets_;
+    int newest_ = -1, oldest_ = -1;
+    int freeHead_ = -1;
+    int count_ = 0;
+};
+
+}  // namespace kit::detail
