@@ -1,65 +1,128 @@
-// STUB: replaced by the kit core (settings, backends, clock, random).
+// The kit core: settings, start-up and shutdown of the modules, the backend seam, the clock,
+// random numbers and message boxes.
+#include <random>
+
 #include "platform/detail.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include <random>
+#include "platform/render/screen.h"
+
 namespace kit::detail {
-Settings& settings() { static Settings s; return s; }
-DrawState& drawState() { static DrawState d; return d; }
-SDL_Renderer* renderer() { return nullptr; }
-void showMessageBox(const char*, const char*) {}
+namespace {
+
+std::unique_ptr<Screen> g_screen;
+
+}  // namespace
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+void showMessageBox(const char* caption, const char* text) {
+    if (g_screen) {
+        g_screen->showMessageBox(caption, text);
+    } else if (settings().headless) {
+        recordHeadlessMessageBox(caption, text);
+    } else {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
+                                 text ? text : "", nullptr);
+    }
+}
+
 }  // namespace kit::detail
+
 namespace kit {
-static std::mt19937 g_random;
-int initialiseKit() { return 0; }
-void shutdownKit() {}
-int processMessages() { return 0; }
-void setScreenMode(int, int, int, int) {}
-void setWindowed(int) {}
-void setWindowTitle(const char*) {}
-void setWindowIcon(int) {}
-void setGraphicsResetOnModeChange(int) {}
-void setRunWhenInactive(int) {}
+namespace {
+
+// The program's one random source; the game's determinism rests on its exact sequence.
+std::mt19937 g_random;
+
+}  // namespace
+
+int initialiseKit() {
+    using namespace detail;
+    if (g_screen) return 0;
+    filesInit();
+    const bool headless = settings().headless;
+    std::unique_ptr<Screen> screen = headless ? makeHeadlessScreen() : makeWindowScreen();
+    if (!screen || !screen->open()) return -1;
+    g_screen = std::move(screen);
+    renderInit(g_screen->renderer());
+    textInit();  // without fonts the text draws nothing; the game still runs
+    soundInit(!headless);
+    inputInit(!headless);
+    return 0;
+}
+
+void shutdownKit() {
+    using namespace detail;
+    if (!g_screen) return;
+    inputShutdown();
+    soundShutdown();
+    textShutdown();
+    renderShutdown();
+    g_screen->close();
+    g_screen.reset();
+}
+
+int processMessages() { return detail::g_screen ? detail::g_screen->processMessages() : 0; }
+
+void flipScreen() {
+    if (detail::g_screen) detail::g_screen->flip();
+}
+
+void setScreenMode(int width, int height, int colourBits, int refreshRate) {
+    auto& s = detail::settings();
+    s.width = width;
+    s.height = height;
+    s.colourBits = colourBits;
+    s.refreshRate = refreshRate;
+}
+
+void setWindowed(int windowed) {
+    detail::settings().windowed = windowed != 0;
+    if (detail::g_screen) detail::g_screen->setWindowed(windowed != 0);
+}
+
+void setWindowTitle(const char* utf8Title) {
+    detail::settings().title = utf8Title ? utf8Title : "";
+    if (detail::g_screen) detail::g_screen->setTitle(detail::settings().title.c_str());
+}
+
+void setWindowIcon(int id) {
+    detail::settings().iconId = id;
+    if (detail::g_screen) detail::g_screen->setIcon(id);
+}
+
+void setGraphicsResetOnModeChange(int) {}  // handles always survive a mode change
+void setRunWhenInactive(int) {}            // the loop never pauses when unfocused
 void setLogOutput(int) {}
-void setWaitForVSync(int) {}
-void setUseArchives(int) {}
-void setArchiveExtension(const char*) {}
-void setArchiveKey(const char*) {}
-void setDefaultFontSize(int) {}
-void setDefaultFontThickness(int) {}
-void setDefaultFontType(int) {}
-void setDrawTargetBack(int) {}
-void clearScreen(const Rect*) {}
-void flipScreen() {}
-Colour makeColor(int r, int g, int b) { return (Colour(r & 255) << 16) | (Colour(g & 255) << 8) | Colour(b & 255); }
-void setBlendMode(int, int) {}
-void setBrightness(int, int, int) {}
-int nowMs() { return 0; }
-void seedRandom(int seed) { g_random.seed(static_cast<unsigned>(seed)); }
-int randomUpTo(int max) { return static_cast<int>((std::uint64_t(g_random()) * std::uint64_t(max + 1)) >> 32); }
+void setWaitForVSync(int flag) { detail::settings().waitVSync = flag != 0; }
+void setUseArchives(int flag) { detail::settings().useArchives = flag != 0; }
+void setArchiveExtension(const char* extension) {
+    detail::settings().archiveExtension = extension ? extension : "";
+}
+void setArchiveKey(const char* key) { detail::settings().archiveKey = key ? key : ""; }
+
+void setDefaultFontSize(int size) { detail::settings().fontSize = size == -1 ? 16 : size; }
+void setDefaultFontThickness(int thickness) {
+    detail::settings().fontThickness = thickness == -1 ? 6 : thickness;
+}
+void setDefaultFontType(int type) { detail::settings().fontType = type == -1 ? 0 : type; }
+
+int nowMs() {
+    if (detail::g_screen) return detail::g_screen->nowMs();
+    if (detail::settings().headless) return detail::headlessClockMs();
+    return int(SDL_GetTicks() & 0x7FFFFFFF);
+}
+
+void seedRandom(int seed) { g_random.seed(static_cast<std::uint32_t>(seed)); }
+
+int randomUpTo(int max) {
+    return static_cast<int>((std::uint64_t(g_random()) * std::uint64_t(max + 1)) >> 32);
+}
+
 void messageBox(const char* caption, const char* text) { detail::showMessageBox(caption, text); }
-int loadImage(const char*, int) { return -1; }
-int loadImageCells(const char*, int count, int, int, int, int, int* out, int) { for (int i = 0; i < count; ++i) out[i] = -1; return -1; }
-int deriveImage(int, int, int, int, int) { return -1; }
-void deleteImage(int, int) {}
-int drawImage(int, int, int, int) { return -1; }
-int drawBox(int, int, int, int, Colour, int) { return 0; }
-int imageSize(int, int*, int*) { return -1; }
+
 }  // namespace kit
-namespace kit::headless {
-void enable() {}
-bool enabled() { return true; }
-void setClockStart(int) {}
-void advanceClock(int) {}
-void setFrameHook(std::function<bool(int)>) {}
-int frameNumber() { return 0; }
-void setKey(int, bool) {}
-void setPad(int, int) {}
-void setPadCount(int) {}
-bool savePresentedFrame(const std::string&) { return false; }
-const std::vector<std::uint32_t>& presentedFrame() { static std::vector<std::uint32_t> v; return v; }
-void setPresentHook(std::function<void(int)>) {}
-const std::vector<std::string>& messageBoxes() { static std::vector<std::string> v; return v; }
-std::vector<std::string> missingFiles() { return {}; }
-LiveHandles liveHandles() { return {}; }
-}  // namespace kit::headless

@@ -1,0 +1,96 @@
+#include "platform/render/png_decoder.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace kit::detail {
+namespace {
+
+// Largest side accepted; protects against absurd sizes in a damaged header.
+constexpr png_uint_32 kMaxSide = 16384;
+
+struct MemoryReader {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (count > reader->size - reader->pos) png_error(png, "truncated");
+    std::memcpy(out, reader->data + reader->pos, count);
+    reader->pos += count;
+}
+
+// libpng reports errors by jumping back to the setjmp in readImage; nothing is printed.
+[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onWarning(png_structp, png_const_charp) {}
+
+// The part of the decode that libpng may jump out of. It owns no C++ objects of its own, so the
+// jump skips no destructor; `rgba` and `rows` belong to the caller.
+bool readImage(png_structp png, png_infop info, MemoryReader* reader,
+               std::vector<unsigned char>* rgba, std::vector<png_bytep>* rows, int* width,
+               int* height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, reader, readFromMemory);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+
+    const int colourType = png_get_color_type(png, info);
+    png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // no effect when alpha is already there
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) return false;
+
+    rgba->resize(std::size_t(w) * h * 4);
+    rows->resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = rgba->data() + std::size_t(y) * w * 4;
+    png_read_image(png, rows->data());
+    png_read_end(png, nullptr);
+    *width = int(w);
+    *height = int(h);
+    return true;
+}
+
+}  // namespace
+
+bool decodePng(const unsigned char* data, std::size_t size, DecodedImage& out) {
+    out = DecodedImage{};
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    MemoryReader reader{data, size, 0};
+    std::vector<unsigned char> rgba;
+    std::vector<png_bytep> rows;
+    int width = 0, height = 0;
+    const bool ok = readImage(png, info, &reader, &rgba, &rows, &width, &height);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) return false;
+
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(std::size_t(width) * height);
+    bool hasAlpha = false;
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+        const unsigned char* p = &rgba[i * 4];
+        out.pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
+                        (std::uint32_t(p[1]) << 8) | p[2];
+        hasAlpha |= p[3] != 0xFF;
+    }
+    out.hasAlpha = hasAlpha;
+    return true;
+}
+
+}  // namespace kit::detail

@@ -1,0 +1,38 @@
+// The seam between the kit core and its two backends: the window and the headless screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace kit::detail {
+
+// A place the back buffer is presented to. Owns SDL's start-up, the renderer and (for the
+// window backend) the window; the kit core talks to exactly one while the kit is running.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    // Starts SDL and creates the renderer; false when that is impossible.
+    virtual bool open() = 0;
+    // Destroys the renderer and window and quits SDL; the render module is shut down before.
+    virtual void close() = 0;
+    virtual SDL_Renderer* renderer() = 0;
+    // Once per frame; non-zero once the window has been closed.
+    virtual int processMessages() = 0;
+    // Shows the finished back buffer and paces the loop.
+    virtual void flip() = 0;
+    virtual int nowMs() = 0;
+    virtual void showMessageBox(const char* caption, const char* text) = 0;
+    virtual void setWindowed(bool) {}
+    virtual void setTitle(const char*) {}
+    virtual void setIcon(int) {}
+};
+
+std::unique_ptr<Screen> makeWindowScreen();
+std::unique_ptr<Screen> makeHeadlessScreen();
+
+// Headless services the kit core needs while no headless screen is open.
+int headlessClockMs();
+void recordHeadlessMessageBox(const char* caption, const char* text);
+
+}  // namespace kit::detail

@@ -1,0 +1,507 @@
+// The kit's drawing, images, clock and random numbers on the headless software renderer, where
+// every presented pixel is exact.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "support/temp_workdir.h"
+
+namespace {
+
+// ---- a minimal PNG writer (stored deflate blocks), so fixtures need no library ----------------
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void put32(std::string& s, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xFF);
+}
+
+void chunk(std::string& png, const char* type, const std::string& data) {
+    put32(png, std::uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    put32(png, crc32(body));
+}
+
+// A PNG of the given colour type and depth; `rows` are the raw scanlines without filter bytes.
+std::string makePng(int width, int height, int depth, int colourType,
+                    const std::vector<std::string>& rows, const std::string& palette = {},
+                    const std::string& trns = {}) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    put32(ihdr, std::uint32_t(width));
+    put32(ihdr, std::uint32_t(height));
+    ihdr += char(depth);
+    ihdr += char(colourType);
+    ihdr += std::string(3, '\0');
+    chunk(png, "IHDR", ihdr);
+    if (!palette.empty()) chunk(png, "PLTE", palette);
+    if (!trns.empty()) chunk(png, "tRNS", trns);
+    std::string raw;
+    for (const auto& row : rows) raw += '\0' + row;
+    std::string z = "\x78\x01";
+    std::size_t pos = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(raw.size() - pos, 65535);
+        const bool last = pos + n == raw.size();
+        z += char(last ? 1 : 0);
+        z += char(n & 0xFF);
+        z += char(n >> 8);
+        z += char(~n & 0xFF);
+        z += char((~n >> 8) & 0xFF);
+        z += raw.substr(pos, n);
+        pos += n;
+    } while (pos < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, (b << 16) | a);
+    chunk(png, "IDAT", z);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+std::string rgb(std::uint32_t c) {
+    return {char((c >> 16) & 0xFF), char((c >> 8) & 0xFF), char(c & 0xFF)};
+}
+std::string rgba(std::uint32_t c, int alpha) { return rgb(c) + char(alpha); }
+
+// A picture of w x h RGB pixels given as 0xRRGGBB, row by row.
+std::string rgbPng(int w, int h, const std::vector<std::uint32_t>& pixels) {
+    std::vector<std::string> rows(h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rows[y] += rgb(pixels[y * w + x]);
+    return makePng(w, h, 8, 2, rows);
+}
+
+std::string solidPng(int w, int h, std::uint32_t colour) {
+    return rgbPng(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, colour));
+}
+
+// ---- the fixture -----------------------------------------------------------------------------
+
+class KitRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::enable();
+        ASSERT_EQ(kit::initialiseKit(), 0);
+    }
+    void TearDown() override { kit::shutdownKit(); }
+
+    // Colour (0xRRGGBB) of a presented pixel.
+    static std::uint32_t at(int x, int y) {
+        return kit::headless::presentedFrame().at(std::size_t(y) * 640 + x) & 0xFFFFFF;
+    }
+    static int countNot(std::uint32_t colour) {
+        int n = 0;
+        for (auto p : kit::headless::presentedFrame()) n += (p & 0xFFFFFF) != colour;
+        return n;
+    }
+    int load(const std::string& name, const std::string& bytes) {
+        dir.write(name, bytes);
+        return kit::loadImage(name.c_str());
+    }
+
+    TempWorkdir dir;
+};
+
+TEST_F(KitRender, OpaqueImageIsCopiedExactly) {
+    const std::vector<std::uint32_t> pixels = {0x102030, 0xFFFFFF, 0x000001,
+                                               0xFF0000, 0x00FF00, 0x0000FF};
+    const int img = load("a.png", rgbPng(3, 2, pixels));
+    ASSERT_GE(img, 0);
+    int w = 0, h = 0;
+    EXPECT_EQ(kit::imageSize(img, &w, &h), 0);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    kit::clearScreen(nullptr);
+    EXPECT_EQ(kit::drawImage(10, 20, img, 1), 0);
+    kit::flipScreen();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(at(10 + x, 20 + y), pixels[y * 3 + x]) << x << "," << y;
+    EXPECT_EQ(countNot(0), 6);
+}
+
+TEST_F(KitRender, TransparencyIsHonouredOnlyWhenAsked) {
+    const std::string row = rgba(0x11AA33, 0) + rgba(0x4488CC, 255) + rgba(0xFFFFFF, 128);
+    const int img = load("t.png", makePng(3, 1, 8, 6, {row}));
+    ASSERT_GE(img, 0);
+    kit::drawBox(0, 0, 640, 480, 0xFF0000, 1);
+    kit::drawImage(0, 0, img, 1);
+    kit::drawImage(0, 1, img, 0);
+    kit::flipScreen();
+    EXPECT_EQ(at(0, 0), 0xFF0000u);  // fully transparent pixel shows the background
+    EXPECT_EQ(at(1, 0), 0x4488CCu);
+    EXPECT_EQ(at(2, 0), 0xFD7F7Fu);  // half white over red, by SDL's blend arithmetic
+    EXPECT_EQ(at(0, 1), 0x11AA33u);  // alpha ignored
+    EXPECT_EQ(at(2, 1), 0xFFFFFFu);
+}
+
+TEST_F(KitRender, OpacityAppliesToImagesAndBoxesAndKeepsAlphaOutOfOpaqueDraws) {
+    const int img = load("o.png", solidPng(2, 2, 0x0064C8));
+    const int holey = load("h.png", makePng(1, 1, 8, 6, {rgba(0x0064C8, 0)}));
+    ASSERT_GE(img, 0);
+    ASSERT_GE(holey, 0);
+    kit::drawBox(0, 0, 640, 480, 0xC86400, 1);
+    kit::setBlendMode(1, 128);
+    kit::drawImage(0, 0, img, 0);
+    kit::drawBox(10, 0, 11, 1, 0x0064C8, 1);
+    kit::drawImage(20, 0, holey, 0);  // alpha ignored, opacity applied
+    kit::drawImage(30, 0, holey, 1);  // alpha honoured: nothing shows
+    kit::setBlendMode(0, 0);
+    kit::drawImage(40, 0, img, 1);
+    kit::flipScreen();
+    const std::uint32_t mixed = at(0, 0);
+    EXPECT_EQ(mixed, 0x636364u);  // measured from SDL's blend arithmetic
+    EXPECT_EQ(at(10, 0), mixed);
+    EXPECT_EQ(at(20, 0), mixed);
+    EXPECT_EQ(at(30, 0), 0xC86400u);
+    EXPECT_EQ(at(40, 0), 0x0064C8u);
+}
+
+TEST_F(KitRender, BrightnessScalesImagesAndBoxes) {
+    const int img = load("b.png", solidPng(1, 1, 0xC86432));
+    ASSERT_GE(img, 0);
+    kit::setBrightness(128, 128, 128);
+    kit::drawImage(0, 0, img, 1);
+    kit::drawImage(1, 0, img, 0);
+    kit::drawBox(2, 0, 3, 1, 0xC86432, 1);
+    kit::setBrightness(255, 0, 255);
+    kit::drawBox(3, 0, 4, 1, 0xC86432, 1);
+    kit::setBrightness(255, 255, 255);
+    kit::drawImage(4, 0, img, 0);
+    kit::flipScreen();
+    EXPECT_EQ(at(0, 0), 0x643219u);
+    EXPECT_EQ(at(1, 0), 0x643219u);
+    EXPECT_EQ(at(2, 0), 0x643219u);
+    EXPECT_EQ(at(3, 0), 0xC80032u);
+    EXPECT_EQ(at(4, 0), 0xC86432u);
+}
+
+TEST_F(KitRender, BoxesExcludeTheirRightAndBottomEdges) {
+    kit::clearScreen(nullptr);
+    kit::drawBox(0, 0, 10, 10, 0xFFFFFF, 1);
+    kit::flipScreen();
+    EXPECT_EQ(countNot(0), 100);
+    EXPECT_EQ(at(9, 9), 0xFFFFFFu);
+    EXPECT_EQ(at(10, 9), 0u);
+
+    kit::clearScreen(nullptr);
+    kit::drawBox(100, 100, 110, 105, 0x00FF00, 0);
+    kit::flipScreen();
+    EXPECT_EQ(countNot(0), 2 * 10 + 2 * 3);
+    EXPECT_EQ(at(100, 100), 0x00FF00u);
+    EXPECT_EQ(at(109, 104), 0x00FF00u);
+    EXPECT_EQ(at(105, 102), 0u);  // hollow inside
+
+    // A blended outline is even at the corners (no pixel is blended twice).
+    kit::clearScreen(nullptr);
+    kit::setBlendMode(1, 128);
+    kit::drawBox(0, 0, 4, 4, 0xFFFFFF, 0);
+    kit::flipScreen();
+    EXPECT_EQ(at(0, 0), at(1, 0));
+    EXPECT_EQ(at(0, 0), at(3, 3));
+    EXPECT_EQ(at(1, 1), 0u);
+}
+
+TEST_F(KitRender, ClearScreenClearsTheWholeBufferOrOneRectangle) {
+    kit::drawBox(0, 0, 640, 480, 0xFFFFFF, 1);
+    const kit::Rect area{10, 10, 20, 30};
+    kit::clearScreen(&area);
+    kit::flipScreen();
+    EXPECT_EQ(countNot(0xFFFFFF), 10 * 20);
+    EXPECT_EQ(at(10, 10), 0u);
+    EXPECT_EQ(at(19, 29), 0u);
+    EXPECT_EQ(at(20, 29), 0xFFFFFFu);
+    kit::clearScreen(nullptr);
+    kit::flipScreen();
+    EXPECT_EQ(countNot(0), 0);
+}
+
+TEST_F(KitRender, CellsAndDerivedImagesShowTheirPartOfTheSharedPicture) {
+    // 3 x 2 cells of 2 x 1 pixels; each cell has its own colour.
+    std::vector<std::uint32_t> pixels(6 * 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x) pixels[y * 6 + x] = 0x100000u * (1 + y * 3 + x / 2);
+    dir.write("cells.png", rgbPng(6, 2, pixels));
+    int cells[5];
+    ASSERT_EQ(kit::loadImageCells("cells.png", 5, 3, 2, 2, 1, cells), 0);
+    for (int i = 0; i < 5; ++i) {
+        int w = 0, h = 0;
+        ASSERT_EQ(kit::imageSize(cells[i], &w, &h), 0);
+        EXPECT_EQ(w * 10 + h, 21);
+        kit::drawImage(0, i, cells[i], 0);
+    }
+    // Derived from cell 4 (second row, middle): its right pixel, then clipped to the cell.
+    const int right = kit::deriveImage(1, 0, 1, 1, cells[4]);
+    const int clipped = kit::deriveImage(1, 0, 5, 5, cells[4]);
+    ASSERT_GE(right, 0);
+    ASSERT_GE(clipped, 0);
+    int w = 0, h = 0;
+    kit::imageSize(clipped, &w, &h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(kit::deriveImage(5, 0, 1, 1, cells[4]), -1);  // entirely outside
+    kit::clearScreen(nullptr);
+    for (int i = 0; i < 5; ++i) kit::drawImage(0, i, cells[i], 0);
+    kit::drawImage(10, 0, right, 0);
+    kit::flipScreen();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(at(0, i), 0x100000u * (1 + i)) << i;
+        EXPECT_EQ(at(1, i), 0x100000u * (1 + i)) << i;
+        EXPECT_EQ(at(2, i), 0u) << i;
+    }
+    EXPECT_EQ(at(10, 0), 0x500000u);
+
+    // The picture outlives the handle it was loaded with.
+    kit::deleteImage(cells[4]);
+    kit::deleteImage(cells[0]);
+    kit::clearScreen(nullptr);
+    kit::drawImage(0, 0, right, 0);
+    kit::drawImage(0, 1, cells[1], 0);
+    kit::flipScreen();
+    EXPECT_EQ(at(0, 0), 0x500000u);
+    EXPECT_EQ(at(0, 1), 0x200000u);
+
+    int bad[4] = {7, 7, 7, 7};
+    EXPECT_EQ(kit::loadImageCells("cells.png", 4, 2, 2, 4, 1, bad), -1);  // larger than the picture
+    for (int v : bad) EXPECT_EQ(v, -1);
+    EXPECT_EQ(kit::loadImageCells("none.png", 4, 2, 2, 1, 1, bad), -1);
+    for (int v : bad) EXPECT_EQ(v, -1);
+}
+
+TEST_F(KitRender, BadPicturesGiveNoHandleAndDrawNothing) {
+    const std::string good = solidPng(4, 4, 0xFFFFFF);
+    const std::map<std::string, std::string> cases = {
+        {"empty", ""},
+        {"garbage", "this is not a picture at all"},
+        {"signature only", good.substr(0, 8)},
+        {"header only", good.substr(0, 33)},
+        {"truncated data", good.substr(0, good.size() - 20)},
+        {"bad crc", [&] {
+             std::string s = good;
+             s[29] ^= 1;
+             return s;
+         }()},
+    };
+    for (const auto& [name, bytes] : cases) EXPECT_EQ(load("bad.png", bytes), -1) << name;
+    EXPECT_EQ(kit::loadImage("missing.png"), -1);
+    EXPECT_EQ(kit::loadImage(nullptr), -1);
+    kit::clearScreen(nullptr);
+    EXPECT_EQ(kit::drawImage(0, 0, -1, 1), -1);
+    kit::flipScreen();
+    EXPECT_EQ(countNot(0), 0);
+    EXPECT_EQ(kit::headless::liveHandles().images, 0);
+}
+
+TEST_F(KitRender, EveryPngKindExpandsToTheSameColours) {
+    struct Case {
+        const char* name;
+        std::string png;
+        std::uint32_t expected[2];
+    };
+    const std::string palette = rgb(0x123456) + rgb(0xABCDEF);
+    const std::vector<Case> cases = {
+        {"palette 8-bit", makePng(2, 1, 8, 3, {std::string("\x01\x00", 2)}, palette),
+         {0xABCDEF, 0x123456}},
+        {"palette 1-bit", makePng(2, 1, 1, 3, {std::string("\x80", 1)}, palette),
+         {0xABCDEF, 0x123456}},
+        {"palette with tRNS", makePng(2, 1, 8, 3, {std::string("\x01\x00", 2)}, palette,
+                                      std::string("\xFF\x00", 2)),
+         {0xFF0000, 0x123456}},
+        {"grey 8-bit", makePng(2, 1, 8, 0, {"\x40\xFF"}), {0x404040, 0xFFFFFF}},
+        {"grey 2-bit", makePng(2, 1, 2, 0, {std::string("\x70", 1)}), {0x555555, 0xFFFFFF}},
+        {"grey + alpha", makePng(2, 1, 8, 4, {std::string("\x40\xFF\x80\x00", 4)}),
+         {0x404040, 0xFF0000}},
+        {"rgb 16-bit", makePng(2, 1, 16, 2, {std::string("\x12\x99\x34\x99\x56\x99"
+                                                         "\xAB\x00\xCD\x00\xEF\x00", 12)}),
+         {0x123456, 0xABCDEF}},
+        {"rgba 16-bit", makePng(2, 1, 16, 6, {std::string("\x12\x00\x34\x00\x56\x00\xFF\xFF"
+                                                          "\xAB\x00\xCD\x00\xEF\x00\x00\x00", 16)}),
+         {0x123456, 0xFF0000}},
+        {"grey 16-bit", makePng(2, 1, 16, 0, {std::string("\x40\x11\xFF\xFF", 4)}),
+         {0x404040, 0xFFFFFF}},
+    };
+    for (const auto& c : cases) {
+        const int img = load("k.png", c.png);
+        ASSERT_GE(img, 0) << c.name;
+        kit::drawBox(0, 0, 640, 480, 0xFF0000, 1);
+        kit::drawImage(0, 0, img, 1);
+        kit::flipScreen();
+        EXPECT_EQ(at(0, 0), c.expected[0]) << c.name;
+        EXPECT_EQ(at(1, 0), c.expected[1]) << c.name;
+        kit::deleteImage(img);
+    }
+}
+
+TEST_F(KitRender, HandlesAreReusedAndStaleOnesIgnored) {
+    dir.write("p.png", solidPng(2, 2, 0x00FF00));
+    const int a = kit::loadImage("p.png");
+    const int b = kit::loadImage("p.png");
+    ASSERT_GE(a, 0);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(kit::headless::liveHandles().images, 2);
+    kit::deleteImage(a);
+    kit::deleteImage(a);  // twice: ignored
+    EXPECT_EQ(kit::headless::liveHandles().images, 1);
+    int w = 5, h = 5;
+    EXPECT_EQ(kit::imageSize(a, &w, &h), -1);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(kit::deriveImage(0, 0, 1, 1, a), -1);
+    kit::clearScreen(nullptr);
+    EXPECT_EQ(kit::drawImage(0, 0, a, 1), -1);
+    for (int bogus : {-1, 0, 9999, -42}) {
+        EXPECT_EQ(kit::drawImage(0, 0, bogus, 1), -1);
+        kit::deleteImage(bogus);
+    }
+    kit::flipScreen();
+    EXPECT_EQ(countNot(0), 0);
+    const int c = kit::loadImage("p.png");
+    EXPECT_EQ(c, a);  // the freed number comes back
+    EXPECT_EQ(kit::headless::liveHandles().images, 2);
+}
+
+TEST(KitCore, InitialiseAndShutdownRepeatedly) {
+    kit::headless::enable();
+    TempWorkdir dir;
+    dir.write("p.png", solidPng(2, 2, 0x00FF00));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(kit::initialiseKit(), 0) << round;
+        EXPECT_EQ(kit::nowMs(), 0);
+        EXPECT_EQ(kit::headless::frameNumber(), 0);
+        const int img = kit::loadImage("p.png");
+        ASSERT_GE(img, 0);
+        EXPECT_EQ(kit::headless::liveHandles().images, 1);
+        kit::processMessages();
+        kit::drawImage(0, 0, img, 0);
+        kit::flipScreen();
+        EXPECT_EQ(kit::headless::presentedFrame()[0] & 0xFFFFFF, 0x00FF00u);
+        kit::shutdownKit();
+        EXPECT_EQ(kit::headless::liveHandles().images, 0);
+        EXPECT_EQ(kit::drawImage(0, 0, img, 0), -1);  // handles die with the kit
+    }
+}
+
+TEST(KitCore, VirtualClockAndFrameHooks) {
+    kit::headless::enable();
+    kit::headless::setClockStart(0);
+    std::vector<int> begun, presented;
+    kit::headless::setFrameHook([&](int frame) {
+        begun.push_back(frame);
+        return frame >= 4;
+    });
+    kit::headless::setPresentHook([&](int frame) { presented.push_back(frame); });
+    ASSERT_EQ(kit::initialiseKit(), 0);
+    std::vector<int> clock = {kit::nowMs()};
+    int closedAt = 0;
+    for (int i = 1; i <= 6 && !closedAt; ++i) {
+        if (kit::processMessages() != 0) closedAt = i;
+        kit::flipScreen();
+        clock.push_back(kit::nowMs());
+    }
+    EXPECT_EQ(closedAt, 4);
+    EXPECT_EQ(kit::processMessages(), 1);  // stays closed
+    EXPECT_EQ(clock, (std::vector<int>{0, 16, 33, 50, 66}));
+    EXPECT_EQ(begun, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(presented, (std::vector<int>{1, 2, 3, 4}));
+    kit::headless::advanceClock(1000);
+    EXPECT_EQ(kit::nowMs(), 1066);
+    kit::shutdownKit();
+    kit::headless::setFrameHook(nullptr);
+    kit::headless::setPresentHook(nullptr);
+
+    // The clock is masked to 31 bits and keeps its exact 60ths from any start.
+    kit::headless::setClockStart(0x7FFFFFF0);
+    ASSERT_EQ(kit::initialiseKit(), 0);
+    kit::flipScreen();
+    EXPECT_EQ(kit::nowMs(), int((0x7FFFFFF0u + 16) & 0x7FFFFFFF));
+    for (int i = 0; i < 59; ++i) kit::flipScreen();
+    EXPECT_EQ(kit::nowMs(), int((0x7FFFFFF0u + 1000) & 0x7FFFFFFF));
+    kit::shutdownKit();
+    kit::headless::setClockStart(0);
+}
+
+TEST(KitCore, RandomNumbersAreUniformInRangeAndRepeatable) {
+    kit::seedRandom(12345);
+    std::vector<int> first;
+    for (int i = 0; i < 8; ++i) first.push_back(kit::randomUpTo(99));
+    kit::seedRandom(12345);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(kit::randomUpTo(99), first[i]);
+    // The exact sequence: high 32 bits of mt19937 output times max + 1.
+    kit::seedRandom(1);
+    EXPECT_EQ(kit::randomUpTo(0xFFFF), int(1791095845ull * 0x10000 >> 32));
+    EXPECT_EQ(kit::randomUpTo(9), int(4282876139ull * 10 >> 32));
+
+    std::vector<int> counts(7, 0);
+    for (int i = 0; i < 70000; ++i) {
+        const int v = kit::randomUpTo(6);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 6);
+        ++counts[v];
+    }
+    for (int c : counts) EXPECT_NEAR(c, 10000, 500);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(kit::randomUpTo(0), 0);
+}
+
+TEST(KitCore, HeadlessRecordsMessageBoxesAndSavesFrames) {
+    kit::headless::enable();
+    TempWorkdir dir;
+    ASSERT_EQ(kit::initialiseKit(), 0);
+    const auto before = kit::headless::messageBoxes().size();
+    kit::messageBox("Runepo", "セーブできません");
+    ASSERT_EQ(kit::headless::messageBoxes().size(), before + 1);
+    EXPECT_EQ(kit::headless::messageBoxes().back(), "Runepo: セーブできません");
+
+    EXPECT_FALSE(kit::headless::savePresentedFrame("nothing-yet.png"));
+    kit::drawBox(0, 0, 1, 1, 0x123456, 1);
+    kit::flipScreen();
+    ASSERT_TRUE(kit::headless::savePresentedFrame("shot.png"));
+    EXPECT_FALSE(kit::headless::savePresentedFrame("no/such/folder/shot.png"));
+    // The saved frame reads back through the kit's own loader with the same pixels.
+    const int shot = kit::loadImage("shot.png");
+    int w = 0, h = 0;
+    kit::imageSize(shot, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    kit::clearScreen(nullptr);
+    kit::drawImage(1, 0, shot, 0);
+    kit::flipScreen();
+    EXPECT_EQ(kit::headless::presentedFrame()[1] & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(kit::headless::presentedFrame()[2] & 0xFFFFFF, 0u);
+    kit::shutdownKit();
+}
+
+TEST(KitCore, SettingsBeforeStartUpAreStored) {
+    kit::setDefaultFontSize(24);
+    kit::setDefaultFontSize(-1);
+    kit::setDefaultFontThickness(-1);
+    kit::setDefaultFontType(18);
+    kit::setDefaultFontType(-1);
+    kit::setArchiveKey("key");
+    kit::setUseArchives(1);
+    kit::setScreenMode(640, 480, 16, 60);
+    // Observable through start-up: the kit still opens headless with these.
+    kit::headless::enable();
+    EXPECT_EQ(kit::initialiseKit(), 0);
+    EXPECT_EQ(kit::initialiseKit(), 0);  // a second call while running is harmless
+    kit::shutdownKit();
+    kit::shutdownKit();
+    kit::setUseArchives(0);
+    kit::setArchiveKey("");
+}
+
+}  // namespace
