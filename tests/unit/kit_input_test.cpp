@@ -1,0 +1,242 @@
+// The input module: SDL keys to the kit's key codes, focus loss, scripted pads, and game
+// controllers and raw joysticks through SDL's virtual joysticks (hot-plug and button bits).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/detail.h"
+#include "platform/kit.h"
+
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    return e;
+}
+
+// The key codes that are down now.
+std::vector<int> keysDown() {
+    std::array<unsigned char, 256> keys;
+    keys.fill(0xAA);
+    EXPECT_EQ(kit::keyboardState(keys.data()), 0);
+    std::vector<int> down;
+    for (int code = 0; code < 256; ++code)
+        if (keys[code]) down.push_back(code);
+    return down;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::detail::inputInit(false); }
+    void TearDown() override { kit::detail::inputShutdown(); }
+};
+
+TEST_F(InputTest, KeyEventsUseTheClassicScanCodeNumbers) {
+    struct Case {
+        SDL_Scancode scancode;
+        int code;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, kit::KEY_ESCAPE}, {SDL_SCANCODE_1, 2},   {SDL_SCANCODE_0, 11},
+        {SDL_SCANCODE_Q, 16},   {SDL_SCANCODE_P, 25},      {SDL_SCANCODE_RETURN, 28},
+        {SDL_SCANCODE_A, 30},   {SDL_SCANCODE_L, 38},      {SDL_SCANCODE_Z, 44},
+        {SDL_SCANCODE_M, 50},   {SDL_SCANCODE_SPACE, 57},  {SDL_SCANCODE_F1, 59},
+        {SDL_SCANCODE_F12, 88}, {SDL_SCANCODE_KP_0, 82},   {SDL_SCANCODE_KP_ENTER, 156},
+        {SDL_SCANCODE_RCTRL, 157}, {SDL_SCANCODE_UP, 200}, {SDL_SCANCODE_LEFT, 203},
+        {SDL_SCANCODE_RIGHT, 205}, {SDL_SCANCODE_DOWN, 208}, {SDL_SCANCODE_DELETE, 211},
+        {SDL_SCANCODE_INTERNATIONAL1, 115}, {SDL_SCANCODE_INTERNATIONAL3, 125},
+        {SDL_SCANCODE_INTERNATIONAL4, 121}, {SDL_SCANCODE_INTERNATIONAL5, 123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
+        kit::detail::inputHandleEvent(keyEvent(SDL_KEYDOWN, c.scancode));
+        EXPECT_EQ(keysDown(), std::vector<int>{c.code});
+        kit::detail::inputHandleEvent(keyEvent(SDL_KEYUP, c.scancode));
+        EXPECT_TRUE(keysDown().empty());
+    }
+
+    // Keys without a kit number, and nonsense scancodes, change nothing.
+    kit::detail::inputHandleEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F24));
+    kit::detail::inputHandleEvent(keyEvent(SDL_KEYDOWN, SDL_Scancode(SDL_NUM_SCANCODES + 5)));
+    EXPECT_TRUE(keysDown().empty());
+    EXPECT_EQ(kit::keyboardState(nullptr), -1);
+}
+
+TEST_F(InputTest, HeldKeysAndFocusLoss) {
+    kit::detail::inputHandleEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Z));
+    kit::detail::inputHandleEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+    kit::detail::inputHandleEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT));  // key repeat
+    EXPECT_EQ(keysDown(), (std::vector<int>{kit::KEY_Z, kit::KEY_LEFT}));
+
+    SDL_Event other{};
+    other.type = SDL_WINDOWEVENT;
+    other.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    kit::detail::inputHandleEvent(other);
+    EXPECT_EQ(keysDown().size(), 2u);
+
+    SDL_Event lost = other;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    kit::detail::inputHandleEvent(lost);
+    EXPECT_TRUE(keysDown().empty());
+
+    kit::detail::inputSetKey(kit::KEY_X, true);
+    kit::detail::inputSetKey(300, true);
+    EXPECT_EQ(keysDown(), std::vector<int>{kit::KEY_X});
+}
+
+TEST_F(InputTest, ScriptedPadsRespectTheCount) {
+    EXPECT_EQ(kit::joypadCount(), 0);
+    kit::detail::inputSetPad(1, 128);
+    EXPECT_EQ(kit::joypadState(1), 0);  // not connected yet
+
+    kit::detail::inputSetPadCount(2);
+    kit::detail::inputSetPad(2, 16 | 8);
+    kit::detail::inputSetPad(3, 64);
+    EXPECT_EQ(kit::joypadCount(), 2);
+    EXPECT_EQ(kit::joypadState(1), 128);
+    EXPECT_EQ(kit::joypadState(2), 16 | 8);
+    EXPECT_EQ(kit::joypadState(3), 0);
+    EXPECT_EQ(kit::joypadState(0), 0);
+    EXPECT_EQ(kit::joypadState(17), 0);
+
+    kit::detail::inputSetPadCount(99);
+    EXPECT_EQ(kit::joypadCount(), 16);
+    EXPECT_EQ(kit::joypadState(3), 64);
+    kit::detail::inputSetPadCount(-1);
+    EXPECT_EQ(kit::joypadCount(), 0);
+}
+
+// Feeds every queued SDL event to the module, as the backend's event pump does.
+void pumpEvents() {
+    SDL_JoystickUpdate();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) kit::detail::inputHandleEvent(e);
+}
+
+int attachVirtual(SDL_JoystickType type, int axes, int buttons, int hats) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = Uint16(type);
+    desc.naxes = Uint16(axes);
+    desc.nbuttons = Uint16(buttons);
+    desc.nhats = Uint16(hats);
+    desc.name = type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? "test controller" : "test stick";
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+SDL_Joystick* virtualJoystick(int index) {
+    return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+}
+
+TEST(InputDevicesTest, ControllersAndJoysticksHotPlugInConnectionOrder) {
+    kit::detail::inputInit(true);
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) {
+        kit::detail::inputShutdown();
+        GTEST_SKIP() << "no joystick support here: " << SDL_GetError();
+    }
+    const int present = SDL_NumJoysticks();
+    pumpEvents();
+    ASSERT_EQ(kit::joypadCount(), present);
+    if (present != 0) {
+        kit::detail::inputShutdown();
+        GTEST_SKIP() << "real joysticks are connected";
+    }
+
+    const int controllerIndex = attachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(controllerIndex, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(controllerIndex));
+    const int stickIndex = attachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 30, 1);
+    ASSERT_GE(stickIndex, 0) << SDL_GetError();
+    pumpEvents();  // both "added" events of the controller open it once
+    ASSERT_EQ(kit::joypadCount(), 2);
+    SDL_Joystick* controller = virtualJoystick(controllerIndex);
+    SDL_Joystick* stick = virtualJoystick(stickIndex);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(stick, nullptr);
+
+    // Controller buttons by position, triggers, stick with its dead zone, D-pad. The virtual
+    // controller's trigger axes span the whole joystick range: -32768 is released.
+    struct Press {
+        int button;  // SDL_GameControllerButton, or -1 for an axis
+        int axis, value;
+        int bits;
+    } presses[] = {
+        {SDL_CONTROLLER_BUTTON_A, 0, 0, 128},     {SDL_CONTROLLER_BUTTON_B, 0, 0, 16},
+        {SDL_CONTROLLER_BUTTON_X, 0, 0, 32},      {SDL_CONTROLLER_BUTTON_Y, 0, 0, 64},
+        {SDL_CONTROLLER_BUTTON_START, 0, 0, 8192}, {SDL_CONTROLLER_BUTTON_BACK, 0, 0, 4096},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0, 0, 256},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0, 0, 512},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0, 0, 16384},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 0, 8},  {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, 0, 1},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 0, 2}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 0, 4},
+        {-1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 1024},
+        {-1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000, 2048},
+        {-1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -20000, 0},  // a quarter pulled
+        {-1, SDL_CONTROLLER_AXIS_LEFTX, -32768, 2},
+        {-1, SDL_CONTROLLER_AXIS_LEFTX, 20000, 4},
+        {-1, SDL_CONTROLLER_AXIS_LEFTY, -20000, 8},
+        {-1, SDL_CONTROLLER_AXIS_LEFTY, 32767, 1},
+        {-1, SDL_CONTROLLER_AXIS_LEFTY, 8000, 0},  // inside the dead zone
+        {-1, SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.button >= 0 ? p.button : 100 + p.axis);
+        if (p.button >= 0)
+            SDL_JoystickSetVirtualButton(controller, p.button, 1);
+        else
+            SDL_JoystickSetVirtualAxis(controller, p.axis, Sint16(p.value));
+        pumpEvents();
+        EXPECT_EQ(kit::joypadState(1), p.bits);
+        if (p.button >= 0)
+            SDL_JoystickSetVirtualButton(controller, p.button, 0);
+        else
+            SDL_JoystickSetVirtualAxis(controller, p.axis, p.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT ? -32768 : 0);
+        pumpEvents();
+        EXPECT_EQ(kit::joypadState(1), 0);
+    }
+
+    // Raw joystick: button n is bit 16 << n up to 28 buttons, then the hat and the first axes.
+    SDL_JoystickSetVirtualButton(stick, 0, 1);
+    SDL_JoystickSetVirtualButton(stick, 27, 1);
+    SDL_JoystickSetVirtualButton(stick, 29, 1);
+    pumpEvents();
+    EXPECT_EQ(unsigned(kit::joypadState(2)), 16u | (16u << 27));
+    SDL_JoystickSetVirtualButton(stick, 0, 0);
+    SDL_JoystickSetVirtualButton(stick, 27, 0);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_LEFTUP);
+    pumpEvents();
+    EXPECT_EQ(kit::joypadState(2), 2 | 8);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
+    SDL_JoystickSetVirtualAxis(stick, 1, 32767);
+    pumpEvents();
+    EXPECT_EQ(kit::joypadState(2), 1);
+    SDL_JoystickSetVirtualAxis(stick, 1, 0);
+
+    // Unplugging the first pad moves the stick up to pad 1.
+    SDL_JoystickSetVirtualButton(stick, 1, 1);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(controllerIndex), 0);
+    pumpEvents();
+    EXPECT_EQ(kit::joypadCount(), 1);
+    EXPECT_EQ(kit::joypadState(1), 32);
+    EXPECT_EQ(kit::joypadState(2), 0);
+
+    // Plugging a controller in again puts it after the stick.
+    const int again = attachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(again, 0);
+    pumpEvents();
+    EXPECT_EQ(kit::joypadCount(), 2);
+    SDL_JoystickSetVirtualButton(virtualJoystick(again), SDL_CONTROLLER_BUTTON_START, 1);
+    pumpEvents();
+    EXPECT_EQ(kit::joypadState(2), 8192);
+
+    kit::detail::inputShutdown();
+    EXPECT_EQ(kit::joypadCount(), 0);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+}
+
+}  // namespace
