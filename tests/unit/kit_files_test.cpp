@@ -69,8 +69,8 @@ protected:
 TEST_F(FilesTest, ResolvesPathsWithoutRegardToCase) {
     writeRaw("SaveData/HiScore.dat", bytesOf("scores"));
     writeRaw("Material/CG/Title/Back.png", bytesOf("png"));
-    writeRaw("Dup/abc", bytesOf("lower"));
-    writeRaw("Dup/ABC", bytesOf("upper"));
+    for (const char* name : {"abC", "Abc", "abc", "aBC"})
+        writeRaw(fs::path("Dup") / name, bytesOf(name));
     writeRaw("Mixed/savedata", bytesOf("a file, not the folder"));
     writeRaw("Mixed/SaveData/x", bytesOf("x"));
 
@@ -85,7 +85,7 @@ TEST_F(FilesTest, ResolvesPathsWithoutRegardToCase) {
         {"./savedata//HISCORE.dat", "SaveData/HiScore.dat"},
         {"material/cg/TITLE/back.PNG", "Material/CG/Title/Back.png"},
         {"Dup/abc", "Dup/abc"},  // exact spelling wins
-        {"Dup/Abc", "Dup/ABC"},  // else the first in sorted order
+        {"Dup/ABc", "Dup/Abc"},  // else the first in sorted order
         {"mixed/SAVEDATA/x", "Mixed/SaveData/x"},  // a file of the same name is not a folder
         {"SaveData/Missing.dat", ""},
         {"NoSuchFolder/HiScore.dat", ""},
