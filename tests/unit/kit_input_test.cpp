@@ -107,6 +107,14 @@ TEST_F(InputTest, ScriptedPadsRespectTheCount) {
     EXPECT_EQ(kit::joypadState(3), 64);
     kit::detail::inputSetPadCount(-1);
     EXPECT_EQ(kit::joypadCount(), 0);
+
+    // The headless runner sets its pads before the kit starts; start-up keeps them.
+    kit::detail::inputShutdown();
+    kit::detail::inputSetPadCount(1);
+    kit::detail::inputSetPad(1, 8192);
+    kit::detail::inputInit(false);
+    EXPECT_EQ(kit::joypadCount(), 1);
+    EXPECT_EQ(kit::joypadState(1), 8192);
 }
 
 // Feeds every queued SDL event to the module, as the backend's event pump does.

@@ -215,10 +215,20 @@ void closeDevice(SDL_JoystickID id) {
     }
 }
 
+// Closes every open device and the subsystem the module started.
+void closeDevices() {
+    for (int i = 0; i < g_input.deviceCount; ++i) closePad(g_input.pads[i]);
+    g_input.deviceCount = 0;
+    if (g_input.subsystemStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
+    g_input.subsystemStarted = false;
+}
+
 }  // namespace
 
+// Scripted pads survive start-up: the headless runner sets them before the kit starts.
 void inputInit(bool useSdlJoysticks) {
-    inputShutdown();
+    closeDevices();
+    std::memset(g_input.keys, 0, sizeof g_input.keys);
     g_input.useSdl = useSdlJoysticks;
     if (!useSdlJoysticks) return;
     // Face buttons by position, so "south confirms" holds whatever the labels say.
@@ -229,8 +239,7 @@ void inputInit(bool useSdlJoysticks) {
 }
 
 void inputShutdown() {
-    for (int i = 0; i < g_input.deviceCount; ++i) closePad(g_input.pads[i]);
-    if (g_input.subsystemStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
+    closeDevices();
     g_input = InputState{};
 }
 
