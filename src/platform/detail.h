@@ -66,6 +66,8 @@ int mixerRate();
 // Headless: advance the mixer by one 60th of a second of audio (output discarded).
 void mixOneFrameHeadless();
 int liveSoundCount();
+// The data mode sounds loaded now get (0 decoded, 2 compressed in memory, 3 streamed).
+int soundDataMode();
 
 // ---- input (input/)
 void inputHandleEvent(const SDL_Event& event);  // keyboard, controller and joystick events
