@@ -193,11 +193,6 @@ int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font) {
     if (texture == nullptr) return 0;
     applyDrawState(texture, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
                    static_cast<Uint8>(colour));
-    // Glyphs sit on transparency, so even the opaque draw mode has to blend them.
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
     const SDL_Rect target{x, y, e->width, e->height};
     return SDL_RenderCopy(renderer(), texture, nullptr, &target) == 0 ? 0 : -1;
 }
