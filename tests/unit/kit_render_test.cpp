@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/render/images.h"
 #include "platform/kit.h"
 #include "support/temp_workdir.h"
 
@@ -373,6 +374,21 @@ TEST_F(KitRender, HandlesAreReusedAndStaleOnesIgnored) {
     const int c = kit::loadImage("p.png");
     EXPECT_EQ(c, a);  // the freed number comes back
     EXPECT_EQ(kit::headless::liveHandles().images, 2);
+}
+
+TEST(KitCore, WindowIconPictureLoadsAsASurface) {
+    TempWorkdir dir;
+    dir.write("Material/CG/Icon_1.png", makePng(2, 1, 8, 6, {rgba(0x123456, 255) + rgba(0xABCDEF, 7)}));
+    SDL_Surface* icon = kit::detail::loadSurface("Material/CG/Icon_1.png");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->w, 2);
+    EXPECT_EQ(icon->h, 1);
+    EXPECT_EQ(icon->format->format, SDL_PIXELFORMAT_ARGB8888);
+    const auto* p = static_cast<const std::uint32_t*>(icon->pixels);
+    EXPECT_EQ(p[0], 0xFF123456u);
+    EXPECT_EQ(p[1], 0x07ABCDEFu);
+    SDL_FreeSurface(icon);
+    EXPECT_EQ(kit::detail::loadSurface("Material/CG/Icon_2.png"), nullptr);
 }
 
 TEST(KitCore, InitialiseAndShutdownRepeatedly) {

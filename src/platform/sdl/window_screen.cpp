@@ -1,4 +1,234 @@
+// The window backend: an accelerated renderer drawing into a 640 x 480 texture that each flip
+// scales into the window with its aspect kept, paced to 60 frames per second.
+#include <algorithm>
+#include <string>
+
+#include "platform/detail.h"
+#include "platform/render/images.h"
 #include "platform/render/screen.h"
+#include "platform/sdl/frame_limiter.h"
+#include "platform/sdl/letterbox.h"
+
 namespace kit::detail {
-std::unique_ptr<Screen> makeWindowScreen() { return nullptr; }
-}
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// A display this close to 60 Hz is paced by vsync alone.
+bool nearSixtyHertz(int hz) { return hz * 2 >= 117 && hz * 2 <= 123; }
+
+class WindowScreen final : public Screen {
+public:
+    ~WindowScreen() override { close(); }
+
+    bool open() override {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        started_ = true;
+        const Settings& s = settings();
+        const int scale = initialScale();
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kWidth * scale, kHeight * scale, flags);
+        if (!window_) return fail();
+        SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
+        if (s.iconId >= 0) setIcon(s.iconId);
+        SDL_ShowCursor(s.windowed ? SDL_ENABLE : SDL_DISABLE);
+
+        const bool vsync = s.waitVSync && nearSixtyHertz(displayRate());
+        const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsyncFlag);
+        if (!renderer_ || !makeTarget()) {
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            if (!renderer_ || !makeTarget()) return fail();
+        }
+        SDL_RendererInfo info;
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        limiterForced_ = false;
+        watchStart_ = 0;
+        watchFrames_ = 0;
+        limiter_.restart();
+        return true;
+    }
+
+    void close() override {
+        if (target_) SDL_DestroyTexture(target_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        target_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        if (started_) SDL_Quit();
+        started_ = false;
+        quit_ = false;
+    }
+
+    SDL_Renderer* renderer() override { return renderer_; }
+
+    int processMessages() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                inputHandleEvent(event);
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                remakeTarget();
+                break;
+            default:
+                // Joystick and game-controller events, including hot-plugging.
+                if (event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN)
+                    inputHandleEvent(event);
+                break;
+            }
+        }
+        return quit_ ? 1 : 0;
+    }
+
+    void flip() override {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        int outW = kWidth, outH = kHeight;
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        bool whole = true;
+        const SDL_Rect dst = letterbox(outW, outH, &whole);
+        SDL_SetTextureScaleMode(target_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+        SDL_RenderPresent(renderer_);
+        if (SDL_SetRenderTarget(renderer_, target_) != 0) remakeTarget();
+        pace();
+    }
+
+    int nowMs() override { return int(SDL_GetTicks() & 0x7FFFFFFF); }
+
+    void showMessageBox(const char* caption, const char* text) override {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
+                                 text ? text : "", window_);
+    }
+
+    void setWindowed(bool windowed) override {
+        if (!window_) return;
+        SDL_SetWindowFullscreen(window_, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowCursor(windowed ? SDL_ENABLE : SDL_DISABLE);
+        limiter_.restart();
+    }
+
+    void setTitle(const char* title) override {
+        if (window_) SDL_SetWindowTitle(window_, title);
+    }
+
+    void setIcon(int id) override {
+        if (!window_) return;
+        const std::string path = "Material/CG/Icon_" + std::to_string(id) + ".png";
+        if (SDL_Surface* icon = loadSurface(path.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+
+private:
+    bool fail() {
+        close();
+        return false;
+    }
+
+    // The largest whole multiple of 640 x 480 that fits the desktop with room for decorations.
+    static int initialScale() {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+        const int scale = std::min((usable.w - 32) / kWidth, (usable.h - 64) / kHeight);
+        return scale < 1 ? 1 : scale > 3 ? 3 : scale;
+    }
+
+    // Refresh rate of the display the window is on; 0 when unknown.
+    int displayRate() const {
+        SDL_DisplayMode mode;
+        const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+            return mode.refresh_rate;
+        if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0) return mode.refresh_rate;
+        return 0;
+    }
+
+    // Re-decides between vsync and the limiter after the window moved to another display.
+    void choosePacing() {
+        const bool want = settings().waitVSync && nearSixtyHertz(displayRate());
+        if (want != vsync_ && SDL_RenderSetVSync(renderer_, want ? 1 : 0) == 0) vsync_ = want;
+        limiterForced_ = false;
+        watchFrames_ = 0;
+        limiter_.restart();
+    }
+
+    bool makeTarget() {
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    kWidth, kHeight);
+        if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
+            if (target_) SDL_DestroyTexture(target_);
+            target_ = nullptr;
+            return false;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        return true;
+    }
+
+    // The back buffer texture was lost with the graphics device; images keep their handles.
+    void remakeTarget() {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = nullptr;
+        makeTarget();
+    }
+
+    // Vsync paces a 60 Hz display; otherwise the limiter holds the loop to 60 frames per
+    // second. Under vsync two guards catch drivers that ignore it: presents never come back less
+    // than 16 ms apart, and when 30 in a row average under 16.2 ms (a true 60 Hz vsync gives
+    // 16.67) the limiter takes over for good.
+    void pace() {
+        if (!vsync_ || limiterForced_) {
+            limiter_.wait();
+            return;
+        }
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        if (watchFrames_ > 0) FrameLimiter::waitUntil(lastPresent_ + frequency * 16 / 1000);
+        lastPresent_ = SDL_GetPerformanceCounter();
+        if (watchFrames_ == 0) watchStart_ = lastPresent_;
+        if (++watchFrames_ <= 30) return;
+        const Uint64 elapsed = lastPresent_ - watchStart_;
+        watchFrames_ = 1;
+        watchStart_ = lastPresent_;
+        if (elapsed * 10000 < Uint64(30) * 162 * frequency) {
+            limiterForced_ = true;
+            limiter_.restart();
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    bool started_ = false;
+    bool quit_ = false;
+    bool vsync_ = false;
+    bool limiterForced_ = false;
+    Uint64 watchStart_ = 0;
+    Uint64 lastPresent_ = 0;
+    int watchFrames_ = 0;
+    FrameLimiter limiter_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> makeWindowScreen() { return std::make_unique<WindowScreen>(); }
+
+}  // namespace kit::detail
