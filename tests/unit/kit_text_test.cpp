@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,18 @@
 #include "platform/text/font_resolver.h"
 #include "platform/text/shift_jis.h"
 #include "platform/text/text_cache.h"
+
+namespace {
+long g_allocations = 0;  // C++ allocations so far, to show the steady draw path makes none
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -313,6 +327,22 @@ TEST_F(KitText, SteadyScreenRendersGlyphsOnce) {
         present();
     }
     EXPECT_EQ(kit::detail::textRenderCount() - before, 4);
+    kit::deleteFont(font);
+}
+
+TEST_F(KitText, CachedDrawsAndWidthsDoNotAllocate) {
+    int font = kit::createFont(kFace, 20, 0, 18);
+    auto drawAll = [&] {
+        kit::drawText(0, 0, "ブロックを３個", 0xFFFFFF);
+        kit::drawTextWithFont(0, 40, "連鎖", 0xFF0000, font);
+        kit::drawTextFormatted(0, 80, 0xFFFFFF, "%06d", 1234);
+        kit::drawText(0, 120, "\xB1\xB2\xB3", 0x00FFFF);
+        return kit::textWidth("ブロックを３個", 21) + kit::textWidthFormattedWithFont(font, "%d", 5);
+    };
+    drawAll();
+    long before = g_allocations;
+    for (int i = 0; i < 10; ++i) drawAll();
+    EXPECT_EQ(g_allocations, before);
     kit::deleteFont(font);
 }
 
