@@ -326,6 +326,23 @@ TEST_F(SoundTest, OggVoicesLoopFromTheLoopStart) {
     }
 }
 
+TEST_F(SoundTest, StreamedSoundsReadTheFileWhenPlayedAndCompressedOnesDoNot) {
+    const std::string ogg = oggFile(1, 48000, chirp(1, 48000, 4800));
+    struct Case {
+        int mode, playAfterRemoval;
+    };
+    for (const Case c : {Case{3, -1}, Case{2, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.mode);
+        dir_.write("gone.ogg", ogg);
+        kit::setSoundDataMode(c.mode);
+        const int sound = kit::loadSound("gone.ogg");
+        ASSERT_GE(sound, 0);
+        std::filesystem::remove(dir_.path() / "gone.ogg");
+        EXPECT_EQ(kit::playSound(sound, 1), c.playAfterRemoval);
+        kit::deleteSound(sound);
+    }
+}
+
 TEST_F(SoundTest, DataModeAboveThreeIsRefusedAndLeavesTheModeAlone) {
     struct Case {
         int mode, result, after;
