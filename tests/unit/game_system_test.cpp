@@ -54,7 +54,12 @@ protected:
         kit::headless::setFrameHook(nullptr);
         kit::shutdownKit();
     }
-    // Runs the loop with Probe screens; the window closes after `frames` frames.
+    // A closed headless window stays closed, like a real one: start the kit afresh.
+    static void restartKit() {
+        kit::shutdownKit();
+        ASSERT_EQ(kit::initialiseKit(), 0);
+    }
+    // Runs the loop with Probe screens; the window closes after `frames` more frames.
     LoopExit run(GameSystem& system, int frames) {
         const int start = kit::headless::frameNumber();
         kit::headless::setFrameHook([=](int f) { return f > start + frames; });
@@ -92,6 +97,7 @@ TEST_F(FrameLoop, FadeStepIsAddedAndClamped) {
             }
             return false;
         };
+        restartKit();
         GameSystem system(SCENE_LOGO, probe);
         run(system, 2);
         EXPECT_EQ(Probe::lastBrightnessSeen, c.expectBrightness);
@@ -114,9 +120,13 @@ TEST_F(FrameLoop, SlowFrameIsNotDrawnButLogicRuns) {
 
 TEST_F(FrameLoop, FpsIsSixtyUntilMeasured) {
     GameSystem system(SCENE_LOGO, probe);
-    run(system, 31);
-    EXPECT_DOUBLE_EQ(system.fps, 60.0);
-    run(system, 9);
+    kit::headless::setFrameHook([&](int f) {
+        if (f == 32) {
+            EXPECT_DOUBLE_EQ(system.fps, 60.0);  // after 31 frames
+        }
+        return f > 40;
+    });
+    system.runFrameLoop();
     EXPECT_NEAR(system.fps, 60.0, 0.2);
 }
 
@@ -166,6 +176,7 @@ TEST_F(FrameLoop, DebugSelectRepeatsAndWrapsOnlyOnANewPress) {
     system.runFrameLoop();
     EXPECT_EQ(debug->selection, 1);  // reached 12 while held, stayed there, wrapped on the new press
 
+    restartKit();
     const int start = kit::headless::frameNumber();
     kit::headless::setFrameHook([start](int frame) {
         const int f = frame - start;
