@@ -1,7 +1,7 @@
 # Debian packages the game needs; sourced by ./play and ./check.
 # ensure_packages PKG... installs what is missing (apt-get when root, otherwise prints the one
 # sudo line to run and stops).
-RUNEPO_BUILD_PACKAGES="g++ make cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev
+RUNEPO_BUILD_PACKAGES="g++ make cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libcairo2-dev
   libvorbis-dev libogg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev libbenchmark-dev"
 RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick"
 
