@@ -12,6 +12,12 @@
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/letterbox.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video drivers keep a few allocations past SDL_Quit (D-Bus, the GL driver it unloads), so
+// leak checking is off for this program; the headless tests check the kit's own code for leaks.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 using kit::detail::FrameDeadlines;
