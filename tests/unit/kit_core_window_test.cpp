@@ -108,4 +108,15 @@ TEST(WindowBackend, OpensDrawsAndHoldsSixtyFramesPerSecond) {
     EXPECT_EQ(kit::detail::renderer(), nullptr);
 }
 
+TEST(WindowBackend, WithoutADisplayStartUpFailsAndCanBeRetriedHeadless) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display exists";
+    kit::detail::settings().headless = false;
+    EXPECT_EQ(kit::initialiseKit(), -1);
+    EXPECT_EQ(kit::detail::renderer(), nullptr);
+    kit::shutdownKit();  // harmless after a failed start
+    kit::headless::enable();
+    ASSERT_EQ(kit::initialiseKit(), 0);
+    kit::shutdownKit();
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started_ = true;
+        if (!realDisplay()) return fail();
         const Settings& s = settings();
         const int scale = initialScale();
         Uint32 flags = SDL_WINDOW_RESIZABLE;
@@ -142,6 +143,16 @@ private:
     bool fail() {
         close();
         return false;
+    }
+
+    // SDL falls back to an invisible video driver when there is no display; a game nobody can
+    // see is a failure, unless that driver was asked for by name.
+    static bool realDisplay() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) return false;
+        const bool invisible = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        return !invisible || (wanted && SDL_strcasecmp(wanted, driver) == 0);
     }
 
     // The largest whole multiple of 640 x 480 that fits the desktop with room for decorations.
