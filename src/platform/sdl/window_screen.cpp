@@ -207,7 +207,10 @@ private:
     // than 16 ms apart, and when 30 in a row average under 16.2 ms (a true 60 Hz vsync gives
     // 16.67) the limiter takes over for good.
     void pace() {
-        if (!vsync_ || limiterForced_) {
+        // A minimised window may return presents at once; that says nothing about the driver.
+        const bool hidden = SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
+        if (!vsync_ || limiterForced_ || hidden) {
+            if (hidden) watchFrames_ = 0;
             limiter_.wait();
             return;
         }
