@@ -1,0 +1,4 @@
+#include "pictures/output.h"
+namespace forge::pic {
+void forgeBackgrounds(Output&) {}
+}
