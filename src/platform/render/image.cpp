@@ -33,6 +33,7 @@ std::vector<int> g_freeTextures;
 std::vector<Image> g_images;
 std::vector<int> g_freeImages;
 std::vector<unsigned char> g_fileBytes;  // reused between loads
+DecodedImage g_picture;                  // reused between loads
 
 // Handles start at 1 so that a zero-initialised holder never names a real picture.
 Image* lookup(int handle) {
@@ -106,7 +107,7 @@ int addImage(int shared, const SDL_Rect& rect) {
 
 // Loads a picture into a new shared texture; -1 on any failure.
 int loadShared(const char* path, int* width, int* height) {
-    DecodedImage picture;
+    DecodedImage& picture = g_picture;
     if (!renderer() || !readPicture(path, picture)) return -1;
     SDL_Texture* t = makeTexture(picture);
     if (!t) return -1;
@@ -139,6 +140,7 @@ void releaseAllImages() {
     g_images.clear();
     g_freeImages.clear();
     std::vector<unsigned char>().swap(g_fileBytes);
+    g_picture = DecodedImage{};
 }
 
 int liveImageCount() {

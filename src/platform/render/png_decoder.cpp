@@ -1,5 +1,6 @@
 #include "platform/render/png_decoder.h"
 
+#include <SDL_endian.h>
 #include <png.h>
 
 #include <cstring>
@@ -28,9 +29,9 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
 void onWarning(png_structp, png_const_charp) {}
 
 // The part of the decode that libpng may jump out of. It owns no C++ objects of its own, so the
-// jump skips no destructor; `rgba` and `rows` belong to the caller.
+// jump skips no destructor; `pixels` and `rows` belong to the caller.
 bool readImage(png_structp png, png_infop info, MemoryReader* reader,
-               std::vector<unsigned char>* rgba, std::vector<png_bytep>* rows, int* width,
+               std::vector<std::uint32_t>* pixels, std::vector<png_bytep>* rows, int* width,
                int* height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, reader, readFromMemory);
@@ -45,13 +46,20 @@ bool readImage(png_structp png, png_infop info, MemoryReader* reader,
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // no effect when alpha is already there
+    // Bytes in the order of a native 0xAARRGGBB word, so rows land in `pixels` as they are.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    png_set_bgr(png);
+#else
+    png_set_swap_alpha(png);
+#endif
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(w) * 4) return false;
 
-    rgba->resize(std::size_t(w) * h * 4);
+    pixels->resize(std::size_t(w) * h);
     rows->resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = rgba->data() + std::size_t(y) * w * 4;
+    for (png_uint_32 y = 0; y < h; ++y)
+        (*rows)[y] = reinterpret_cast<png_bytep>(pixels->data() + std::size_t(y) * w);
     png_read_image(png, rows->data());
     png_read_end(png, nullptr);
     *width = int(w);
@@ -62,7 +70,9 @@ bool readImage(png_structp png, png_infop info, MemoryReader* reader,
 }  // namespace
 
 bool decodePng(const unsigned char* data, std::size_t size, DecodedImage& out) {
-    out = DecodedImage{};
+    out.width = out.height = 0;
+    out.hasAlpha = false;
+    out.pixels.clear();  // keeps its memory for the next picture
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!png) return false;
@@ -72,24 +82,19 @@ bool decodePng(const unsigned char* data, std::size_t size, DecodedImage& out) {
         return false;
     }
     MemoryReader reader{data, size, 0};
-    std::vector<unsigned char> rgba;
     std::vector<png_bytep> rows;
     int width = 0, height = 0;
-    const bool ok = readImage(png, info, &reader, &rgba, &rows, &width, &height);
+    const bool ok = readImage(png, info, &reader, &out.pixels, &rows, &width, &height);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return false;
-
+    if (!ok) {
+        out.pixels.clear();
+        return false;
+    }
     out.width = width;
     out.height = height;
-    out.pixels.resize(std::size_t(width) * height);
-    bool hasAlpha = false;
-    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        const unsigned char* p = &rgba[i * 4];
-        out.pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
-                        (std::uint32_t(p[1]) << 8) | p[2];
-        hasAlpha |= p[3] != 0xFF;
-    }
-    out.hasAlpha = hasAlpha;
+    std::uint32_t alphaAll = 0xFF000000u;
+    for (const std::uint32_t p : out.pixels) alphaAll &= p;
+    out.hasAlpha = alphaAll != 0xFF000000u;
     return true;
 }
 

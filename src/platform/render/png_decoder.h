@@ -15,7 +15,8 @@ struct DecodedImage {
 };
 
 // Decodes any PNG colour type and depth (palette, grey, 16-bit, tRNS are expanded).
-// False, with `out` emptied, for data that is not a complete PNG.
+// False, with `out` emptied, for data that is not a complete PNG. Reusing one DecodedImage for
+// many pictures reuses its memory.
 bool decodePng(const unsigned char* data, std::size_t size, DecodedImage& out);
 
 }  // namespace kit::detail
