@@ -63,7 +63,8 @@ void BM_FiftyBlendedBlocks(benchmark::State& state) {
     const int block = kit::deriveImage(100, 100, 26, 26, screen);
     for (auto _ : state) {
         kit::setBlendMode(1, 160);
-        for (int i = 0; i < 50; ++i) kit::drawImage(20 + (i % 10) * 26, 20 + (i / 10) * 26, block, 1);
+        for (int i = 0; i < 50; ++i)
+            kit::drawImage(20 + (i % 10) * 26, 20 + (i / 10) * 26, block, 1);
         kit::setBlendMode(0, 0);
         finishDrawing();
     }

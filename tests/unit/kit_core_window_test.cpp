@@ -92,7 +92,8 @@ TEST(WindowBackend, OpensDrawsAndHoldsSixtyFramesPerSecond) {
         kit::drawBox(i, 0, i + 10, 10, 0x00FF00, 1);
         kit::flipScreen();
     }
-    const double seconds = double(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+    const double seconds =
+        double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
     EXPECT_GE(seconds, 58.0 / 60.0);
     std::printf("60 frames in %.3f s\n", seconds);
 
@@ -109,7 +110,8 @@ TEST(WindowBackend, OpensDrawsAndHoldsSixtyFramesPerSecond) {
 }
 
 TEST(WindowBackend, WithoutADisplayStartUpFailsAndCanBeRetriedHeadless) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display exists";
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "a display exists";
     kit::detail::settings().headless = false;
     EXPECT_EQ(kit::initialiseKit(), -1);
     EXPECT_EQ(kit::detail::renderer(), nullptr);

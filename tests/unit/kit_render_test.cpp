@@ -133,7 +133,8 @@ TEST_F(KitRender, OpaqueImageIsCopiedExactly) {
     EXPECT_EQ(kit::drawImage(10, 20, img, 1), 0);
     kit::flipScreen();
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(at(10 + x, 20 + y), pixels[y * 3 + x]) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(at(10 + x, 20 + y), pixels[y * 3 + x]) << x << "," << y;
     EXPECT_EQ(countNot(0), 6);
 }
 
@@ -378,7 +379,8 @@ TEST_F(KitRender, HandlesAreReusedAndStaleOnesIgnored) {
 
 TEST(KitCore, WindowIconPictureLoadsAsASurface) {
     TempWorkdir dir;
-    dir.write("Material/CG/Icon_1.png", makePng(2, 1, 8, 6, {rgba(0x123456, 255) + rgba(0xABCDEF, 7)}));
+    const std::string row = rgba(0x123456, 255) + rgba(0xABCDEF, 7);
+    dir.write("Material/CG/Icon_1.png", makePng(2, 1, 8, 6, {row}));
     SDL_Surface* icon = kit::detail::loadSurface("Material/CG/Icon_1.png");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->w, 2);

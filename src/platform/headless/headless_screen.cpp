@@ -152,7 +152,8 @@ bool savePresentedFrame(const std::string& pngPath) {
     image.height = detail::kHeight;
     image.format = PNG_FORMAT_RGB;
     const std::string temp = pngPath + ".part";
-    if (!png_image_write_to_file(&image, temp.c_str(), 0, rgb.data(), detail::kWidth * 3, nullptr)) {
+    const int stride = detail::kWidth * 3;
+    if (!png_image_write_to_file(&image, temp.c_str(), 0, rgb.data(), stride, nullptr)) {
         std::remove(temp.c_str());
         return false;
     }

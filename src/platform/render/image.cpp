@@ -152,8 +152,8 @@ int liveImageCount() {
 SDL_Surface* loadSurface(const char* path) {
     DecodedImage picture;
     if (!readPicture(path, picture)) return nullptr;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     for (int y = 0; y < picture.height; ++y)
         SDL_memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch,

@@ -39,15 +39,16 @@ public:
 
         const bool vsync = s.waitVSync && nearSixtyHertz(displayRate());
         const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsyncFlag);
+        const Uint32 targets = SDL_RENDERER_TARGETTEXTURE;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | targets | vsyncFlag);
         if (!renderer_ || !makeTarget()) {
             if (renderer_) SDL_DestroyRenderer(renderer_);
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | targets);
             if (!renderer_ || !makeTarget()) return fail();
         }
         SDL_RendererInfo info;
-        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         limiterForced_ = false;
         watchStart_ = 0;
         watchFrames_ = 0;
@@ -150,7 +151,8 @@ private:
     static bool realDisplay() {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver) return false;
-        const bool invisible = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+        const bool invisible =
+            SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
         const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
         return !invisible || (wanted && SDL_strcasecmp(wanted, driver) == 0);
     }
@@ -166,8 +168,8 @@ private:
     // Refresh rate of the display the window is on; 0 when unknown.
     int displayRate() const {
         SDL_DisplayMode mode;
-        const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
-        if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+        if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
             return mode.refresh_rate;
         if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0) return mode.refresh_rate;
         return 0;
@@ -208,7 +210,8 @@ private:
     // 16.67) the limiter takes over for good.
     void pace() {
         // A minimised window may return presents at once; that says nothing about the driver.
-        const bool hidden = SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
+        const Uint32 hiddenFlags = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+        const bool hidden = (SDL_GetWindowFlags(window_) & hiddenFlags) != 0;
         if (!vsync_ || limiterForced_ || hidden) {
             if (hidden) watchFrames_ = 0;
             limiter_.wait();
