@@ -40,7 +40,8 @@ void setList(int t, std::initializer_list<std::pair<int, int>> entries) {
             hiScoreTable.scores[t][i] = first;
             hiScoreTable.extras[t][i] = second;
         }
-        std::snprintf(hiScoreTable.names[t][i], 11, "ENTRY%d    ", i);
+        std::memcpy(hiScoreTable.names[t][i], "ENTRY     ", 11);
+        hiScoreTable.names[t][i][5] = static_cast<char>('0' + i);
         ++i;
     }
 }
@@ -121,7 +122,7 @@ TEST_F(StoredFiles, SetEntryNameOnlyForAnEnteredRank) {
     hiScoreTable.rankEntered = 1;
     setEntryName("YYYYYYYYYY");
     for (auto& list : hiScoreTable.names)
-        for (auto& name : list) EXPECT_EQ(std::strchr(name, 'X') || std::strchr(name, 'Y'), nullptr);
+        for (auto& name : list) EXPECT_FALSE(std::strchr(name, 'X') || std::strchr(name, 'Y'));
 }
 
 TEST_F(StoredFiles, RankingFileIsTheExact576Bytes) {
