@@ -1,0 +1,53 @@
+#include "field/com_match.h"
+
+namespace field {
+
+ComMatch::ComMatch(ComSide side1, ComSide side2, const FieldRules& rules)
+    : side1_(side1), side2_(side2), rules_(rules) {}
+
+void ComMatch::startRound(int seed) {
+    field1.setUp(side1_.handicap, 1, seed, true, true, side1_.comLevel, rules_.gameMode, rules_);
+    field2.setUp(side2_.handicap, 2, seed, true, true, side2_.comLevel, rules_.gameMode, rules_);
+    field1.setCharacter(side1_.character);
+    field2.setCharacter(side2_.character);
+    playFrame = 0;
+}
+
+void ComMatch::transferAttack() {
+    const int from2 = field2.outgoing;
+    const int from1 = field1.outgoing;
+    field2.outgoing = 0;
+    field1.outgoing = 0;
+    if (from2 > 0) {
+        field1.incoming += from2;
+        field1.shownIncoming = 0;
+    }
+    if (from1 > 0) {
+        field2.incoming += from1;
+        field2.shownIncoming = 0;
+    }
+}
+
+bool ComMatch::frame() {
+    ++playFrame;
+    field1.update(playFrame, field2.chain >= 1);
+    field2.update(playFrame, field1.chain >= 1);
+    transferAttack();
+    field1.comThink();
+    field2.comThink();
+    return field1.checkKnockout() || field2.checkKnockout();
+}
+
+int ComMatch::finishRound() {
+    for (int i = 0; i < 60; ++i) {
+        field1.updateStopped(3, field2.chain >= 1, int(field2.hp));
+        field2.updateStopped(3, field1.chain >= 1, int(field1.hp));
+        transferAttack();
+    }
+    const int h1 = int(field1.hp), h2 = int(field2.hp);
+    if (h2 == 0) return h1 != 0 ? 1 : 0;
+    if (h1 == 0) return 2;
+    return 0;
+}
+
+}  // namespace field
