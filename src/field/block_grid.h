@@ -21,6 +21,9 @@ using MarkGrid = ColumnGrid<std::uint8_t>;
 // rows 0..lastRow; empty cells and the rows after lastRow get 0.
 void computeGroupSizes(const CellGrid& cells, int lastRow, CellGrid& sizes);
 
+// The size computeGroupSizes would give the one cell (column, row), without filling a grid.
+int groupSizeAt(const CellGrid& cells, int lastRow, int column, int row);
+
 // One frame of gravity: in each column the lowest gap under a block closes by one row (cells
 // and star marks move together). True when any column moved.
 bool settleOneRow(CellGrid& cells, MarkGrid& stars);

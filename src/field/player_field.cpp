@@ -111,12 +111,11 @@ void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool
     // Seven full rows with no group of three.
     for (int col = 0; col < kColumns; ++col) {
         for (int r = 9; r < kRows; ++r) {
-            do {
-                cells[col][r] = randomColour();
-                computeGroups(kRows - 1);
-            } while (groupSize[col][r] >= 3);
+            do cells[col][r] = randomColour();
+            while (groupSizeAt(cells, kRows - 1, col, r) >= 3);
         }
     }
+    computeGroups(kRows - 1);
     for (int& colour : nextQueue) colour = randomColour();
 }
 
@@ -443,18 +442,16 @@ void PlayerField::newRow() {
     }
     for (int col = 0; col < kColumns; ++col) {
         cells[col][15] = randomColour();
-        computeGroups(kRows - 1);
         if (--starCountdown <= 0) {
             starFlag[col][15] = 1;
             starCountdown = kit::randomUpTo(6) + starBias + 56;
         } else {
             starFlag[col][15] = 0;
         }
-        while (groupSize[col][15] >= 3) {
-            cells[col][15] = randomColour();
-            computeGroups(kRows - 1);
-        }
+        // The star is decided before any redraw and stays.
+        while (groupSizeAt(cells, kRows - 1, col, 15) >= 3) cells[col][15] = randomColour();
     }
+    computeGroups(kRows - 1);
     if (phase == FieldPhase::Idle && anyGroupOfThree(kRows - 1)) phase = FieldPhase::Erase;
     computeGroups(kCountedLastRow);
 }

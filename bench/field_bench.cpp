@@ -1,0 +1,78 @@
+// Field engine benchmarks: a whole COM-versus-COM match frame, one COM plan, one new row.
+#include <benchmark/benchmark.h>
+
+#include "field/com_match.h"
+#include "field/com_player.h"
+#include "field/player_field.h"
+#include "platform/kit.h"
+
+namespace {
+
+field::FieldRules benchRules() {
+    field::FieldRules rules;
+    rules.loadMedia = false;
+    rules.blockPattern = 1;
+    rules.gameMode = 5;
+    rules.attackRate = 100;
+    return rules;
+}
+
+// One match frame: both updates, the attack transfer, both COM steps and the knock-out tests.
+// A knock-out starts the next round in place (about once per several thousand frames).
+void BM_ComVsComFrame(benchmark::State& state) {
+    const int level = int(state.range(0));
+    field::ComMatch match({level, 3}, {level, 8}, benchRules());
+    int seed = 1;
+    match.startRound(seed);
+    for (auto _ : state) {
+        if (match.frame()) match.startRound(++seed);
+        benchmark::DoNotOptimize(match.field1.score);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComVsComFrame)->Arg(9)->Arg(16);
+
+// A field in the middle of a game: the set-up rows plus a few launched blocks.
+void midGame(PlayerField& f, int comLevel, int character) {
+    f.setUp(0, 1, 42, true, true, comLevel, 5, benchRules());
+    f.setCharacter(character);
+    for (int c = 0; c < 7; ++c) {
+        f.cells[c][8] = 1 + (c * 3) % 5;
+        f.cells[c][7] = 1 + (c * 2 + 1) % 5;
+        f.columnSpace[c] = 7;
+    }
+    f.starFlag[2][8] = 1;
+}
+
+// One plan: copy, (for level 16 and some characters) the settle simulation, seven column scores
+// and the choice.
+void BM_ComPlan(benchmark::State& state) {
+    PlayerField f;
+    midGame(f, int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        ComPlayer::plan(f);
+        benchmark::DoNotOptimize(f.comTarget);
+    }
+}
+BENCHMARK(BM_ComPlan)->Args({9, 0})->Args({9, 8})->Args({16, 0});
+
+// One new row entering: the shift, seven drawn cells with their group tests and the star count.
+void BM_NewRow(benchmark::State& state) {
+    PlayerField f;
+    midGame(f, 9, 0);
+    const field::CellGrid cells = f.cells;
+    const field::MarkGrid stars = f.starFlag;
+    for (auto _ : state) {
+        f.cells = cells;
+        f.starFlag = stars;
+        f.phase = FieldPhase::Idle;
+        f.risePixels = 26;
+        f.updateStopped(1, false, 0);  // the rise step of a running round
+        benchmark::DoNotOptimize(f.cells);
+    }
+}
+BENCHMARK(BM_NewRow);
+
+}  // namespace
+
+BENCHMARK_MAIN();
