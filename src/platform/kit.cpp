@@ -126,3 +126,13 @@ int randomUpTo(int max) {
 void messageBox(const char* caption, const char* text) { detail::showMessageBox(caption, text); }
 
 }  // namespace kit
+
+#if defined(__SANITIZE_ADDRESS__)
+// System libraries the kit starts keep a few bytes for the life of the process whatever the caller
+// does: fontconfig's parsed configuration, D-Bus and the GL driver that SDL's video loads. The leak
+// checker is told to ignore leaks from inside those libraries only.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libGLX\nleak:libGL.so\nleak:libEGL\n"
+           "leak:_dri.so\nleak:libLLVM\nleak:libX11.so\n";
+}
+#endif

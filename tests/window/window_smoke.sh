@@ -3,11 +3,11 @@
 # checks the screenshot shows its menu text, sends Escape and checks the program wrote its key
 # file and exited 0.
 set -u
-game="$1"
+game=$(realpath "$1")
 work=$(mktemp -d /tmp/runepo-window-XXXXXX)
 cleanup() { [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-fail() { echo "FAILED: $*"; [ -f "$work/shot.png" ] && cp "$work/shot.png" "${SHOT_OUT:-/tmp}/runepo-window-fail.png"; exit 1; }
+fail() { echo "FAILED: $*"; cat "$work/stderr.txt" 2>/dev/null | tail -5; [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/runepo-window-fail.png"; exit 1; }
 
 display=":$(( (RANDOM % 400) + 100 ))"
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
@@ -15,7 +15,7 @@ xvfb=$!
 for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 mkdir -p "$work/game"
-(cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game") &
+(cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game") 2>"$work/stderr.txt" &
 pid=$!
 
 # The logo holds 200 frames and fades out in 51: the scene select shows after about 4.3 s.
@@ -30,13 +30,14 @@ done
 sleep 6
 kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
 DISPLAY=$display import -window root "$work/shot.png" || fail "no screenshot"
+[ -n "${SHOT_OUT:-}" ] && cp "$work/shot.png" "$SHOT_OUT"
 # Text is white on black: enough bright pixels mean the menu is there, not a blank frame.
 bright=$(convert "$work/shot.png" -colorspace Gray -threshold 60% -format "%[fx:mean*w*h]" info:)
 echo "bright pixels: $bright"
 awk -v b="$bright" 'BEGIN { exit !(b > 1500) }' || fail "the screenshot shows no menu text"
 
-DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-DISPLAY=$display xdotool key --window "$window" Escape
+# No window manager runs here: give the window the keyboard focus directly, then type.
+DISPLAY=$display xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
 DISPLAY=$display xdotool key Escape
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Escape did not end the game"; }

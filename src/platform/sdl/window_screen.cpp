@@ -83,6 +83,7 @@ public:
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
+                inputHandleEvent(event);  // focus loss releases every key
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 remakeTarget();

@@ -56,9 +56,3 @@ ResolvedFont resolveFont(const char* faceName) {
 }
 
 }  // namespace kit::detail
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig 2.14 loses a few bytes while parsing its configuration, whatever the caller does;
-// the leak checker is told to ignore leaks from inside that library.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
