@@ -22,7 +22,7 @@ struct FacePose {
 // Draws character `nn` (01..08, 13, 14, 15) into the 88 × 88 cell at (x, y), looking right.
 void drawFace(cairo_t* cr, double x, double y, int nn, const FacePose& pose);
 
-// Draws the 310 × 440 ranking board (ten numbered rows 40 pixels apart) with its top-left at (x, y).
+// Draws the 310 × 448 ranking board (ten numbered rows 40 pixels apart) with its top-left at (x, y).
 void drawRankingBoard(cairo_t* cr, double x, double y);
 
 }  // namespace forge::pic

@@ -175,7 +175,7 @@ inline constexpr PictureSpec kPictures[] = {
     {"CG/BG/CharaSelect.png", 640, 480, 1, 1},
     {"CG/BG/Result.png", 640, 480, 1, 1},
     {"CG/BG/Result2P.png", 640, 480, 1, 1},
-    {"CG/BG/RankingBoard.png", 310, 440, 1, 1},
+    {"CG/BG/RankingBoard.png", 310, 448, 1, 1},
     {"CG/BG/Back_Menu01.png", 128, 128, 1, 1},
     {"CG/BG/Back_Menu02.png", 128, 128, 1, 1},
     {"CG/BG/Back_Menu03.png", 128, 128, 1, 1},

@@ -195,11 +195,11 @@ void tile(Output& out, const std::string& name, Rgb top, Rgb bottom, int motif) 
 void drawRankingBoard(cairo_t* cr, double x0, double y0) {
     cairo_save(cr);
     cairo_translate(cr, x0, y0);
-    const PathFn body = [](cairo_t* k) { roundRect(k, 2, 2, 306, 436, 14); };
+    const PathFn body = [](cairo_t* k) { roundRect(k, 2, 2, 306, 444, 14); };
     softShadow(cr, body, 0, 3, 4, withAlpha(hex(0x000000), 0.55));
     cairo_new_path(cr);
     body(cr);
-    setLinear(cr, 0, 0, 0, 440, withAlpha(hex(0x1E2858), 0.94), withAlpha(hex(0x101634), 0.94));
+    setLinear(cr, 0, 0, 0, 448, withAlpha(hex(0x1E2858), 0.94), withAlpha(hex(0x101634), 0.94));
     cairo_fill_preserve(cr);
     setColour(cr, ui::frame);
     cairo_set_line_width(cr, 3);
@@ -213,15 +213,15 @@ void drawRankingBoard(cairo_t* cr, double x0, double y0) {
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
     for (int i = 0; i < 10; ++i) {
-        const double y = 56 + 40 * i;
+        const double y = 57 + 40 * i;
         cairo_new_path(cr);
-        roundRect(cr, 8, y, 294, 34, 8);
+        roundRect(cr, 8, y, 294, 30, 8);
         setColour(cr, withAlpha(i % 2 ? hex(0x3A4A8A) : hex(0x2A3670), 0.8));
         cairo_fill(cr);
         const Rgb medal = i == 0 ? ui::gold : i == 1 ? hex(0xD8E0EE) : i == 2 ? hex(0xE0A060) : hex(0x6A7AB8);
         cairo_new_path(cr);
-        cairo_arc(cr, 26, y + 17, 13, 0, 2 * M_PI);
-        setRadial(cr, 22, y + 12, 1, 14, lighter(medal, 0.5), medal);
+        cairo_arc(cr, 26, y + 15, 12, 0, 2 * M_PI);
+        setRadial(cr, 22, y + 10, 1, 13, lighter(medal, 0.5), medal);
         cairo_fill_preserve(cr);
         setColour(cr, darker(medal, 0.55));
         cairo_set_line_width(cr, 1.2);
@@ -232,7 +232,7 @@ void drawRankingBoard(cairo_t* cr, double x0, double y0) {
         s.bottom = hex(0xFFFFFF);
         s.outline = darker(medal, 0.6);
         s.outlineWidth = 1.6;
-        drawTextCentred(cr, std::to_string(i + 1), 26, y + 17 + s.size * 0.36, s);
+        drawTextCentred(cr, std::to_string(i + 1), 26, y + 15 + s.size * 0.36, s);
     }
     cairo_restore(cr);
 }
@@ -246,7 +246,7 @@ void forgeMenus(Output& out) {
     tile(out, "Back_Menu04.png", hex(0xF8BC6A), hex(0xF0A456), 1);
     tile(out, "Back_Menu05.png", hex(0x3AB49A), hex(0x2A9A84), 0);
     tile(out, "Back_Menu06.png", hex(0x5ACAB0), hex(0x48B49C), 1);
-    Canvas board(310, 440);
+    Canvas board(310, 448);
     drawRankingBoard(board.cr, 0, 0);
     out.save(board, "CG/BG/RankingBoard.png");
 }
