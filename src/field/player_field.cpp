@@ -366,9 +366,11 @@ void PlayerField::flightStep() {
         starFlag[col][top - 1] = 0;
         columnSpace[col] -= 1;
     } else {
-        // Row 0 filled while the block flew: the whole field makes room for it.
+        // Row 0 filled while the block flew: the whole field makes room for it. The block still
+        // takes a cell of its column, so the column's free count falls like on any landing.
         pushDown();
         cells[col][0] = nextQueue[0];
+        columnSpace[col] -= 1;
     }
     computeGroups(kCountedLastRow);
     if (phase == FieldPhase::Idle && anyGroupOfThree(14)) phase = FieldPhase::Erase;

@@ -106,7 +106,7 @@ TEST(FieldLauncher, LandingOnAFullColumnPushesTheFieldDown) {
     EXPECT_EQ(f->starFlag[2][6], 1);
     EXPECT_EQ(f->cells[0][15], 0);  // old row 15 lost; column 0's row 14 was empty
     EXPECT_EQ(f->starFlag[0][15], 0);
-    for (int s : f->columnSpace) EXPECT_EQ(s, 6);
+    for (int col = 0; col < 7; ++col) EXPECT_EQ(f->columnSpace[col], col == 2 ? 5 : 6) << col;
 }
 
 TEST(FieldRise, NewRowShiftsUpAndNeverHoldsAGroupOfThree) {

@@ -150,6 +150,22 @@ TEST(FieldBadInput, OutOfRangeSettingsAreClampedOrFallBack) {
     EXPECT_EQ(f->incoming, 0);
 }
 
+TEST(FieldMedia, MissingFilesGiveInvalidHandlesAndRoundsReleaseCleanly) {
+    field::FieldRules rules = quietRules();
+    rules.loadMedia = true;
+    auto f = std::make_unique<PlayerField>();
+    for (int round = 0; round < 2; ++round) {
+        f->setUp(0, 2, 8, false, true, 9, 3, rules);
+        f->setCharacter(round == 0 ? 8 : 30);
+        EXPECT_EQ(f->media.fieldBack, -1);
+        EXPECT_EQ(f->media.blocks[1], -1);
+        EXPECT_EQ(f->media.faceNormal[0], -1);
+        f->update(1, false);  // sounds of -1 play nothing
+        f->releaseRoundImages();
+        rules.survivalWins = 1;  // the second round keeps what the first loaded
+    }
+}
+
 TEST(FieldCharacters, AbilitiesSwitchTablesAndBiases) {
     field::FieldRules on = quietRules();
     field::FieldRules off = quietRules();
