@@ -6,6 +6,8 @@
 #include "frontend/exit_scene.h"
 #include "frontend/logo.h"
 #include "frontend/placeholder_scenes.h"
+#include "modes/one_player_play.h"
+#include "modes/two_player_play.h"
 
 void C_Scene::publishFade(int brightness) const {
     fade->brightness = brightness;
@@ -31,8 +33,8 @@ constexpr Builder kScreens[] = {
     build<C_Debug>,     // 3 menu
     build<C_Debug>,     // 4 character select
     build<C_Story>,     // 5 story
-    build<C_Debug>,     // 6 one-player play
-    build<C_Debug>,     // 7 two-player play
+    build<C_1Player_Play>,  // 6 one-player play
+    build<C_2Player_Play>,  // 7 two-player play
     build<C_Debug>,     // 8 result
     build<C_Debug>,     // 9 game over
     build<C_Tutorial>,  // 10 how to play

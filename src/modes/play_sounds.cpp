@@ -1,0 +1,15 @@
+#include "modes/play_sounds.h"
+
+#include "data/music_choice.h"
+
+void PlaySounds::load(int bgmNumber_, bool withTimeOver) {
+    PlayMusic chosen = startPlayMusic(bgmNumber_);
+    bgmNumber = chosen.number;
+    music = std::move(chosen.sound);
+    countTick = makeSound("Material/Snd/SE/Count321.wav");
+    countStart = makeSound("Material/Snd/SE/Count0.wav");
+    pause = makeSound("Material/Snd/SE/Pause.wav");
+    if (withTimeOver) timeOver = makeSound("Material/Snd/SE/TimeOver.wav");
+    move = makeSound("Material/Snd/SE/Move.wav");
+    leave = makeSound("Material/Snd/SE/Rensa1.wav");
+}
