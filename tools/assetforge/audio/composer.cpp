@@ -193,17 +193,17 @@ Motif Composer::makeMotif() {
 // `shift` moves the whole line by scale steps; a cadence ends on a long chord tone near the tonic.
 void Composer::playMotif(Part& part, const Motif& motif, double barStart, const int chords[2], Inst inst,
                          int shift, bool cadence, float velocity, bool harmony) {
-    int lastDegree = 4;
+    int lastDegree = 2;
     for (std::size_t i = 0; i < motif.size(); ++i) {
         const MotifNote& n = motif[i];
         const int bar = n.step / steps_;
         if (cadence && bar == 1) break;
         const int chord = chords[bar];
-        int degree = 4 + n.contour + shift;
+        int degree = 2 + n.contour + shift;
         const int inBar = n.step % steps_;
         if ((inBar % 8 == 0) || n.length >= 4) degree = snapToChord(degree, chord);
-        while (degree > 11) degree -= 7;
-        while (degree < 0) degree += 7;
+        while (degree > 9) degree -= 7;
+        while (degree < -2) degree += 7;
         lastDegree = degree;
         const float accent = inBar % 4 == 0 ? 1.0f : 0.85f;
         const double start = stepTime(barStart, n.step);
@@ -218,7 +218,7 @@ void Composer::playMotif(Part& part, const Motif& motif, double barStart, const 
     if (cadence && barStart + bar_ < sectionEnd_) {
         // A long closing note on the second bar's chord, nearest the last note.
         int degree = snapToChord(lastDegree, chords[1]);
-        if (degree > 9) degree -= 7;
+        if (degree > 7) degree -= 7;
         const double start = barStart + bar_;
         const double length = stepsLength(steps_ - 4) * 0.95;
         part.notes.push_back({start, length, pitch(degree, chords[1], 12), velocity, inst, 0.0f});
@@ -388,7 +388,9 @@ void Composer::addDrums(Part& part, double barStart, bool full, bool fill, float
 // over to the loop exactly as the loop's end does.
 void Composer::addTurnaround(Part& part, double start) {
     const int chord = 4;
-    const bool rest = spec_.gridShiftMs > 0;  // ends in a short rest so a later loop start joins too
+    // Ends in a short rest where a second, later loop start must join too, and where the loop is the
+    // whole file, so that its first frames (which carry the end's last echoes) start near silence.
+    const bool rest = spec_.gridShiftMs > 0 || spec_.loopMs == 0;
     const int beats = spec_.beatsPerBar;
     const double held = rest ? steps_ / 2 : steps_;
     for (int t : {chord, chord + 2, chord + 4}) {
@@ -413,7 +415,7 @@ void Composer::addTurnaround(Part& part, double start) {
         }
         // A melodic pick-up into the loop's first bar.
         for (int i = 0; i < 3; ++i)
-            part.notes.push_back({stepTime(start, steps_ - 6 + 2 * i), stepsLength(1.8), pitch(4 + i, chord, 12),
+            part.notes.push_back({stepTime(start, steps_ - 6 + 2 * i), stepsLength(1.8), pitch(4 + i, chord, 0),
                                   0.75f + 0.08f * i, spec_.lead, 0.0f});
     }
     // Drums: downbeat, then a fill.
