@@ -93,8 +93,9 @@ void FieldMedia::loadBlocks(int pattern) {
     releaseBlocks();
     // Patterns 2 and 3 have no star pictures of their own and borrow those of pattern 1.
     const int starPattern = (pattern == 2 || pattern == 3) ? 1 : pattern;
-    blocks[0] = kit::loadImage("");
-    starBlocks[0] = kit::loadImage("");
+    // Colour 0 (empty) has no picture: its handle stays -1 and draws nothing.
+    blocks[0] = -1;
+    starBlocks[0] = -1;
     char path[80];
     for (int k = 1; k <= 5; ++k) {
         std::snprintf(path, sizeof path, "%sBlock_%c%d.png", kInterface, kColourLetters[k], pattern);

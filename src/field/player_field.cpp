@@ -132,8 +132,6 @@ void PlayerField::setCharacter(int character_) {
 
 void PlayerField::releaseRoundImages() { media.releaseRound(); }
 
-void PlayerField::draw(int) {}
-
 // ---- shared grid rules ---------------------------------------------------------------------
 
 void PlayerField::computeGroups(int lastRow) { computeGroupSizes(cells, lastRow, groupSize); }
