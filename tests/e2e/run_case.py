@@ -5,6 +5,7 @@ A case is a JSON file:
   args      extra runepo-headless arguments (the work folder and report are added here)
   input     input script text (lines), optional
   files     files to place in the work folder before the run: {path: text}
+  material  true: the game folder's Material tree (third argument) is linked into the work folder
   status    expected exit status (default 0)
   stderr    text the error output must contain
   expect    {"dotted.path": value} facts of the report ("hiscore.lists.0.0.name")
@@ -27,11 +28,18 @@ def lookup(report, dotted):
 
 def main():
     headless, case_path = sys.argv[1], sys.argv[2]
+    material = sys.argv[3] if len(sys.argv) > 3 else None
     with open(case_path, encoding="utf-8") as f:
         case = json.load(f)
     failures = []
     with tempfile.TemporaryDirectory(prefix="runepo-e2e-") as tmp:
         work = os.path.join(tmp, "work")
+        if case.get("material"):
+            if not material or not os.path.isdir(material):
+                print(f"FAILED {os.path.basename(case_path)}: no Material folder at {material!r}")
+                return 1
+            os.makedirs(work, exist_ok=True)
+            os.symlink(material, os.path.join(work, "Material"))
         for rel, text in case.get("files", {}).items():
             path = os.path.join(work, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
