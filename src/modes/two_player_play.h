@@ -43,6 +43,10 @@ public:
     ImageRef background;
     PlayWatch watch;
 
+    // After a survival win: the opponent's level rises with the wins (levels above 9 unlock
+    // for the menus as it climbs past them).
+    void raiseSurvivalComLevel();
+
 private:
     bool survivalGoesOn() const;
     void updateStopped();
@@ -52,7 +56,6 @@ private:
     bool updateLeaving();
     void controls(PlayerField& field, ButtonSource source, int playerNo);
     void exchangeAttack();
-    void raiseSurvivalComLevel();
     void raiseMaxChain() const;
     ButtonSource playerSource(int playerNo) const;
 };

@@ -1,0 +1,262 @@
+// The play screens driven frame by frame on the headless kit: who steers which field by pad
+// count, pausing, the end of a round and its records, survival opponents and COM levels.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/game_system.h"
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "data/hiscore_table.h"
+#include "modes/one_player_play.h"
+#include "modes/two_player_play.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "support/temp_workdir.h"
+
+namespace {
+
+class PlayScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gameSettings = GameSettings{};
+        resetHiScores();
+        kit::headless::enable();
+        kit::headless::setPadCount(0);
+        ASSERT_EQ(kit::initialiseKit(), 0);
+        input.setDefaultKeyConfig();
+    }
+    void TearDown() override { kit::shutdownKit(); }
+
+    template <class Screen>
+    std::unique_ptr<Screen> open(int mode) {
+        gameSettings.mode = mode;
+        auto screen = std::make_unique<Screen>();
+        screen->sceneId = &sceneId;
+        screen->input = &input;
+        screen->fade = &fade;
+        sceneId = mode <= 2 ? SCENE_ONE_PLAYER : SCENE_TWO_PLAYER;
+        screen->load();
+        return screen;
+    }
+    // One frame of input: the keys and pad bits given are down, everything else up.
+    void frame(C_Scene& screen, std::initializer_list<int> keys = {}, int pad1 = 0, int pad2 = 0) {
+        for (int i = 0; i < kPads; ++i) input.prevPad[i] = input.pad[i];
+        std::copy(std::begin(input.key), std::end(input.key), std::begin(input.prevKey));
+        std::fill(std::begin(input.key), std::end(input.key), 0);
+        std::fill(std::begin(input.pad), std::end(input.pad), 0);
+        for (int k : keys) input.key[k] = 1;
+        input.pad[0] = pad1;
+        input.pad[1] = pad2;
+        lastUpdate = screen.update();
+    }
+    void frames(C_Scene& screen, int n) {
+        for (int i = 0; i < n; ++i) frame(screen);
+    }
+
+    TempWorkdir dir;
+    InputState input;
+    FadeState fade;
+    SceneId sceneId = 0;
+    bool lastUpdate = false;
+};
+
+constexpr int kPadA = 128, kPadStart = 8192;
+
+TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
+    auto screen = open<C_1Player_Play>(1);
+    EXPECT_EQ(gameSettings.abilitiesOn, 0);
+    frames(*screen, 239);
+    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_COUNTDOWN);
+    frame(*screen);
+    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_PLAYING);
+    frames(*screen, 30);
+    EXPECT_EQ(screen->playFrames, 30);
+
+    frame(*screen, {kit::KEY_SPACE});
+    ASSERT_EQ(screen->screenState, C_1Player_Play::STATE_PAUSED);
+    const int played = screen->playFrames;
+    const double rise = screen->field.riseAccum;
+    const int risen = screen->field.risePixels;
+    frames(*screen, 120);
+    EXPECT_EQ(screen->playFrames, played);
+    EXPECT_EQ(screen->field.riseAccum, rise);
+    EXPECT_EQ(screen->field.risePixels, risen);
+
+    // Start resumes and puts the cursor back on "つづける".
+    frame(*screen, {kit::KEY_DOWN});
+    EXPECT_EQ(screen->pauseMenu.cursor, 1);
+    frame(*screen, {kit::KEY_SPACE});
+    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_PLAYING);
+    EXPECT_EQ(screen->pauseMenu.cursor, 0);
+}
+
+TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames) {
+    auto screen = open<C_1Player_Play>(2);
+    screen->screenState = C_1Player_Play::STATE_PLAYING;
+    screen->countdown = 0;
+    screen->playFrames = 10799;
+    frame(*screen);
+    ASSERT_EQ(screen->screenState, C_1Player_Play::STATE_ENDED);
+    EXPECT_EQ(screen->playFrames, 10800);
+
+    for (int i = 0; i < 58; ++i) frame(*screen, i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kit::KEY_Z});
+    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_ENDED);
+    screen->field.erasedThisStep = false;
+    frame(*screen);
+    frame(*screen, {}, 0, kPadA);  // A of joypad 2 counts too
+    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_LEAVING_TO_GAME_OVER);
+    EXPECT_EQ(sceneId, SCENE_GAME_OVER);
+    EXPECT_EQ(gameSettings.resultFrames, 10800);
+
+    auto again = open<C_1Player_Play>(1);
+    again->screenState = C_1Player_Play::STATE_ENDED;
+    again->fadeLevel = 255;
+    frame(*again, {kit::KEY_SPACE});
+    EXPECT_EQ(again->screenState, C_1Player_Play::STATE_LEAVING_TO_GAME_OVER);
+    frames(*again, 50);
+    EXPECT_FALSE(lastUpdate);
+    frame(*again);
+    EXPECT_TRUE(lastUpdate);
+}
+
+// Which field a button reaches, by the number of pads connected, in versus.
+TEST_F(PlayScreens, VersusControlsFollowThePadCount) {
+    struct Case {
+        int pads;
+        bool keysLaunch1, keysLaunch2, pad1Launches1, pad2Launches2;
+    };
+    const Case cases[] = {
+        {0, true, false, true, false},
+        {1, false, true, true, false},
+        {2, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pads);
+        kit::headless::setPadCount(c.pads);
+        auto screen = open<C_2Player_Play>(4);
+        screen->screenState = C_2Player_Play::STATE_PLAYING;
+        frame(*screen, {kit::KEY_Z});
+        EXPECT_EQ(screen->field1.launchPhase != LaunchPhase::Ready, c.keysLaunch1);
+        EXPECT_EQ(screen->field2.launchPhase != LaunchPhase::Ready, c.keysLaunch2);
+
+        auto pads = open<C_2Player_Play>(4);
+        pads->screenState = C_2Player_Play::STATE_PLAYING;
+        frame(*pads, {}, kPadA, kPadA);
+        EXPECT_EQ(pads->field1.launchPhase != LaunchPhase::Ready, c.pad1Launches1);
+        EXPECT_EQ(pads->field2.launchPhase != LaunchPhase::Ready, c.pad2Launches2);
+    }
+}
+
+TEST_F(PlayScreens, PlayerTwoPausesOnTheKeyboardWithOnePadAndOnlyThePauserSteersTheMenu) {
+    kit::headless::setPadCount(1);
+    auto screen = open<C_2Player_Play>(4);
+    screen->screenState = C_2Player_Play::STATE_PLAYING;
+    frame(*screen, {kit::KEY_SPACE});
+    ASSERT_EQ(screen->screenState, C_2Player_Play::STATE_PAUSED);
+    EXPECT_EQ(screen->pauser, 2);
+    frame(*screen, {}, 1);  // player 1's Down does nothing
+    EXPECT_EQ(screen->pauseMenu.cursor, 0);
+    frame(*screen, {kit::KEY_DOWN});
+    EXPECT_EQ(screen->pauseMenu.cursor, 1);
+    frame(*screen, {kit::KEY_Z});
+    EXPECT_EQ(screen->screenState, C_2Player_Play::STATE_LEAVING_FROM_PAUSE);
+    EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
+}
+
+TEST_F(PlayScreens, FreeComBattleFieldTwoPlaysByItself) {
+    gameSettings.p2ComLevel = 15;
+    auto screen = open<C_2Player_Play>(5);
+    EXPECT_TRUE(screen->com2);
+    const auto queue1 = screen->field1.nextQueue;
+    frames(*screen, 240 + 300);
+    EXPECT_EQ(screen->field1.comClock, 0);
+    EXPECT_EQ(screen->field1.nextQueue, queue1);  // nobody launched on field 1
+    EXPECT_NE(screen->field2.comClock, 0);
+    EXPECT_NE(screen->field2.nextQueue, queue1);
+}
+
+TEST_F(PlayScreens, BothFieldsLostInOneFrameEndASurvivalRunWithoutRankingOrWins) {
+    gameSettings.p1Wins = 2;
+    auto screen = open<C_2Player_Play>(3);
+    screen->screenState = C_2Player_Play::STATE_ENDED;
+    screen->field1.hp = 0.0;
+    screen->field2.hp = 0.0;
+    frame(*screen, {kit::KEY_SPACE});
+    EXPECT_EQ(gameSettings.p1Wins, 2);
+    EXPECT_EQ(gameSettings.p2Wins, 0);
+    EXPECT_EQ(gameSettings.p1WonLast, 0);
+    EXPECT_EQ(gameSettings.p2WonLast, 0);
+    EXPECT_EQ(hiScoreTable.rankEntered, 0);
+    frames(*screen, 51);
+    EXPECT_TRUE(lastUpdate);
+    EXPECT_EQ(sceneId, SCENE_GAME_OVER);
+}
+
+TEST_F(PlayScreens, SurvivalWinStartsTheNextRoundOnTheSameScreen) {
+    gameSettings.p1Character = 11;
+    gameSettings.p2Character = 11;
+    gameSettings.p2ComLevel = 2;
+    auto screen = open<C_2Player_Play>(3);
+    const int player = screen->character1;
+    const int opponent = screen->character2;
+    screen->screenState = C_2Player_Play::STATE_ENDED;
+    screen->playFrames = 1000;
+    screen->field1.score = 5000;
+    screen->field2.hp = 0.0;
+    frame(*screen, {kit::KEY_SPACE});
+    EXPECT_EQ(gameSettings.p1Wins, 1);
+    frames(*screen, 51);
+    EXPECT_FALSE(lastUpdate);
+    EXPECT_EQ(sceneId, SCENE_TWO_PLAYER);
+    EXPECT_EQ(screen->screenState, C_2Player_Play::STATE_COUNTDOWN);
+    EXPECT_EQ(screen->character1, player);
+    EXPECT_NE(screen->character2, opponent);
+    EXPECT_EQ(screen->field1.score, 5000);
+    EXPECT_EQ(screen->earlierFrames, 1000);
+    EXPECT_EQ(gameSettings.p2ComLevel, 2);  // one win does not beat level 2 yet
+    EXPECT_EQ(screen->level2, 2);
+}
+
+TEST_F(PlayScreens, RandomSurvivalOpponentsNeverRepeatAndNeverStartWithEight) {
+    gameSettings.p2Character = 11;
+    for (int run = 0; run < 60; ++run) {
+        gameSettings.p1Wins = 0;
+        auto screen = open<C_2Player_Play>(3);
+        EXPECT_NE(screen->character2, 8);
+        gameSettings.p1Wins = 1;
+        for (int round = 0; round < 5; ++round) {
+            const int previous = screen->character2;
+            screen->load();
+            EXPECT_NE(screen->character2, previous);
+            EXPECT_GE(screen->character2, 0);
+            EXPECT_LE(screen->character2, 10);
+        }
+    }
+}
+
+TEST_F(PlayScreens, SurvivalComLevelRisesWithTheWinsAndUnlocksLevelsAboveNine) {
+    struct Case {
+        int played, wins, unlocked;
+        int level, unlockedAfter;
+    };
+    const Case cases[] = {
+        {0, 1, 9, 1, 9},      {3, 3, 9, 3, 9},      {9, 10, 9, 10, 9},    {10, 10, 9, 10, 10},
+        {10, 11, 10, 10, 10}, {10, 12, 10, 11, 11}, {12, 15, 12, 12, 12}, {12, 16, 12, 13, 13},
+        {14, 20, 14, 15, 15}, {14, 20, 15, 15, 15}, {15, 40, 15, 15, 15},
+    };
+    auto screen = open<C_2Player_Play>(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.played << " " << c.wins);
+        screen->level2 = c.played;
+        gameSettings.p2ComLevel = c.played;
+        gameSettings.p1Wins = c.wins;
+        gameSettings.comLevelUnlocked = c.unlocked;
+        screen->raiseSurvivalComLevel();
+        EXPECT_EQ(gameSettings.p2ComLevel, c.level);
+        EXPECT_EQ(gameSettings.comLevelUnlocked, c.unlockedAfter);
+    }
+    EXPECT_TRUE(dir.exists("SaveData/OptionData.dat"));
+}
+
+}  // namespace
