@@ -315,7 +315,7 @@ void Composer::addBass(Part& part, double barStart, int chord, int nextChord, bo
             at(0, 3, 0, 0.95f);
             at(4, 2, 4, 0.6f);
             at(8, 3, 4, 0.9f);
-            at(12, 2, nextChord == chord ? 2 : 5, 0.6f);
+            at(12, 2, nextChord == chord ? 2 : nextChord - 1 - chord, 0.6f);  // step into the next chord
             break;
         case Groove::Shuffle: {
             static constexpr int kWalk[] = {0, 2, 4, 5};
@@ -336,7 +336,7 @@ void Composer::addBass(Part& part, double barStart, int chord, int nextChord, bo
             at(0, 6, 0, 0.85f);
             at(6, 2, 4, 0.6f);
             at(8, 6, 0, 0.75f);
-            at(14, 2, nextChord == chord ? 4 : 2, 0.6f);
+            at(14, 2, nextChord == chord ? 4 : nextChord - 1 - chord, 0.6f);
             break;
         case Groove::Electro:
             for (int s = 2; s < steps_; s += 4) at(s, 1.8, 0, 0.85f);
@@ -363,7 +363,8 @@ void Composer::addDrums(Part& part, double barStart, bool full, bool fill, float
             part.hits.push_back({t, Drum::Kick, k * velocity});
         if (!inFill) {
             if (float n = level(p.snare[s]); n > 0.0f && full) part.hits.push_back({t, p.snareSound, n * velocity});
-            if (float h = level(p.hat[s]); h > 0.0f) part.hits.push_back({t, Drum::Hat, h * velocity});
+            if (float h = level(p.hat[s]); h > 0.0f)
+                part.hits.push_back({t, Drum::Hat, h * velocity * float(0.82 + 0.18 * rng_.unit())});
             if (float o = level(p.open[s]); o > 0.0f && full) part.hits.push_back({t, Drum::OpenHat, o * velocity});
         }
     }
