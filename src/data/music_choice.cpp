@@ -11,7 +11,8 @@ UserMusicValues readUserMusicConfig() {
     std::vector<unsigned char> bytes;
     if (!kit::readFile(kUserMusicConfigPath, bytes)) {
         // A failure to write leaves the game without user tracks, which it is already.
-        kit::writeFileAtomic(kUserMusicConfigPath, kDefaultUserMusicConfig, sizeof kDefaultUserMusicConfig - 1);
+        kit::writeFileAtomic(kUserMusicConfigPath, kDefaultUserMusicConfig,
+                             sizeof kDefaultUserMusicConfig - 1);
         return values;
     }
     NumberReader reader(bytes);

@@ -7,7 +7,7 @@
 #include "data/resource_handles.h"
 
 inline constexpr int kUserTrackCount = 5;
-inline constexpr int kFirstUserTrack = 11;   // numbers 11..15 are the user's tracks 1..5
+inline constexpr int kFirstUserTrack = 11;  // numbers 11..15 are the user's tracks 1..5
 inline constexpr int kRandomTrack = 0;
 inline constexpr int kNoMusicTrack = 16;
 inline constexpr int kTrackNumberCount = 17;  // 0 random, 1..15 tracks, 16 none

@@ -28,16 +28,29 @@ struct CounterIcon {
     int advance;
 };
 inline constexpr std::array<CounterIcon, 6> kCounterIcons = {{
-    {500, 5, 18}, {200, 4, 18}, {100, 3, 18}, {50, 2, 18}, {10, 1, 18}, {1, 0, 9},
+    {500, 5, 18},
+    {200, 4, 18},
+    {100, 3, 18},
+    {50, 2, 18},
+    {10, 1, 18},
+    {1, 0, 9},
 }};
 // Units per frame the counter climbs by, for a gap above each threshold (in units).
 inline constexpr std::array<std::array<int, 2>, 5> kCountUpSteps = {{
-    {500, 500}, {200, 200}, {100, 100}, {50, 50}, {10, 10},
+    {500, 500},
+    {200, 200},
+    {100, 100},
+    {50, 50},
+    {10, 10},
 }};
 
-int colourIndex(int colour) { return (colour >= 0 && colour <= 5) ? colour : 0; }
+int colourIndex(int colour) {
+    return (colour >= 0 && colour <= 5) ? colour : 0;
+}
 
-void image(int x, int y, int handle) { kit::drawImage(x, y, handle, 1); }
+void image(int x, int y, int handle) {
+    kit::drawImage(x, y, handle, 1);
+}
 
 // Draws `value` right to left from x, least significant digit first, without leading zeros.
 template <std::size_t N>
@@ -49,7 +62,9 @@ void drawNumber(int value, int maxDigits, int x, int y, int pitch, const std::ar
     }
 }
 
-bool roundOver(int screenState) { return screenState == 3 || screenState == -1; }
+bool roundOver(int screenState) {
+    return screenState == 3 || screenState == -1;
+}
 
 }  // namespace
 
@@ -93,7 +108,8 @@ void PlayerField::draw(int screenState) {
 
         image(gridX + kBlockPitch * launchColumn, launchY, m.blocks[colourIndex(nextQueue[0])]);
         for (int i = 1; i <= 3; ++i)
-            image(kNextBlocks.x(p), kNextBlocks.y + kNextBlockPitch * (i - 1), m.blocks[colourIndex(nextQueue[i])]);
+            image(kNextBlocks.x(p), kNextBlocks.y + kNextBlockPitch * (i - 1),
+                  m.blocks[colourIndex(nextQueue[i])]);
 
         // The row entering from below is darkened until it has risen in.
         kit::setBlendMode(1, kRiseShadeOpacity);
@@ -115,8 +131,10 @@ void PlayerField::draw(int screenState) {
     // Score: the display runs towards the score by 48 a frame.
     int& shown = shownScore[0];
     if (!paused) {
-        if (shown < score) shown = std::min(shown + kScoreStep, score);
-        else if (shown > score) shown = std::max(shown - kScoreStep, score);
+        if (shown < score)
+            shown = std::min(shown + kScoreStep, score);
+        else if (shown > score)
+            shown = std::max(shown - kScoreStep, score);
         shown = std::min(shown, kScoreCap);
         shownScore[1] = shown;
     }
@@ -149,7 +167,8 @@ void PlayerField::draw(int screenState) {
                 for (int r = 0; r < kRows; ++r) {
                     const int k = eraseFlash[col][r];
                     if (k >= 1 && k <= 5)
-                        image(ex + kBlockPitch * col, kEffect.y + kBlockPitch * r - risePixels, m.effect[k - 1][frame]);
+                        image(ex + kBlockPitch * col, kEffect.y + kBlockPitch * r - risePixels,
+                              m.effect[k - 1][frame]);
                 }
         }
     }

@@ -51,10 +51,11 @@ inline constexpr int kDigitPitch = 16;
 inline constexpr int kMiniDigitPitch = 10;
 
 // Shake by m = fxClock mod 60 for m = 0..19: a chain step or an attack fades from 5 pixels.
-inline constexpr std::array<int, 20> kShake = {0, 5, 0, -5, 0, 4, 0, -4, 0, 3, 0, -3, 0, 2, 0, -2, 0, 1, 0, -1};
+inline constexpr std::array<int, 20> kShake = {0, 5,  0, -5, 0, 4,  0, -4, 0, 3,
+                                               0, -3, 0, 2,  0, -2, 0, 1,  0, -1};
 // Shake by -m for m = -1..-19 (the knock-out clock starts at -20): twice as hard.
-inline constexpr std::array<int, 20> kKnockoutShake = {0,  -6, 0, 6,  0, -7, 0, 7,  0, -8,
-                                                       0,  8,  0, -9, 0, 9,  0, -10, 0, 10};
+inline constexpr std::array<int, 20> kKnockoutShake = {0, -6, 0, 6,  0, -7, 0, 7,   0, -8,
+                                                       0, 8,  0, -9, 0, 9,  0, -10, 0, 10};
 
 // Horizontal shake of the field for its effect clock.
 constexpr int shakeOffset(int fxClock) {
@@ -64,7 +65,8 @@ constexpr int shakeOffset(int fxClock) {
 }
 
 static_assert(shakeOffset(1) == 5 && shakeOffset(19) == -1 && shakeOffset(2) == 0 && shakeOffset(21) == 0);
-static_assert(shakeOffset(-19) == 10 && shakeOffset(-17) == -10 && shakeOffset(-1) == -6 && shakeOffset(-3) == 6);
+static_assert(shakeOffset(-19) == 10 && shakeOffset(-17) == -10 && shakeOffset(-1) == -6 &&
+              shakeOffset(-3) == 6);
 static_assert(shakeOffset(61) == 5 && shakeOffset(-20) == 0);
 
 }  // namespace field::layout

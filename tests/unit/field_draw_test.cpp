@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(kMaterial / "CG/InterFace/FieldBack.png"))
             GTEST_SKIP() << "the forged Material folder is not built";
-        std::filesystem::create_directory_symlink(std::filesystem::canonical(kMaterial), dir.path() / "Material");
+        std::filesystem::create_directory_symlink(std::filesystem::canonical(kMaterial),
+                                                  dir.path() / "Material");
         kit::headless::enable();
         ASSERT_EQ(kit::initialiseKit(), 0);
         field = std::make_unique<PlayerField>();
@@ -80,9 +81,9 @@ TEST_F(FieldDraw, HpNumberColourAndBar) {
         int bar;     // 0 green, 1 yellow
     };
     const Case cases[] = {
-        {0.0, 20, false, 0, 3, 1},     {-35.0, 20, false, 0, 3, 1},  {1.0, 20, false, 0, 3, 0},
+        {0.0, 20, false, 0, 3, 1},     {-35.0, 20, false, 0, 3, 1},    {1.0, 20, false, 0, 3, 0},
         {9991.0, 0, false, 100, 1, 0}, {10090.0, 0, false, 100, 1, 0}, {4000.0, 3, false, 40, 3, 0},
-        {4000.0, 8, false, 40, 1, 0},  {8000.0, 14, true, 80, 1, 1},  {8000.0, 20, true, 80, 1, 0},
+        {4000.0, 8, false, 40, 1, 0},  {8000.0, 14, true, 80, 1, 1},   {8000.0, 20, true, 80, 1, 0},
     };
     for (const Case& c : cases) {
         field->hp = c.hp;

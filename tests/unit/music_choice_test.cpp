@@ -16,8 +16,13 @@ namespace {
 std::string tinyWav() {
     const std::uint32_t rate = 22050, frames = 2205, dataBytes = frames * 2;
     std::string w;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](std::uint16_t v) { w += char(v & 0xFF); w += char(v >> 8); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        w += char(v & 0xFF);
+        w += char(v >> 8);
+    };
     w += "RIFF";
     u32(36 + dataBytes);
     w += "WAVEfmt ";
@@ -106,11 +111,16 @@ TEST(MusicTracks, FilesAndLoopStartsByNumber) {
         int loopStart;
     };
     const Case cases[] = {
-        {1, "Material/Snd/BGM/mainbgm_01.ogg", 34050}, {7, "Material/Snd/BGM/mainbgm_07.ogg", 24757},
-        {8, "Material/Snd/BGM/mainbgm_12.ogg", 14140}, {9, "Material/Snd/BGM/mainbgm_14.ogg", 9580},
-        {10, "Material/Snd/BGM/mainbgm_13.ogg", 37300}, {11, "OreBgm/OreBgm_1.ogg", 0},
-        {12, "OreBgm/OreBgm_2.ogg", 1500},             {15, "OreBgm/OreBgm_5.ogg", 7},
-        {16, "", 0},                                   {17, "Material/Snd/BGM/mainbgm_01.ogg", 34050},
+        {1, "Material/Snd/BGM/mainbgm_01.ogg", 34050},
+        {7, "Material/Snd/BGM/mainbgm_07.ogg", 24757},
+        {8, "Material/Snd/BGM/mainbgm_12.ogg", 14140},
+        {9, "Material/Snd/BGM/mainbgm_14.ogg", 9580},
+        {10, "Material/Snd/BGM/mainbgm_13.ogg", 37300},
+        {11, "OreBgm/OreBgm_1.ogg", 0},
+        {12, "OreBgm/OreBgm_2.ogg", 1500},
+        {15, "OreBgm/OreBgm_5.ogg", 7},
+        {16, "", 0},
+        {17, "Material/Snd/BGM/mainbgm_01.ogg", 34050},
         {-1, "Material/Snd/BGM/mainbgm_01.ogg", 34050},
     };
     for (const Case& c : cases) {
