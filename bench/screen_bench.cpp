@@ -1,0 +1,124 @@
+// Play screen benchmarks: one whole frame (update, then clear, draw and present on the headless
+// software renderer) of the two-player screen with two COM fields and of the one-player screen,
+// both in the middle of a game. Run from the build tree, or with RUNEPO_GAME_DIR naming the game
+// folder that holds Material.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_system.h"
+#include "data/game_settings.h"
+#include "modes/one_player_play.h"
+#include "modes/two_player_play.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+
+namespace {
+
+// The game folder: RUNEPO_GAME_DIR, else build/game beside this program's build folder.
+std::filesystem::path gameFolder() {
+    if (const char* dir = std::getenv("RUNEPO_GAME_DIR")) return dir;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return self.parent_path() / ".." / ".." / "game";
+}
+
+// The kit on the headless backend, working in the game folder, for the whole program.
+bool startKit() {
+    static const bool started = [] {
+        const auto folder = gameFolder();
+        if (!std::filesystem::exists(folder / "Material") || chdir(folder.c_str()) != 0) return false;
+        kit::headless::enable();
+        kit::setScreenMode(640, 480, 16, 60);
+        if (kit::initialiseKit() != 0) return false;
+        kit::setDefaultFontType(18);
+        kit::setDefaultFontSize(20);
+        kit::setDefaultFontThickness(0);
+        return true;
+    }();
+    return started;
+}
+
+// A screen with its three pointers, loaded.
+template <class Screen>
+struct Bench {
+    SceneId sceneId = 0;
+    InputState input;
+    FadeState fade;
+    std::unique_ptr<Screen> screen = std::make_unique<Screen>();
+
+    explicit Bench(SceneId id) : sceneId(id) {
+        input.setDefaultKeyConfig();
+        screen->sceneId = &sceneId;
+        screen->input = &input;
+        screen->fade = &fade;
+        screen->load();
+    }
+    void frame() {
+        screen->update();
+        kit::clearScreen(nullptr);
+        screen->draw();
+        kit::flipScreen();
+    }
+};
+
+void BM_TwoPlayerScreenFrame(benchmark::State& state) {
+    if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
+    gameSettings = GameSettings{};
+    gameSettings.mode = 5;
+    gameSettings.showFps = 0;
+    gameSettings.p1ComLevel = 9;
+    gameSettings.p2ComLevel = 9;
+    Bench<C_2Player_Play> b(SCENE_TWO_PLAYER);
+    auto& s = *b.screen;
+    // Field 1 is played by the COM as well, so that both fields chain and attack.
+    const auto restart = [&] {
+        s.load();
+        s.com1 = true;
+        for (int i = 0; i < 240 + 900; ++i) b.frame();
+    };
+    restart();
+    for (auto _ : state) {
+        b.frame();
+        if (s.screenState != C_2Player_Play::STATE_PLAYING) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TwoPlayerScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_OnePlayerScreenFrame(benchmark::State& state) {
+    if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
+    gameSettings = GameSettings{};
+    gameSettings.mode = 1;
+    gameSettings.showFps = 0;
+    Bench<C_1Player_Play> b(SCENE_ONE_PLAYER);
+    auto& s = *b.screen;
+    // The field fills up on its own: new rows rise and the stack nears the top.
+    const auto restart = [&] {
+        s.load();
+        for (int i = 0; i < 240 + 900; ++i) b.frame();
+    };
+    restart();
+    for (auto _ : state) {
+        b.frame();
+        if (s.screenState != C_1Player_Play::STATE_PLAYING) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OnePlayerScreenFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
