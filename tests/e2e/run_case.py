@@ -28,7 +28,7 @@ def lookup(report, dotted):
 
 def main():
     headless, case_path = sys.argv[1], sys.argv[2]
-    material = sys.argv[3] if len(sys.argv) > 3 else None
+    material = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     with open(case_path, encoding="utf-8") as f:
         case = json.load(f)
     failures = []
