@@ -451,6 +451,11 @@ void Composer::addSection(Part& part, Section kind, int bars, double start, int 
                 addBass(part, barStart, chord, nextChord, !drums);
                 if (drums) addDrums(part, barStart, b >= (bars * 3) / 4 || bars <= 2, lastBar && bars > 2, 0.8f);
                 if (b >= bars / 2 && bars >= 4) addPad(part, barStart, chord, 0.6f);
+                if (bars >= 4 && b >= bars / 2 && (b - bars / 2) % 2 == 0) {
+                    // A quiet foretaste of the theme on the second instrument.
+                    const int chords2[2] = {chord, nextChord};
+                    playMotif(part, motifA_, barStart, chords2, spec_.second, 0, false, 0.6f, false);
+                }
                 if (b == 0 && spec_.groove == Groove::Whirl) part.hits.push_back({barStart, Drum::Wind, 1.0f});
                 break;
             }

@@ -149,10 +149,10 @@ std::vector<float> makeChain(int step) {
     const double root = 72 + kScale[std::clamp(step, 1, 10) - 1];
     const double length = 0.42 + 0.02 * step;
     auto out = silence(length + 0.1);
-    addBell(out, 0.0, noteHz(root), length, 0.45);
-    addBell(out, 0.045, noteHz(root + 4), length - 0.045, 0.4);
-    addBell(out, 0.09, noteHz(root + 7), length - 0.09, 0.4);
-    if (step >= 5) addBell(out, 0.135, noteHz(root + 12), length - 0.135, 0.3 + 0.02 * step);
+    addBell(out, 0.0, noteHz(root), length, 0.45, 2.0, 1.6);
+    addBell(out, 0.045, noteHz(root + 4), length - 0.045, 0.4, 2.0, 1.4);
+    addBell(out, 0.09, noteHz(root + 7), length - 0.09, 0.4, 2.0, 1.4);
+    if (step >= 5) addBell(out, 0.135, noteHz(root + 12), length - 0.135, 0.3 + 0.02 * step, 2.0, 1.2);
     return out;
 }
 
@@ -211,7 +211,7 @@ std::vector<float> makeLogo(int) {
     const double notes[] = {72, 76, 79, 84, 88};
     for (int i = 0; i < 5; ++i) addBell(out, 0.07 * i, noteHz(notes[i]), 1.7 - 0.07 * i, 0.35, 2.0, 1.8);
     addBell(out, 0.35, noteHz(60), 1.4, 0.4, 1.0, 1.0);
-    addNoise(out, 0.3, 6000.0, 11000.0, 1.2, 0.12, 3.0, 4.0, 15);
+    addNoise(out, 0.3, 6000.0, 11000.0, 1.2, 0.05, 3.0, 6.0, 15);
     return out;
 }
 
