@@ -20,6 +20,7 @@
 #include "audio/sound_effects.h"
 #include "audio/writers.h"
 #include "platform/detail.h"
+#include "platform/kit.h"
 #include "platform/sound/ogg_decoder.h"
 
 namespace {
@@ -231,6 +232,41 @@ TEST_P(ForgedTrack, LoopsWithoutASeamAndTheIntroEndsAtTheLoopStart) {
         }
         EXPECT_LT(std::sqrt(diff / level), 0.2);
     }
+}
+
+TEST(ForgeAudio, TheKitLoopsTheTitleMusicBackToWhereTheIntroHandedOver) {
+    // The title screen's way: the other spelling, kept compressed in memory, loop start 9580 ms.
+    const std::int64_t fileFrames = decode(musicPath("mainbgm_14.ogg")).frames();
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
+    kit::detail::soundInit(false);
+    kit::setSoundDataMode(2);
+    const int title = kit::loadSound("Material/Snd/BGM/MainBgm_14.ogg");
+    kit::setSoundDataMode(0);
+    ASSERT_GE(title, 0);
+    kit::setSoundLoopStart(9580, title);
+    ASSERT_EQ(kit::playSound(title, 3), 0);
+    const std::int64_t rate = kit::detail::mixerRate();
+    const std::int64_t end = fileFrames * rate / 44100, loop = std::int64_t(9580) * rate / 1000;
+    std::vector<float> out(std::size_t(end + 8192) * 2);
+    for (std::int64_t done = 0; done < end + 8192; done += 1024)
+        kit::detail::mixAudio(out.data() + done * 2, int(std::min<std::int64_t>(1024, end + 8192 - done)));
+    EXPECT_EQ(kit::isSoundPlaying(title), 1);
+    kit::deleteSound(title);
+    kit::detail::soundShutdown();
+    ASSERT_EQ(chdir(old), 0);
+    // What follows the jump back sounds like the first arrival at the loop start.
+    double diff = 0.0, level = 0.0;
+    for (std::int64_t k = 64; k < 8192; ++k) {
+        for (int c = 0; c < 2; ++c) {
+            const float first = out[std::size_t(loop + k) * 2 + std::size_t(c)];
+            const float again = out[std::size_t(end + k) * 2 + std::size_t(c)];
+            diff += double(first - again) * (first - again);
+            level += double(first) * first;
+        }
+    }
+    EXPECT_LT(std::sqrt(diff / level), 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ForgedTrack, ::testing::ValuesIn(fa::kTracks),
