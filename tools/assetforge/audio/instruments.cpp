@@ -290,7 +290,13 @@ constexpr DrumPlace kDrumPlaces[] = {
 
 DrumKit::DrumKit(std::uint64_t seed) {
     Rng rng(seed);
-    for (int d = 0; d < int(Drum::Count); ++d) clips_[std::size_t(d)] = drumClip(Drum(d), rng);
+    for (int d = 0; d < int(Drum::Count); ++d) {
+        std::vector<float>& clip = clips_[std::size_t(d)];
+        clip = drumClip(Drum(d), rng);
+        // The last 10 ms fade to silence, so no clip stops on a step.
+        const std::size_t fade = std::min<std::size_t>(clip.size() / 2, kRate / 100);
+        for (std::size_t i = 0; i < fade; ++i) clip[clip.size() - 1 - i] *= float(i) / float(fade);
+    }
 }
 
 void DrumKit::renderHit(const Hit& hit, Mix& mix) const {
