@@ -172,9 +172,9 @@ TEST(ForgeAudio, ChainChimesRiseInPitchFromOneToTen) {
 }
 
 // The loop starts the game uses for a file: the play table's, and the menu's where it differs.
-std::vector<int> loopStartsOf(const fa::TrackSpec& spec) {
-    std::vector<int> starts{spec.loopMs};
-    if (spec.gridShiftMs > 0) starts.push_back(spec.loopMs + spec.gridShiftMs);
+std::vector<int> loopStartsOf(const fa::TrackPlan& plan) {
+    std::vector<int> starts{plan.loopMs};
+    if (plan.gridShiftMs > 0) starts.push_back(plan.loopMs + plan.gridShiftMs);
     return starts;
 }
 
@@ -187,11 +187,11 @@ float ordinaryChange(const Music& m, std::int64_t from, std::int64_t to, int c) 
     return steps[steps.size() * 99 / 100];
 }
 
-class ForgedTrack : public ::testing::TestWithParam<fa::TrackSpec> {};
+class ForgedTrack : public ::testing::TestWithParam<fa::TrackPlan> {};
 
 TEST_P(ForgedTrack, HasTheRightFormatLengthAndLevel) {
-    const fa::TrackSpec& spec = GetParam();
-    const Music m = decode(musicPath(spec.file));
+    const fa::TrackPlan& plan = GetParam();
+    const Music m = decode(musicPath(plan.file));
     ASSERT_EQ(m.rate, 44100);
     const double seconds = double(m.frames()) / m.rate;
     EXPECT_GE(seconds, 45.0);
@@ -206,10 +206,10 @@ TEST_P(ForgedTrack, HasTheRightFormatLengthAndLevel) {
 }
 
 TEST_P(ForgedTrack, LoopsWithoutASeamAndTheIntroEndsAtTheLoopStart) {
-    const fa::TrackSpec& spec = GetParam();
-    const Music m = decode(musicPath(spec.file));
+    const fa::TrackPlan& plan = GetParam();
+    const Music m = decode(musicPath(plan.file));
     const std::int64_t end = m.frames();
-    for (int ms : loopStartsOf(spec)) {
+    for (int ms : loopStartsOf(plan)) {
         SCOPED_TRACE("loop start " + std::to_string(ms) + " ms");
         const std::int64_t loop = fa::loopFrame(ms);
         ASSERT_LT(loop + 44100, end);
@@ -220,10 +220,10 @@ TEST_P(ForgedTrack, LoopsWithoutASeamAndTheIntroEndsAtTheLoopStart) {
             EXPECT_LE(std::fabs(join - last), ordinary) << "channel " << c;
         }
     }
-    if (spec.loopMs > 0) {
+    if (plan.loopMs > 0) {
         // The intro's last moments are the loop's last moments, so the first pass into the loop
         // sounds exactly like every later one.
-        const std::int64_t loop = fa::loopFrame(spec.loopMs), n = 4096;
+        const std::int64_t loop = fa::loopFrame(plan.loopMs), n = 4096;
         double diff = 0.0, level = 0.0;
         for (std::int64_t i = 0; i < n * 2; ++i) {
             const float a = m.pcm[std::size_t(loop * 2 - n * 2 + i)], b = m.pcm[std::size_t(end * 2 - n * 2 + i)];
@@ -270,7 +270,7 @@ TEST(ForgeAudio, TheKitLoopsTheTitleMusicBackToWhereTheIntroHandedOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ForgedTrack, ::testing::ValuesIn(fa::kTracks),
-                         [](const ::testing::TestParamInfo<fa::TrackSpec>& info) {
+                         [](const ::testing::TestParamInfo<fa::TrackPlan>& info) {
                              std::string name(info.param.file.substr(0, info.param.file.find('.')));
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
@@ -285,8 +285,8 @@ TEST(ForgeAudio, MakingTheSoundsAgainGivesTheSameBytes) {
         EXPECT_EQ(readFile(path), readFile(effectPath(e.file))) << e.file;
     }
     // The shortest track, composed and encoded again in this process.
-    const fa::TrackSpec* shortest = &fa::kTracks[0];
-    for (const fa::TrackSpec& t : fa::kTracks)
+    const fa::TrackPlan* shortest = &fa::kTracks[0];
+    for (const fa::TrackPlan& t : fa::kTracks)
         if (t.bodyBars * t.beatsPerBar < shortest->bodyBars * shortest->beatsPerBar && t.loopMs == 0) shortest = &t;
     const std::vector<std::uint8_t> again = fa::encodeVorbis(fa::composeTrack(*shortest), shortest->seed);
     EXPECT_TRUE(again == readFile(musicPath(shortest->file))) << shortest->file;

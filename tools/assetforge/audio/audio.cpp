@@ -36,10 +36,10 @@ bool forgeMusic(const std::string& dir) {
     std::atomic<bool> ok{true};
     auto worker = [&] {
         for (int i = next++; i < kTrackCount; i = next++) {
-            const audio::TrackSpec& spec = audio::kTracks[i];
-            const audio::Stereo pcm = audio::composeTrack(spec);
-            const std::vector<std::uint8_t> ogg = audio::encodeVorbis(pcm, spec.seed);
-            const std::string path = dir + "/" + std::string(spec.file);
+            const audio::TrackPlan& plan = audio::kTracks[i];
+            const audio::Stereo pcm = audio::composeTrack(plan);
+            const std::vector<std::uint8_t> ogg = audio::encodeVorbis(pcm, plan.seed);
+            const std::string path = dir + "/" + std::string(plan.file);
             if (ogg.empty() || !audio::writeBytes(path, ogg)) {
                 std::fprintf(stderr, "assetforge: cannot write %s\n", path.c_str());
                 ok = false;

@@ -66,14 +66,14 @@ using Motif = std::vector<MotifNote>;
 // Composes one track into two event lists (intro and body) and renders them.
 class Composer {
 public:
-    explicit Composer(const TrackSpec& spec) : spec_(spec), rng_(spec.seed), kit_(spec.seed * 7 + 3) {
-        steps_ = spec.beatsPerBar * 4;
-        loopStart_ = loopFrame(spec.loopMs);
-        gridStart_ = loopFrame(spec.loopMs + spec.gridShiftMs);
-        bar_ = spec.introBars > 0 ? double(gridStart_) / spec.introBars
-                                  : kRate * 60.0 / spec.bpmWithoutIntro * spec.beatsPerBar;
-        beat_ = bar_ / spec.beatsPerBar;
-        period_ = std::int64_t(std::llround(bar_ * spec.bodyBars));
+    explicit Composer(const TrackPlan& plan) : plan_(plan), rng_(plan.seed), kit_(plan.seed * 7 + 3) {
+        steps_ = plan.beatsPerBar * 4;
+        loopStart_ = loopFrame(plan.loopMs);
+        gridStart_ = loopFrame(plan.loopMs + plan.gridShiftMs);
+        bar_ = plan.introBars > 0 ? double(gridStart_) / plan.introBars
+                                  : kRate * 60.0 / plan.bpmWithoutIntro * plan.beatsPerBar;
+        beat_ = bar_ / plan.beatsPerBar;
+        period_ = std::int64_t(std::llround(bar_ * plan.bodyBars));
         for (Motif* m : {&motifA_, &motifA2_, &motifB_, &motifB2_}) *m = makeMotif();
     }
 
@@ -89,7 +89,7 @@ private:
     double stepTime(double barStart, double step) const {
         const int whole = int(std::floor(step));
         const int beat = whole / 4, sub = whole % 4;
-        const double sw = spec_.swing;
+        const double sw = plan_.swing;
         const double subPos[4] = {0.0, sw * 0.5, sw, sw + (1.0 - sw) * 0.5};
         return barStart + (beat + subPos[sub] + (step - whole) * 0.25) * beat_;
     }
@@ -97,18 +97,18 @@ private:
 
     int chordOf(Section kind, int barInSection) const {
         if (kind == Section::Turnaround) return 4;
-        const auto& table = spec_.minor ? kMinorProgressions : kMajorProgressions;
+        const auto& table = plan_.minor ? kMinorProgressions : kMajorProgressions;
         const bool useB = kind == Section::B || kind == Section::B2 || kind == Section::C;
-        return table[useB ? spec_.progressionB : spec_.progressionA][barInSection % 8];
+        return table[useB ? plan_.progressionB : plan_.progressionA][barInSection % 8];
     }
 
     // MIDI pitch of a scale degree (any integer, 7 = the tonic an octave up) above `base`.
     double pitch(int degree, int chord, int base) const {
         const int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
         const int d = degree - 7 * octave;
-        int semis = (spec_.minor ? kMinorScale : kMajorScale)[d] + 12 * octave;
-        if (spec_.minor && d == 6 && ((chord % 7 + 7) % 7) == 4) semis += 1;  // major V in minor keys
-        return spec_.keyRoot + base + semis;
+        int semis = (plan_.minor ? kMinorScale : kMajorScale)[d] + 12 * octave;
+        if (plan_.minor && d == 6 && ((chord % 7 + 7) % 7) == 4) semis += 1;  // major V in minor keys
+        return plan_.keyRoot + base + semis;
     }
 
     static bool isChordTone(int degree, int chord) {
@@ -132,7 +132,7 @@ private:
     void addDrums(Part& part, double barStart, bool full, bool fill, float velocity);
     void renderPart(const Part& part, Stereo& out, std::int64_t frames);
 
-    const TrackSpec& spec_;
+    const TrackPlan& plan_;
     Rng rng_;
     DrumKit kit_;
     int steps_;
@@ -146,7 +146,7 @@ private:
 // longer note and a breath.
 Motif Composer::makeMotif() {
     Motif motif;
-    const int beats = spec_.beatsPerBar;
+    const int beats = plan_.beatsPerBar;
     const double fast = beat_ < kRate * 0.42 ? 0.5 : 1.0;  // fewer sixteenths at quick tempos
     int contour = rng_.below(3) - 1;
     auto nextContour = [&] {
@@ -212,7 +212,7 @@ void Composer::playMotif(Part& part, const Motif& motif, double barStart, const 
         part.notes.push_back({start, length, pitch(degree, chord, 12), velocity * accent, inst, 0.0f});
         if (harmony) {
             const int low = degree - 2;
-            part.notes.push_back({start, length, pitch(low, chord, 12), velocity * accent * 0.6f, spec_.second, 0.35f});
+            part.notes.push_back({start, length, pitch(low, chord, 12), velocity * accent * 0.6f, plan_.second, 0.35f});
         }
     }
     if (cadence && barStart + bar_ < sectionEnd_) {
@@ -223,7 +223,7 @@ void Composer::playMotif(Part& part, const Motif& motif, double barStart, const 
         const double length = stepsLength(steps_ - 4) * 0.95;
         part.notes.push_back({start, length, pitch(degree, chords[1], 12), velocity, inst, 0.0f});
         if (harmony)
-            part.notes.push_back({start, length, pitch(degree - 2, chords[1], 12), velocity * 0.6f, spec_.second, 0.35f});
+            part.notes.push_back({start, length, pitch(degree - 2, chords[1], 12), velocity * 0.6f, plan_.second, 0.35f});
     }
 }
 
@@ -234,18 +234,18 @@ void Composer::addComp(Part& part, double barStart, int chord, float velocity) {
     double voiced[4];
     for (int i = 0; i < 4; ++i) {
         double p = pitch(tones[i], chord, 0);
-        while (p > spec_.keyRoot + 9) p -= 12;
-        while (p < spec_.keyRoot - 4) p += 12;
+        while (p > plan_.keyRoot + 9) p -= 12;
+        while (p < plan_.keyRoot - 4) p += 12;
         voiced[i] = p;
     }
     std::sort(voiced, voiced + 3);
     voiced[3] = voiced[0] + 12;
-    const Inst inst = spec_.chords;
+    const Inst inst = plan_.chords;
     auto chordAt = [&](double step, double len, float vel) {
         for (int i = 0; i < 3; ++i)
             part.notes.push_back({stepTime(barStart, step), stepsLength(len), voiced[i], vel, inst, -0.25f + 0.2f * i});
     };
-    switch (spec_.comp) {
+    switch (plan_.comp) {
         case Comp::Pad: chordAt(0, steps_, velocity); break;
         case Comp::Offbeat:
             for (int s = 2; s < steps_; s += 4) chordAt(s, 1.5, velocity * 0.8f);
@@ -263,7 +263,7 @@ void Composer::addComp(Part& part, double barStart, int chord, float velocity) {
         }
         case Comp::Arp8:
         case Comp::Arp16: {
-            const int stride = spec_.comp == Comp::Arp8 ? 2 : 1;
+            const int stride = plan_.comp == Comp::Arp8 ? 2 : 1;
             static constexpr int kOrder[] = {0, 1, 2, 3, 2, 1, 2, 3};
             for (int s = 0, k = 0; s < steps_; s += stride, ++k) {
                 const double p = voiced[kOrder[k % 8]] + 12;
@@ -280,8 +280,8 @@ void Composer::addComp(Part& part, double barStart, int chord, float velocity) {
 void Composer::addPad(Part& part, double barStart, int chord, float velocity) {
     for (int t : {chord, chord + 2, chord + 4}) {
         double p = pitch(t, chord, 0);
-        while (p > spec_.keyRoot + 7) p -= 12;
-        while (p < spec_.keyRoot - 5) p += 12;
+        while (p > plan_.keyRoot + 7) p -= 12;
+        while (p < plan_.keyRoot - 5) p += 12;
         part.notes.push_back({barStart, bar_ * 0.97, p, velocity, Inst::Pad, 0.0f});
     }
 }
@@ -292,20 +292,20 @@ void Composer::addBass(Part& part, double barStart, int chord, int nextChord, bo
         double p = pitch(chord + degreeFromRoot, chord, -24);
         while (p > 52) p -= 12;
         while (p < 33) p += 12;
-        part.notes.push_back({stepTime(barStart, step), stepsLength(len) * 0.9, p, vel, spec_.bass, 0.0f});
+        part.notes.push_back({stepTime(barStart, step), stepsLength(len) * 0.9, p, vel, plan_.bass, 0.0f});
     };
     auto octave = [&](double step, double len, float vel) {
         double p = pitch(chord, chord, -24);
         while (p > 52) p -= 12;
         while (p < 33) p += 12;
-        part.notes.push_back({stepTime(barStart, step), stepsLength(len) * 0.9, p + 12, vel, spec_.bass, 0.0f});
+        part.notes.push_back({stepTime(barStart, step), stepsLength(len) * 0.9, p + 12, vel, plan_.bass, 0.0f});
     };
     if (sparse) {
         at(0, steps_ * 0.5, 0, 0.8f);
         at(steps_ * 0.5, steps_ * 0.5, 4, 0.7f);
         return;
     }
-    switch (spec_.groove) {
+    switch (plan_.groove) {
         case Groove::Pop:
         case Groove::Drive:
         case Groove::Anthem:
@@ -353,7 +353,7 @@ void Composer::addBass(Part& part, double barStart, int chord, int nextChord, bo
 
 // One bar of drums from the groove's pattern; a fill takes over the bar's second half.
 void Composer::addDrums(Part& part, double barStart, bool full, bool fill, float velocity) {
-    const DrumPattern& p = kPatterns[int(spec_.groove)];
+    const DrumPattern& p = kPatterns[int(plan_.groove)];
     const int half = steps_ / 2;
     for (int s = 0; s < steps_; ++s) {
         const double t = stepTime(barStart, s);
@@ -380,7 +380,7 @@ void Composer::addDrums(Part& part, double barStart, bool full, bool fill, float
             }
         }
     }
-    if (spec_.groove == Groove::Chill || spec_.groove == Groove::Waltz)
+    if (plan_.groove == Groove::Chill || plan_.groove == Groove::Waltz)
         for (int s = 2; s < steps_; s += 4) part.hits.push_back({stepTime(barStart, s), Drum::Shaker, 0.7f * velocity});
 }
 
@@ -391,33 +391,33 @@ void Composer::addTurnaround(Part& part, double start) {
     const int chord = 4;
     // Ends in a short rest where a second, later loop start must join too, and where the loop is the
     // whole file, so that its first frames (which carry the end's last echoes) start near silence.
-    const bool rest = spec_.gridShiftMs > 0 || spec_.loopMs == 0;
-    const int beats = spec_.beatsPerBar;
+    const bool rest = plan_.gridShiftMs > 0 || plan_.loopMs == 0;
+    const int beats = plan_.beatsPerBar;
     const double held = rest ? steps_ / 2 : steps_;
     for (int t : {chord, chord + 2, chord + 4}) {
         double p = pitch(t, chord, 0);
-        while (p > spec_.keyRoot + 7) p -= 12;
-        while (p < spec_.keyRoot - 5) p += 12;
+        while (p > plan_.keyRoot + 7) p -= 12;
+        while (p < plan_.keyRoot - 5) p += 12;
         part.notes.push_back({start, stepsLength(held) * 0.9, p, 0.8f, Inst::Pad, 0.0f});
-        part.notes.push_back({start, stepsLength(3), p + 12, 0.8f, spec_.chords, 0.0f});
+        part.notes.push_back({start, stepsLength(3), p + 12, 0.8f, plan_.chords, 0.0f});
     }
     // Bass: the root, then a climb towards the tonic.
     double root = pitch(chord, chord, -24);
     while (root > 52) root -= 12;
     while (root < 33) root += 12;
-    part.notes.push_back({start, stepsLength(rest ? 4 : beats * 2) * 0.9, root, 0.9f, spec_.bass, 0.0f});
+    part.notes.push_back({start, stepsLength(rest ? 4 : beats * 2) * 0.9, root, 0.9f, plan_.bass, 0.0f});
     if (!rest) {
         const int walk[3] = {4, 5, 6};
         for (int i = 0; i < 2; ++i) {
             double p = pitch(walk[i + 1], chord, -24);
             while (p > 52) p -= 12;
             while (p < 33) p += 12;
-            part.notes.push_back({stepTime(start, steps_ - 8 + 4 * i), stepsLength(3.5), p, 0.75f, spec_.bass, 0.0f});
+            part.notes.push_back({stepTime(start, steps_ - 8 + 4 * i), stepsLength(3.5), p, 0.75f, plan_.bass, 0.0f});
         }
         // A melodic pick-up into the loop's first bar.
         for (int i = 0; i < 3; ++i)
             part.notes.push_back({stepTime(start, steps_ - 6 + 2 * i), stepsLength(1.8), pitch(4 + i, chord, 0),
-                                  0.75f + 0.08f * i, spec_.lead, 0.0f});
+                                  0.75f + 0.08f * i, plan_.lead, 0.0f});
     }
     // Drums: downbeat, then a fill.
     part.hits.push_back({start, Drum::Kick, 1.0f});
@@ -454,9 +454,9 @@ void Composer::addSection(Part& part, Section kind, int bars, double start, int 
                 if (bars >= 4 && b >= bars / 2 && (b - bars / 2) % 2 == 0) {
                     // A quiet foretaste of the theme on the second instrument.
                     const int chords2[2] = {chord, nextChord};
-                    playMotif(part, motifA_, barStart, chords2, spec_.second, 0, false, 0.6f, false);
+                    playMotif(part, motifA_, barStart, chords2, plan_.second, 0, false, 0.6f, false);
                 }
-                if (b == 0 && spec_.groove == Groove::Whirl) part.hits.push_back({barStart, Drum::Wind, 1.0f});
+                if (b == 0 && plan_.groove == Groove::Whirl) part.hits.push_back({barStart, Drum::Wind, 1.0f});
                 break;
             }
             case Section::C:
@@ -468,14 +468,14 @@ void Composer::addSection(Part& part, Section kind, int bars, double start, int 
                     // A slow line of the second instrument on chord tones.
                     const int chords2[2] = {chord, nextChord};
                     const Motif slow = {{0, 8, 0}, {8, 8, 1}, {steps_, 12, -1}};
-                    playMotif(part, slow, barStart, chords2, spec_.second, 0, false, 0.7f, false);
+                    playMotif(part, slow, barStart, chords2, plan_.second, 0, false, 0.7f, false);
                 }
-                if (b == 0 && spec_.groove == Groove::Whirl) part.hits.push_back({barStart, Drum::Wind, 1.0f});
+                if (b == 0 && plan_.groove == Groove::Whirl) part.hits.push_back({barStart, Drum::Wind, 1.0f});
                 break;
             default: {
                 const bool soft = kind == Section::IntroTheme;
                 addComp(part, barStart, chord, soft ? 0.65f : 0.8f);
-                if (kind != Section::A || spec_.comp == Comp::Pad) addPad(part, barStart, chord, soft ? 0.5f : 0.6f);
+                if (kind != Section::A || plan_.comp == Comp::Pad) addPad(part, barStart, chord, soft ? 0.5f : 0.6f);
                 addBass(part, barStart, chord, nextChord, false);
                 addDrums(part, barStart, !soft || b >= 4, lastBar || (b == 3 && !soft), soft ? 0.75f : 0.95f);
                 if (b == 0 && !soft) part.hits.push_back({barStart, Drum::Crash, 0.8f});
@@ -484,7 +484,7 @@ void Composer::addSection(Part& part, Section kind, int bars, double start, int 
                     const int phrase = b / 2;  // a a' b a-cadence
                     const Motif& motif = phrase == 2 ? second : first;
                     const int shift = phrase == 1 ? (variation == 1 ? -1 : 2) : 0;
-                    const Inst inst = soft ? spec_.second : spec_.lead;
+                    const Inst inst = soft ? plan_.second : plan_.lead;
                     const bool harmony = kind == Section::A2 || kind == Section::B2;
                     playMotif(part, motif, barStart, chords2, inst, shift, phrase == 3, soft ? 0.75f : 0.9f, harmony);
                 }
@@ -508,16 +508,16 @@ Stereo Composer::render() {
     static constexpr Section kOrder[] = {Section::A, Section::B, Section::A2, Section::C,
                                          Section::B2, Section::A2, Section::B, Section::A2};
     std::vector<Span> body;
-    int left = spec_.bodyBars - 1;
+    int left = plan_.bodyBars - 1;
     for (int i = 0; left > 0; ++i) {
         const int bars = std::min(8, left);
         body.push_back({kOrder[i % 8], bars});
         left -= bars;
     }
     std::vector<Span> intro;
-    if (spec_.introBars > 0) {
-        const int themed = spec_.introBars >= 12 ? 8 * ((spec_.introBars - 4) / 8) : 0;
-        const int leadIn = spec_.introBars - 1 - themed;
+    if (plan_.introBars > 0) {
+        const int themed = plan_.introBars >= 12 ? 8 * ((plan_.introBars - 4) / 8) : 0;
+        const int leadIn = plan_.introBars - 1 - themed;
         if (leadIn > 0) intro.push_back({Section::LeadIn, leadIn});
         for (int t = 0; t < themed; t += 8) intro.push_back({Section::IntroTheme, 8});
     }
@@ -529,7 +529,7 @@ Stereo Composer::render() {
         addSection(introPart, s.kind, s.bars, at, index++);
         at += s.bars * bar_;
     }
-    if (spec_.introBars > 0) addTurnaround(introPart, double(gridStart_) - bar_);
+    if (plan_.introBars > 0) addTurnaround(introPart, double(gridStart_) - bar_);
     at = double(gridStart_);
     for (const Span& s : body) {
         addSection(bodyPart, s.kind, s.bars, at, index++);
@@ -580,6 +580,6 @@ Stereo Composer::render() {
 
 }  // namespace
 
-Stereo composeTrack(const TrackSpec& spec) { return Composer(spec).render(); }
+Stereo composeTrack(const TrackPlan& plan) { return Composer(plan).render(); }
 
 }  // namespace forge::audio

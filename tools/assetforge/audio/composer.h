@@ -6,8 +6,8 @@
 
 namespace forge::audio {
 
-// Composes and renders `spec`. The result's frames from loopFrame(spec.loopMs) to its end form the
+// Composes and renders `plan`. The result's frames from loopFrame(plan.loopMs) to its end form the
 // loop: its last frame flows into the loop start, and the intro's end matches it to the frame.
-Stereo composeTrack(const TrackSpec& spec);
+Stereo composeTrack(const TrackPlan& plan);
 
 }  // namespace forge::audio

@@ -29,7 +29,7 @@ enum class Comp : std::uint8_t { Pad, Offbeat, Arp8, Arp16, Waltz, Syncopated };
 // One music file. The intro is `introBars` whole bars that end exactly at `loopMs`; the body of
 // `bodyBars` bars loops back there. `gridShiftMs` starts the bar grid that much after the loop start
 // (used where a second loop start a little later must join cleanly too).
-struct TrackSpec {
+struct TrackPlan {
     std::string_view file;
     int loopMs;
     int gridShiftMs;
@@ -49,7 +49,7 @@ struct TrackSpec {
 
 // Play tracks: the loop start is the file's, and the menu reaches mainbgm_12 at 14150 ms as well,
 // so that track's bars start 10 ms after 14140 and its body ends in a short rest.
-inline constexpr TrackSpec kTracks[] = {
+inline constexpr TrackPlan kTracks[] = {
     // Play music 1: bright pop.
     {"mainbgm_01.ogg", 34050, 0, 20, 32, 4, 0, 62, false, 0, 2, Groove::Pop, Comp::Offbeat, Inst::PulseLead,
      Inst::Bell, Inst::EPiano, Inst::Bass, 0.5, 101},
