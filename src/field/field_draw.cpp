@@ -35,14 +35,8 @@ inline constexpr std::array<CounterIcon, 6> kCounterIcons = {{
     {10, 1, 18},
     {1, 0, 9},
 }};
-// Units per frame the counter climbs by, for a gap above each threshold (in units).
-inline constexpr std::array<std::array<int, 2>, 5> kCountUpSteps = {{
-    {500, 500},
-    {200, 200},
-    {100, 100},
-    {50, 50},
-    {10, 10},
-}};
+// The counter climbs by the largest of these steps (in units) that the gap to the pile exceeds, else by 1.
+inline constexpr std::array<int, 5> kCountUpSteps = {500, 200, 100, 50, 10};
 
 int colourIndex(int colour) {
     return (colour >= 0 && colour <= 5) ? colour : 0;
@@ -113,8 +107,8 @@ void PlayerField::draw(int screenState) {
 
         // The row entering from below is darkened until it has risen in.
         kit::setBlendMode(1, kRiseShadeOpacity);
-        kit::drawBox(gridX, kRiseShadeBottom - risePixels, 417 * p + kRiseShadeRight, kRiseShadeBottom,
-                     kit::makeColor(0, 0, 0), 1);
+        kit::drawBox(gridX, kRiseShadeBottom - risePixels, kFieldPitch * p + kRiseShadeRight,
+                     kRiseShadeBottom, kit::makeColor(0, 0, 0), 1);
         kit::setBlendMode(0, 0);
     }
 
@@ -188,15 +182,15 @@ void PlayerField::draw(int screenState) {
             o += 9;
             continue;
         }
-        image(417 * p + o + shake, kCounterY, m.counter[icon->image]);
+        image(kFieldPitch * p + o + shake, kCounterY, m.counter[icon->image]);
         v -= icon->units * R;
         o += icon->advance;
     }
     if (!paused) {
         if (shownIncoming < incoming) {
             int step = 1;
-            for (const auto& [above, units] : kCountUpSteps)
-                if (gap > above) {
+            for (int units : kCountUpSteps)
+                if (gap > units) {
                     step = units;
                     break;
                 }
@@ -208,7 +202,7 @@ void PlayerField::draw(int screenState) {
 
     if (phase == FieldPhase::EraseWait && !paused) {
         const int shift = (chain >= 10 && chainMarkColumn == 0) ? kChainShiftAtLeftEdge : 0;
-        const int X = 417 * p + kBlockPitch * chainMarkColumn + shift;
+        const int X = kFieldPitch * p + kBlockPitch * chainMarkColumn + shift;
         const int Y = kBlockPitch * chainMarkRow - risePixels;
         drawNumber(std::clamp(chain, 0, kChainCap), 2, X + kChainCountX, Y + kChainCountY, kDigitPitch,
                    m.digits[DigitsRed]);

@@ -22,19 +22,20 @@ inline constexpr Place kNextBack{71, 144, 35};
 inline constexpr Place kNextBlocks{91, 144, 55};
 inline constexpr int kNextBlockPitch = 50;
 
-// The field column.
-inline constexpr Place kFieldBack{-402, 417, 35};
-inline constexpr Place kScoreBoard{-402, 417, 0};
-inline constexpr Place kScoreDigits{-276, 417, 6};  // least significant digit
-inline constexpr Place kGrid{-397, 417, 111};       // cell (0, 0) with nothing risen
-inline constexpr Place kLauncher{-397, 417, 75};
-inline constexpr Place kBanner{-397, 417, 150};
-inline constexpr Place kEffect{-424, 417, 85};  // effect of cell (0, 0): 80 x 80 centred on the block
-inline constexpr int kRiseShadeRight = -215;    // 417p + this
+// The field column; the second player's lies 417 pixels to the right.
+inline constexpr int kFieldPitch = 417;
+inline constexpr Place kFieldBack{-402, kFieldPitch, 35};
+inline constexpr Place kScoreBoard{-402, kFieldPitch, 0};
+inline constexpr Place kScoreDigits{-276, kFieldPitch, 6};  // least significant digit
+inline constexpr Place kGrid{-397, kFieldPitch, 111};       // cell (0, 0) with nothing risen
+inline constexpr Place kLauncher{-397, kFieldPitch, 75};
+inline constexpr Place kBanner{-397, kFieldPitch, 150};
+inline constexpr Place kEffect{-424, kFieldPitch, 85};  // effect of cell (0, 0): 80 x 80 centred on the block
+inline constexpr int kRiseShadeRight = -215;            // kFieldPitch * p + this
 inline constexpr int kRiseShadeBottom = 475;
 inline constexpr int kRiseShadeOpacity = 128;
 
-// Attack counters run from x 417p - 396 while the offset stays below -216.
+// Attack counters run from x 417p - 396 (kFieldPitch * p + offset) while the offset stays below -216.
 inline constexpr int kCounterStart = -396;
 inline constexpr int kCounterEnd = -216;
 inline constexpr int kCounterY = 44;
