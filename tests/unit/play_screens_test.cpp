@@ -2,6 +2,7 @@
 // count, pausing, the end of a round and its records, survival opponents and COM levels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/game_system.h"
@@ -61,7 +62,10 @@ protected:
     bool lastUpdate = false;
 };
 
-constexpr int kPadA = 128, kPadStart = 8192;
+constexpr int kPadA = 128;
+
+// The game folder the build forges, when it is there: sounds can then be heard to play.
+const std::filesystem::path kForgedMaterial = RUNEPO_FIXTURES "/../../build/game/Material";
 
 TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
     auto screen = open<C_1Player_Play>(1);
@@ -92,6 +96,8 @@ TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
 }
 
 TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames) {
+    const bool material = std::filesystem::exists(kForgedMaterial);
+    if (material) std::filesystem::create_directory_symlink(kForgedMaterial, dir.path() / "Material");
     auto screen = open<C_1Player_Play>(2);
     screen->screenState = C_1Player_Play::STATE_PLAYING;
     screen->countdown = 0;
@@ -99,6 +105,9 @@ TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames
     frame(*screen);
     ASSERT_EQ(screen->screenState, C_1Player_Play::STATE_ENDED);
     EXPECT_EQ(screen->playFrames, 10800);
+    if (material) {
+        EXPECT_EQ(isHeldSoundPlaying(screen->sounds.timeOver), 1);
+    }
 
     for (int i = 0; i < 58; ++i) frame(*screen, i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kit::KEY_Z});
     EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_ENDED);
