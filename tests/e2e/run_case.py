@@ -5,7 +5,9 @@ A case is a JSON file:
   args      extra runepo-headless arguments (the work folder and report are added here)
   input     input script text (lines), optional
   files     files to place in the work folder before the run: {path: text}
-  material  true: the game folder's Material tree (third argument) is linked into the work folder
+  material  true: the game folder's Material tree (third argument) is linked into the work folder;
+            "archive": only the packed Material.k32 beside it is linked, the tree itself is not
+  complete  a path prefix: the report's missingFiles must hold no path under it ("Material/")
   status    expected exit status (default 0)
   stderr    text the error output must contain
   expect    {"dotted.path": value} facts of the report ("hiscore.lists.0.0.name")
@@ -35,11 +37,12 @@ def main():
     with tempfile.TemporaryDirectory(prefix="runepo-e2e-") as tmp:
         work = os.path.join(tmp, "work")
         if case.get("material"):
-            if not material or not os.path.isdir(material):
-                print(f"FAILED {os.path.basename(case_path)}: no Material folder at {material!r}")
+            source = material + ".k32" if case["material"] == "archive" else material
+            if not material or not os.path.exists(source):
+                print(f"FAILED {os.path.basename(case_path)}: no game material at {source!r}")
                 return 1
             os.makedirs(work, exist_ok=True)
-            os.symlink(material, os.path.join(work, "Material"))
+            os.symlink(source, os.path.join(work, os.path.basename(source)))
         for rel, text in case.get("files", {}).items():
             path = os.path.join(work, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -59,7 +62,8 @@ def main():
             failures.append(f"exit status {run.returncode}, expected {want_status}\n{run.stderr}")
         if "stderr" in case and case["stderr"] not in run.stderr:
             failures.append(f"error output lacks {case['stderr']!r}: {run.stderr!r}")
-        if case.get("expect"):
+        report = None
+        if case.get("expect") or "complete" in case:
             try:
                 with open(report_path, encoding="utf-8") as f:
                     report = json.load(f)
@@ -74,6 +78,10 @@ def main():
                     continue
                 if got != want:
                     failures.append(f"{dotted} = {got!r}, expected {want!r}")
+        if "complete" in case and report is not None:
+            absent = [p for p in report.get("missingFiles", []) if p.startswith(case["complete"])]
+            if absent:
+                failures.append(f"missing files under {case['complete']}: {absent}")
         for rel, facts in case.get("after", {}).items():
             path = os.path.join(work, rel)
             if not os.path.exists(path):
