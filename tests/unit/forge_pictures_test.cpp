@@ -51,14 +51,14 @@ bool ForgedPictures::secondOk_ = false;
 
 TEST_F(ForgedPictures, EveryListedPictureIsAPngOfItsSize) {
     ASSERT_TRUE(firstOk_);
-    for (const auto& spec : kPictures) {
-        SCOPED_TRACE(spec.path);
-        const auto bytes = readFile(*root_ / "a" / spec.path);
+    for (const auto& picture : kPictures) {
+        SCOPED_TRACE(picture.path);
+        const auto bytes = readFile(*root_ / "a" / picture.path);
         ASSERT_GE(bytes.size(), 33u);
         EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
         EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
-        EXPECT_EQ(bigEndian(bytes, 16), std::uint32_t(spec.width));
-        EXPECT_EQ(bigEndian(bytes, 20), std::uint32_t(spec.height));
+        EXPECT_EQ(bigEndian(bytes, 16), std::uint32_t(picture.width));
+        EXPECT_EQ(bigEndian(bytes, 20), std::uint32_t(picture.height));
         EXPECT_EQ(bytes[24], 8) << "8 bits per channel";
         EXPECT_TRUE(bytes[25] == 6 || bytes[25] == 2) << "RGBA, or RGB where the picture is opaque";
     }
@@ -97,12 +97,12 @@ TEST(PictureManifest, SheetsAndPlacedPicturesHaveTheLayoutTheScreensUse) {
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.path);
-        const auto* spec = findPicture(e.path);
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(spec->columns, e.columns);
-        EXPECT_EQ(spec->rows, e.rows);
-        EXPECT_EQ(spec->width, e.cellW * e.columns);
-        EXPECT_EQ(spec->height, e.cellH * e.rows);
+        const auto* picture = findPicture(e.path);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->columns, e.columns);
+        EXPECT_EQ(picture->rows, e.rows);
+        EXPECT_EQ(picture->width, e.cellW * e.columns);
+        EXPECT_EQ(picture->height, e.cellH * e.rows);
     }
     // Pictures placed side by side must not overlap their neighbours: the score board ends before the
     // watch, menu items fit x 10..320 from x 30, the NEXT panels of a two-player screen fit between
