@@ -8,13 +8,13 @@
 
 namespace forge::pic {
 
-struct PictureSpec {
+struct PictureEntry {
     const char* path;  // relative to the Material folder
     int width, height;
     int columns, rows;
 };
 
-inline constexpr PictureSpec kPictures[] = {
+inline constexpr PictureEntry kPictures[] = {
     {"CG/InterFace/FieldBack.png", 192, 445, 1, 1},
     {"CG/InterFace/FieldFrame.png", 192, 445, 1, 1},
     {"CG/InterFace/NextBack.png", 66, 166, 1, 1},
@@ -212,8 +212,8 @@ inline constexpr PictureSpec kPictures[] = {
 
 inline constexpr std::size_t kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 
-constexpr const PictureSpec* findPicture(std::string_view path) {
-    for (const PictureSpec& p : kPictures)
+constexpr const PictureEntry* findPicture(std::string_view path) {
+    for (const PictureEntry& p : kPictures)
         if (path == p.path) return &p;
     return nullptr;
 }

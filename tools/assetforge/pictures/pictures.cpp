@@ -11,8 +11,8 @@ namespace forge {
 namespace pic {
 
 bool Output::save(const Canvas& canvas, const std::string& path) {
-    const PictureSpec* spec = findPicture(path);
-    if (!spec || spec->width != canvas.width() || spec->height != canvas.height() || written_.count(path)) {
+    const PictureEntry* entry = findPicture(path);
+    if (!entry || entry->width != canvas.width() || entry->height != canvas.height() || written_.count(path)) {
         std::fprintf(stderr, "assetforge: picture %s is not in the manifest at %dx%d (or made twice)\n",
                      path.c_str(), canvas.width(), canvas.height());
         failed_ = true;
@@ -33,7 +33,7 @@ bool Output::save(const Canvas& canvas, const std::string& path) {
 
 bool Output::complete() const {
     bool ok = !failed_;
-    for (const PictureSpec& p : kPictures) {
+    for (const PictureEntry& p : kPictures) {
         if (!written_.count(p.path)) {
             std::fprintf(stderr, "assetforge: picture %s was not made\n", p.path);
             ok = false;
