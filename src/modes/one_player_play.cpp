@@ -21,7 +21,9 @@ constexpr const char* kStatsLabels[3] = {"消去ブロック数", "最高連鎖�
 
 C_1Player_Play::C_1Player_Play() = default;
 
-C_1Player_Play::~C_1Player_Play() { kit::deleteFont(largeFont); }
+C_1Player_Play::~C_1Player_Play() {
+    kit::deleteFont(largeFont);
+}
 
 void C_1Player_Play::load() {
     // Character abilities never act in one-player play.
@@ -74,9 +76,15 @@ bool C_1Player_Play::update() {
             field.updateStopped(screenState, false, 0);
             raiseMaxChain();
             break;
-        case STATE_PLAYING: updatePlaying(); break;
-        case STATE_PAUSED: updatePaused(); break;
-        case STATE_ENDED: updateEnded(); break;
+        case STATE_PLAYING:
+            updatePlaying();
+            break;
+        case STATE_PAUSED:
+            updatePaused();
+            break;
+        case STATE_ENDED:
+            updateEnded();
+            break;
         default:
             fadeLevel -= kFadeStep;
             if (fadeLevel <= 0) {
@@ -110,10 +118,14 @@ void C_1Player_Play::controls() {
         screenState = STATE_PAUSED;
         playHeldSound(sounds.pause, 1);
     }
-    if (input->held(ROW_LEFT, 1)) field.moveLeft();
-    else field.leftHeld = 0;
-    if (input->held(ROW_RIGHT, 1)) field.moveRight();
-    else field.rightHeld = 0;
+    if (input->held(ROW_LEFT, 1))
+        field.moveLeft();
+    else
+        field.leftHeld = 0;
+    if (input->held(ROW_RIGHT, 1))
+        field.moveRight();
+    else
+        field.rightHeld = 0;
 }
 
 void C_1Player_Play::updatePaused() {
@@ -127,8 +139,12 @@ void C_1Player_Play::updatePaused() {
                 screenState = STATE_PLAYING;
                 playHeldSound(sounds.pause, 1);
                 return;
-            case PAUSE_CHANGE_CHARACTER: *sceneId = SCENE_CHARA_SELECT; break;
-            case PAUSE_CHANGE_RULES: *sceneId = SCENE_MENU; break;
+            case PAUSE_CHANGE_CHARACTER:
+                *sceneId = SCENE_CHARA_SELECT;
+                break;
+            case PAUSE_CHANGE_RULES:
+                *sceneId = SCENE_MENU;
+                break;
             default:
                 *sceneId = SCENE_MENU;
                 resetRulesForMenu(80);

@@ -12,8 +12,14 @@
 class C_1Player_Play : public C_Scene {
 public:
     // Screen states beyond the shared 0 (count-down) and 1 (playing).
-    enum : int { STATE_COUNTDOWN = 0, STATE_PLAYING = 1, STATE_PAUSED = 2, STATE_ENDED = 3,
-                 STATE_LEAVING_TO_GAME_OVER = -1, STATE_LEAVING_FROM_PAUSE = -2 };
+    enum : int {
+        STATE_COUNTDOWN = 0,
+        STATE_PLAYING = 1,
+        STATE_PAUSED = 2,
+        STATE_ENDED = 3,
+        STATE_LEAVING_TO_GAME_OVER = -1,
+        STATE_LEAVING_FROM_PAUSE = -2
+    };
     static constexpr int kScoreAttackFrames = 10800;  // three minutes
     static constexpr int kCountdownFrames = 240;
 

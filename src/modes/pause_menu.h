@@ -2,7 +2,12 @@
 // "やめる") and an arrow, drawn over the pauser's field.
 #pragma once
 
-enum PauseChoice : int { PAUSE_CONTINUE = 0, PAUSE_CHANGE_CHARACTER = 1, PAUSE_CHANGE_RULES = 2, PAUSE_QUIT = 3 };
+enum PauseChoice : int {
+    PAUSE_CONTINUE = 0,
+    PAUSE_CHANGE_CHARACTER = 1,
+    PAUSE_CHANGE_RULES = 2,
+    PAUSE_QUIT = 3
+};
 
 class PauseMenu {
 public:

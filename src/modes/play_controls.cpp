@@ -19,11 +19,15 @@ bool keyDown(const InputState& input, int row, bool previous) {
 
 bool down(const InputState& input, ButtonSource source, int row, bool previous) {
     switch (source) {
-        case ButtonSource::Pad1Only: return padBit(input, 1, COL_P1_PAD, row, previous);
-        case ButtonSource::Pad2Only: return padBit(input, 2, COL_P2_PAD, row, previous);
-        case ButtonSource::KeysOnly: return keyDown(input, row, previous);
+        case ButtonSource::Pad1Only:
+            return padBit(input, 1, COL_P1_PAD, row, previous);
+        case ButtonSource::Pad2Only:
+            return padBit(input, 2, COL_P2_PAD, row, previous);
+        case ButtonSource::KeysOnly:
+            return keyDown(input, row, previous);
         case ButtonSource::Pad1OrKeys:
-        case ButtonSource::None: break;
+        case ButtonSource::None:
+            break;
     }
     return false;
 }

@@ -9,7 +9,9 @@ constexpr int kMinuteTensX = 273, kMinuteX = 289, kSecondTensX = 315, kSecondX =
 constexpr int kColon1X = 305, kColon2X = 347, kHundredMinutesX = 257;
 }  // namespace
 
-PlayWatch::PlayWatch() { digits_.fill(-1); }
+PlayWatch::PlayWatch() {
+    digits_.fill(-1);
+}
 
 PlayWatch::~PlayWatch() {
     for (int d : digits_) kit::deleteImage(d, 0);
@@ -22,7 +24,9 @@ void PlayWatch::load() {
     kit::loadImageCells("Material/CG/InterFace/Num_B.png", 10, 10, 1, 16, 22, digits_.data(), 0);
 }
 
-void PlayWatch::drawBoard() const { drawHeldImage(260, 0, board_, 1); }
+void PlayWatch::drawBoard() const {
+    drawHeldImage(260, 0, board_, 1);
+}
 
 void PlayWatch::drawTime(int tenths, bool hundredMinutes) const {
     const int t = tenths < 0 ? 0 : tenths;

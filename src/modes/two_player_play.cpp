@@ -20,7 +20,9 @@ constexpr int kCountdownX[2] = {103, 520};
 
 C_2Player_Play::C_2Player_Play() = default;
 
-C_2Player_Play::~C_2Player_Play() { kit::deleteFont(largeFont); }
+C_2Player_Play::~C_2Player_Play() {
+    kit::deleteFont(largeFont);
+}
 
 void C_2Player_Play::load() {
     const int mode = gameSettings.mode;
@@ -106,10 +108,17 @@ bool C_2Player_Play::update() {
             }
             updateStopped();
             return false;
-        case STATE_PLAYING: updatePlaying(); return false;
-        case STATE_PAUSED: updatePaused(); return false;
-        case STATE_ENDED: updateEnded(); return false;
-        default: return updateLeaving();
+        case STATE_PLAYING:
+            updatePlaying();
+            return false;
+        case STATE_PAUSED:
+            updatePaused();
+            return false;
+        case STATE_ENDED:
+            updateEnded();
+            return false;
+        default:
+            return updateLeaving();
     }
 }
 
@@ -134,10 +143,14 @@ void C_2Player_Play::controls(PlayerField& field, ButtonSource source, int playe
         pauser = playerNo;
         playHeldSound(sounds.pause, 1);
     }
-    if (sourceHeld(*input, source, ROW_LEFT)) field.moveLeft();
-    else field.leftHeld = 0;
-    if (sourceHeld(*input, source, ROW_RIGHT)) field.moveRight();
-    else field.rightHeld = 0;
+    if (sourceHeld(*input, source, ROW_LEFT))
+        field.moveLeft();
+    else
+        field.leftHeld = 0;
+    if (sourceHeld(*input, source, ROW_RIGHT))
+        field.moveRight();
+    else
+        field.rightHeld = 0;
 }
 
 void C_2Player_Play::exchangeAttack() {
@@ -157,10 +170,14 @@ void C_2Player_Play::exchangeAttack() {
 
 void C_2Player_Play::updatePlaying() {
     playFrames += 1;
-    if (com1) field1.comThink();
-    else controls(field1, playerSource(1), 1);
-    if (com2) field2.comThink();
-    else controls(field2, playerSource(2), 2);
+    if (com1)
+        field1.comThink();
+    else
+        controls(field1, playerSource(1), 1);
+    if (com2)
+        field2.comThink();
+    else
+        controls(field2, playerSource(2), 2);
 
     field1.update(playFrames, field2.chain >= 1);
     field2.update(playFrames, field1.chain >= 1);
@@ -280,7 +297,8 @@ void C_2Player_Play::draw() {
     if (screenState == STATE_COUNTDOWN)
         for (int x : kCountdownX) watch.drawCountdown(x, 160, countdown);
 
-    if (screenState == STATE_PAUSED && (pauser == 1 || pauser == 2)) pauseMenu.draw(kPauseX[pauser], largeFont);
+    if (screenState == STATE_PAUSED && (pauser == 1 || pauser == 2))
+        pauseMenu.draw(kPauseX[pauser], largeFont);
 
     const kit::Colour grey = kit::makeColor(127, 127, 127);
     const kit::Colour white = kit::makeColor(255, 255, 255);

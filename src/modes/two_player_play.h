@@ -14,8 +14,14 @@
 
 class C_2Player_Play : public C_Scene {
 public:
-    enum : int { STATE_COUNTDOWN = 0, STATE_PLAYING = 1, STATE_PAUSED = 2, STATE_ENDED = 3,
-                 STATE_LEAVING_AFTER_ROUND = -1, STATE_LEAVING_FROM_PAUSE = -2 };
+    enum : int {
+        STATE_COUNTDOWN = 0,
+        STATE_PLAYING = 1,
+        STATE_PAUSED = 2,
+        STATE_ENDED = 3,
+        STATE_LEAVING_AFTER_ROUND = -1,
+        STATE_LEAVING_FROM_PAUSE = -2
+    };
     static constexpr int kCountdownFrames = 240;
     // A random survival opponent never repeats the previous one; before the first it counts as 8.
     static constexpr int kNoPreviousOpponent = 8;

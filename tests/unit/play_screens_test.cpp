@@ -109,7 +109,8 @@ TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames
         EXPECT_EQ(isHeldSoundPlaying(screen->sounds.timeOver), 1);
     }
 
-    for (int i = 0; i < 58; ++i) frame(*screen, i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kit::KEY_Z});
+    for (int i = 0; i < 58; ++i)
+        frame(*screen, i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kit::KEY_Z});
     EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_ENDED);
     screen->field.erasedThisStep = false;
     frame(*screen);
