@@ -1,4 +1,5 @@
-// Scene select for testing: opens any screen by its number.
+// Scene select for testing: opens any screen by its number; left and right choose the game mode
+// the play screens use.
 #pragma once
 
 #include "app/scene.h"
@@ -10,4 +11,7 @@ public:
     void draw() override;
 
     int selection = 1;
+
+private:
+    void stepMode();
 };
