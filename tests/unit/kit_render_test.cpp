@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,13 +96,19 @@ std::string solidPng(int w, int h, std::uint32_t colour) {
 
 // ---- the fixture -----------------------------------------------------------------------------
 
-class KitRender : public ::testing::Test {
+// Every case runs twice: pictures drawn straight into the headless surface, and through SDL's
+// renderer; both must give the same pixels.
+class KitRender : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         kit::headless::enable();
         ASSERT_EQ(kit::initialiseKit(), 0);
+        kit::detail::setDirectDrawing(GetParam());
     }
-    void TearDown() override { kit::shutdownKit(); }
+    void TearDown() override {
+        kit::shutdownKit();
+        kit::detail::setDirectDrawing(true);
+    }
 
     // Colour (0xRRGGBB) of a presented pixel.
     static std::uint32_t at(int x, int y) {
@@ -120,7 +127,7 @@ protected:
     TempWorkdir dir;
 };
 
-TEST_F(KitRender, OpaqueImageIsCopiedExactly) {
+TEST_P(KitRender, OpaqueImageIsCopiedExactly) {
     const std::vector<std::uint32_t> pixels = {0x102030, 0xFFFFFF, 0x000001,
                                                0xFF0000, 0x00FF00, 0x0000FF};
     const int img = load("a.png", rgbPng(3, 2, pixels));
@@ -138,7 +145,7 @@ TEST_F(KitRender, OpaqueImageIsCopiedExactly) {
     EXPECT_EQ(countNot(0), 6);
 }
 
-TEST_F(KitRender, TransparencyIsHonouredOnlyWhenAsked) {
+TEST_P(KitRender, TransparencyIsHonouredOnlyWhenAsked) {
     const std::string row = rgba(0x11AA33, 0) + rgba(0x4488CC, 255) + rgba(0xFFFFFF, 128);
     const int img = load("t.png", makePng(3, 1, 8, 6, {row}));
     ASSERT_GE(img, 0);
@@ -153,7 +160,7 @@ TEST_F(KitRender, TransparencyIsHonouredOnlyWhenAsked) {
     EXPECT_EQ(at(2, 1), 0xFFFFFFu);
 }
 
-TEST_F(KitRender, OpacityAppliesToImagesAndBoxesAndKeepsAlphaOutOfOpaqueDraws) {
+TEST_P(KitRender, OpacityAppliesToImagesAndBoxesAndKeepsAlphaOutOfOpaqueDraws) {
     const int img = load("o.png", solidPng(2, 2, 0x0064C8));
     const int holey = load("h.png", makePng(1, 1, 8, 6, {rgba(0x0064C8, 0)}));
     ASSERT_GE(img, 0);
@@ -175,7 +182,7 @@ TEST_F(KitRender, OpacityAppliesToImagesAndBoxesAndKeepsAlphaOutOfOpaqueDraws) {
     EXPECT_EQ(at(40, 0), 0x0064C8u);
 }
 
-TEST_F(KitRender, BrightnessScalesImagesAndBoxes) {
+TEST_P(KitRender, BrightnessScalesImagesAndBoxes) {
     const int img = load("b.png", solidPng(1, 1, 0xC86432));
     ASSERT_GE(img, 0);
     kit::setBrightness(128, 128, 128);
@@ -194,7 +201,7 @@ TEST_F(KitRender, BrightnessScalesImagesAndBoxes) {
     EXPECT_EQ(at(4, 0), 0xC86432u);
 }
 
-TEST_F(KitRender, BoxesExcludeTheirRightAndBottomEdges) {
+TEST_P(KitRender, BoxesExcludeTheirRightAndBottomEdges) {
     kit::clearScreen(nullptr);
     kit::drawBox(0, 0, 10, 10, 0xFFFFFF, 1);
     kit::flipScreen();
@@ -220,7 +227,7 @@ TEST_F(KitRender, BoxesExcludeTheirRightAndBottomEdges) {
     EXPECT_EQ(at(1, 1), 0u);
 }
 
-TEST_F(KitRender, ClearScreenClearsTheWholeBufferOrOneRectangle) {
+TEST_P(KitRender, ClearScreenClearsTheWholeBufferOrOneRectangle) {
     kit::drawBox(0, 0, 640, 480, 0xFFFFFF, 1);
     const kit::Rect area{10, 10, 20, 30};
     kit::clearScreen(&area);
@@ -234,7 +241,7 @@ TEST_F(KitRender, ClearScreenClearsTheWholeBufferOrOneRectangle) {
     EXPECT_EQ(countNot(0), 0);
 }
 
-TEST_F(KitRender, CellsAndDerivedImagesShowTheirPartOfTheSharedPicture) {
+TEST_P(KitRender, CellsAndDerivedImagesShowTheirPartOfTheSharedPicture) {
     // 3 x 2 cells of 2 x 1 pixels; each cell has its own colour.
     std::vector<std::uint32_t> pixels(6 * 2);
     for (int y = 0; y < 2; ++y)
@@ -286,7 +293,7 @@ TEST_F(KitRender, CellsAndDerivedImagesShowTheirPartOfTheSharedPicture) {
     for (int v : bad) EXPECT_EQ(v, -1);
 }
 
-TEST_F(KitRender, BadPicturesGiveNoHandleAndDrawNothing) {
+TEST_P(KitRender, BadPicturesGiveNoHandleAndDrawNothing) {
     const std::string good = solidPng(4, 4, 0xFFFFFF);
     const std::map<std::string, std::string> cases = {
         {"empty", ""},
@@ -310,7 +317,7 @@ TEST_F(KitRender, BadPicturesGiveNoHandleAndDrawNothing) {
     EXPECT_EQ(kit::headless::liveHandles().images, 0);
 }
 
-TEST_F(KitRender, EveryPngKindExpandsToTheSameColours) {
+TEST_P(KitRender, EveryPngKindExpandsToTheSameColours) {
     struct Case {
         const char* name;
         std::string png;
@@ -350,7 +357,7 @@ TEST_F(KitRender, EveryPngKindExpandsToTheSameColours) {
     }
 }
 
-TEST_F(KitRender, HandlesAreReusedAndStaleOnesIgnored) {
+TEST_P(KitRender, HandlesAreReusedAndStaleOnesIgnored) {
     dir.write("p.png", solidPng(2, 2, 0x00FF00));
     const int a = kit::loadImage("p.png");
     const int b = kit::loadImage("p.png");
@@ -375,6 +382,144 @@ TEST_F(KitRender, HandlesAreReusedAndStaleOnesIgnored) {
     const int c = kit::loadImage("p.png");
     EXPECT_EQ(c, a);  // the freed number comes back
     EXPECT_EQ(kit::headless::liveHandles().images, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, KitRender, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Direct" : "Renderer"; });
+
+// Direct drawing compared with SDL's renderer on the same draw calls, frame for frame.
+class KitRenderPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::enable();
+        ASSERT_EQ(kit::initialiseKit(), 0);
+    }
+    void TearDown() override {
+        kit::shutdownKit();
+        kit::detail::setDirectDrawing(true);
+    }
+
+    template <class Draw>
+    static std::vector<std::uint32_t> frameOf(bool direct, Draw&& draw) {
+        kit::detail::setDirectDrawing(direct);
+        kit::setBlendMode(0, 0);
+        kit::setBrightness(255, 255, 255);
+        kit::clearScreen(nullptr);
+        draw();
+        kit::setBlendMode(0, 0);
+        kit::setBrightness(255, 255, 255);
+        kit::flipScreen();
+        return kit::headless::presentedFrame();
+    }
+    // The first pixel where the two paths differ, or "" when they agree.
+    template <class Draw>
+    static std::string firstDifference(Draw&& draw) {
+        const auto direct = frameOf(true, draw);
+        const auto rendered = frameOf(false, draw);
+        for (std::size_t i = 0; i < direct.size(); ++i)
+            if (direct[i] != rendered[i]) {
+                char text[96];
+                std::snprintf(text, sizeof text, "(%zu, %zu): direct %06X, renderer %06X", i % 640,
+                              i / 640, direct[i] & 0xFFFFFFu, rendered[i] & 0xFFFFFFu);
+                return text;
+            }
+        return direct.size() == rendered.size() ? "" : "frame sizes differ";
+    }
+    int load(const std::string& name, const std::string& bytes) {
+        dir.write(name, bytes);
+        return kit::loadImage(name.c_str());
+    }
+
+    TempWorkdir dir;
+};
+
+// Every source value at every alpha (column x has red x, row y has alpha y) over every
+// background value: the direct blend must be SDL's to the byte, under every draw state.
+TEST_F(KitRenderPaths, EveryAlphaOverEveryBackgroundUnderEveryDrawState) {
+    std::vector<std::string> rows(256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            rows[y] += rgba((std::uint32_t(x) << 16) | (std::uint32_t(255 - x) << 8) |
+                                std::uint32_t((x * 37 + 11) & 255),
+                            y);
+    const int img = load("ramp.png", makePng(256, 256, 8, 6, rows));
+    ASSERT_GE(img, 0);
+    struct State {
+        const char* name;
+        int transparent, blendMode, opacity, r, g, b;
+        int backgroundStep;  // every background value for the common case, a sample for the rest
+    };
+    const State states[] = {
+        {"alpha", 1, 0, 0, 255, 255, 255, 1},
+        {"alpha, opacity 255", 1, 1, 255, 255, 255, 255, 15},
+        {"alpha, opacity 160", 1, 1, 160, 255, 255, 255, 5},
+        {"alpha, opacity 0", 1, 1, 0, 255, 255, 255, 51},
+        {"alpha, brightness", 1, 0, 0, 200, 100, 0, 5},
+        {"alpha, opacity and brightness", 1, 1, 77, 128, 255, 30, 5},
+        {"opaque", 0, 0, 0, 255, 255, 255, 51},
+        {"opaque, brightness", 0, 0, 0, 90, 180, 255, 15},
+        {"opaque, opacity 160", 0, 1, 160, 255, 255, 255, 5},
+        {"opaque, opacity 255 and brightness", 0, 1, 255, 10, 20, 30, 15},
+    };
+    for (const State& st : states)
+        for (int d = 0; d < 256; d += st.backgroundStep) {
+            const std::string difference = firstDifference([&] {
+                kit::drawBox(0, 0, 256, 256, kit::makeColor(d, d ^ 0x5A, 255 - d), 1);
+                kit::setBlendMode(st.blendMode, st.opacity);
+                kit::setBrightness(st.r, st.g, st.b);
+                kit::drawImage(0, 0, img, st.transparent);
+            });
+            ASSERT_EQ(difference, "") << st.name << ", background " << d;
+        }
+}
+
+// Cells and derived images of a picture with transparent borders and holes, partly off every
+// edge of the screen, with boxes drawn between them: only the parts inside are drawn, in order.
+TEST_F(KitRenderPaths, ClippedCellsAndDerivedImagesKeepTheirOrderWithBoxes) {
+    std::vector<std::string> rows(30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int cx = x % 20, cy = y % 15;
+            const bool border = cx < 2 || cx > 17 || cy < 3 || cy > 12;
+            const int alpha = border ? 0 : (cx + cy) % 4 == 0 ? 0 : cx < 10 ? 255 : 40 + cx * 9;
+            rows[y] += rgba(0x102030u * std::uint32_t(1 + x / 20 + 2 * (y / 15)) + std::uint32_t(x * 3),
+                            alpha);
+        }
+    dir.write("sheet.png", makePng(40, 30, 8, 6, rows));
+    int cells[4];
+    ASSERT_EQ(kit::loadImageCells("sheet.png", 4, 2, 2, 20, 15, cells), 0);
+    const int part = kit::deriveImage(5, 4, 12, 9, cells[3]);
+    const int whole = kit::loadImage("sheet.png");
+    ASSERT_GE(part, 0);
+    ASSERT_GE(whole, 0);
+    const int places[][2] = {{-7, -5}, {630, 470}, {-15, 200}, {300, -12}, {625, 100},
+                             {100, 472}, {-100, -100}, {700, 500}, {300, 200}};
+    for (const int transparent : {1, 0}) {
+        const std::string difference = firstDifference([&] {
+            kit::drawBox(0, 0, 640, 480, 0x336699, 1);
+            for (const auto& at : places) {
+                for (int i = 0; i < 4; ++i) kit::drawImage(at[0] + i * 3, at[1] + i, cells[i], transparent);
+                kit::drawBox(at[0] + 4, at[1] + 4, at[0] + 9, at[1] + 9, 0xFFEE00, 1);
+                kit::drawImage(at[0] + 6, at[1] + 2, part, transparent);
+                kit::setBlendMode(1, 100);
+                kit::drawBox(at[0], at[1] + 8, at[0] + 30, at[1] + 10, 0xFFFFFF, 1);
+                kit::setBlendMode(0, 0);
+                kit::drawImage(at[0] - 10, at[1] + 12, whole, transparent);
+                kit::drawText(at[0], at[1] + 20, "Ab", 0xFF00FF);
+            }
+        });
+        EXPECT_EQ(difference, "") << "transparent " << transparent;
+    }
+    // A box drawn after an image covers it; an image drawn after a box covers that.
+    frameOf(true, [&] {
+        kit::drawImage(0, 0, cells[0], 1);
+        kit::drawBox(5, 5, 6, 6, 0x00FF00, 1);
+        kit::drawBox(20, 20, 40, 40, 0x0000FF, 1);
+        kit::drawImage(20, 20, cells[0], 1);
+    });
+    EXPECT_EQ(kit::headless::presentedFrame()[5 * 640 + 5] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(kit::headless::presentedFrame()[25 * 640 + 25] & 0xFFFFFF, 0x102030u + 15u);
+    EXPECT_EQ(kit::headless::presentedFrame()[20 * 640 + 20] & 0xFFFFFF, 0x0000FFu);  // border
 }
 
 TEST(KitCore, WindowIconPictureLoadsAsASurface) {

@@ -9,6 +9,7 @@
 
 #include "platform/detail.h"
 #include "platform/headless.h"
+#include "platform/render/images.h"
 #include "platform/render/screen.h"
 
 namespace kit::detail {
@@ -50,6 +51,7 @@ public:
         }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        setDirectTarget(surface_);
         HeadlessState& s = state();
         s.clockExtra = 0;
         s.flips = 0;
@@ -60,6 +62,7 @@ public:
     }
 
     void close() override {
+        setDirectTarget(nullptr);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
         renderer_ = nullptr;
