@@ -399,8 +399,9 @@ protected:
         kit::detail::setDirectDrawing(true);
     }
 
+    // Presents the frame of `draw` on one path; the result is kit::headless::presentedFrame().
     template <class Draw>
-    static std::vector<std::uint32_t> frameOf(bool direct, Draw&& draw) {
+    static void frameOf(bool direct, Draw&& draw) {
         kit::detail::setDirectDrawing(direct);
         kit::setBlendMode(0, 0);
         kit::setBrightness(255, 255, 255);
@@ -409,21 +410,22 @@ protected:
         kit::setBlendMode(0, 0);
         kit::setBrightness(255, 255, 255);
         kit::flipScreen();
-        return kit::headless::presentedFrame();
     }
     // The first pixel where the two paths differ, or "" when they agree.
     template <class Draw>
-    static std::string firstDifference(Draw&& draw) {
-        const auto direct = frameOf(true, draw);
-        const auto rendered = frameOf(false, draw);
-        for (std::size_t i = 0; i < direct.size(); ++i)
-            if (direct[i] != rendered[i]) {
+    std::string firstDifference(Draw&& draw) {
+        frameOf(true, draw);
+        direct_.assign(kit::headless::presentedFrame().begin(), kit::headless::presentedFrame().end());
+        frameOf(false, draw);
+        const auto& rendered = kit::headless::presentedFrame();
+        for (std::size_t i = 0; i < direct_.size(); ++i)
+            if (direct_[i] != rendered[i]) {
                 char text[96];
                 std::snprintf(text, sizeof text, "(%zu, %zu): direct %06X, renderer %06X", i % 640,
-                              i / 640, direct[i] & 0xFFFFFFu, rendered[i] & 0xFFFFFFu);
+                              i / 640, direct_[i] & 0xFFFFFFu, rendered[i] & 0xFFFFFFu);
                 return text;
             }
-        return direct.size() == rendered.size() ? "" : "frame sizes differ";
+        return direct_.size() == rendered.size() ? "" : "frame sizes differ";
     }
     int load(const std::string& name, const std::string& bytes) {
         dir.write(name, bytes);
@@ -431,10 +433,12 @@ protected:
     }
 
     TempWorkdir dir;
+    std::vector<std::uint32_t> direct_;  // reused: a frame is 1.2 MB
 };
 
 // Every source value at every alpha (column x has red x, row y has alpha y) over every
-// background value: the direct blend must be SDL's to the byte, under every draw state.
+// background value: the direct blend must be SDL's to the byte, under every draw state. The
+// picture is drawn whole (long runs) and as strips 3 pixels wide (short runs).
 TEST_F(KitRenderPaths, EveryAlphaOverEveryBackgroundUnderEveryDrawState) {
     std::vector<std::string> rows(256);
     for (int y = 0; y < 256; ++y)
@@ -444,6 +448,8 @@ TEST_F(KitRenderPaths, EveryAlphaOverEveryBackgroundUnderEveryDrawState) {
                             y);
     const int img = load("ramp.png", makePng(256, 256, 8, 6, rows));
     ASSERT_GE(img, 0);
+    std::vector<int> strips;
+    for (int x = 0; x < 256; x += 3) strips.push_back(kit::deriveImage(x, 0, 3, 256, img));
     struct State {
         const char* name;
         int transparent, blendMode, opacity, r, g, b;
@@ -464,10 +470,12 @@ TEST_F(KitRenderPaths, EveryAlphaOverEveryBackgroundUnderEveryDrawState) {
     for (const State& st : states)
         for (int d = 0; d < 256; d += st.backgroundStep) {
             const std::string difference = firstDifference([&] {
-                kit::drawBox(0, 0, 256, 256, kit::makeColor(d, d ^ 0x5A, 255 - d), 1);
+                kit::drawBox(0, 0, 640, 256, kit::makeColor(d, d ^ 0x5A, 255 - d), 1);
                 kit::setBlendMode(st.blendMode, st.opacity);
                 kit::setBrightness(st.r, st.g, st.b);
                 kit::drawImage(0, 0, img, st.transparent);
+                for (std::size_t i = 0; i < strips.size(); ++i)
+                    kit::drawImage(300 + 3 * int(i), 0, strips[i], st.transparent);
             });
             ASSERT_EQ(difference, "") << st.name << ", background " << d;
         }

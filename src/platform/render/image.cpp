@@ -282,9 +282,46 @@ inline std::uint32_t modulatedPixel(std::uint32_t s, std::uint32_t d, const Modu
     return (da << 24) | (dr << 16) | (dg << 8) | db;
 }
 
+#if defined(__SSE2__)
+// x / 255 rounded down for 16-bit lanes holding 0..65025 (a product of two bytes), exactly.
+inline __m128i divide255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+// modulatedPixel over a run, with `force` or-ed into each source pixel (opaque draws force alpha);
+// four pixels at a time where the processor has SSE2, with the same integer results.
 void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t force,
                  const Modulation& m) {
-    for (int i = 0; i < count; ++i) dst[i] = modulatedPixel(src[i] | force, dst[i], m);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i forced = _mm_set1_epi32(int(force));
+    const __m128i alphaLane = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const __m128i all255 = _mm_set1_epi16(0xFF);
+    const auto lanes = [](std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+        return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g),
+                             short(b));
+    };
+    const __m128i mod = lanes(m.a, m.r, m.g, m.b);
+    // One half: two pixels as 16-bit lanes B G R A.
+    const auto half = [&](__m128i sw, __m128i dw) {
+        sw = divide255(_mm_mullo_epi16(sw, mod));
+        if (!m.blend) return sw;
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sw, 0xFF), 0xFF);
+        sw = divide255(_mm_mullo_epi16(sw, _mm_or_si128(alpha, alphaLane)));  // premultiplied
+        return _mm_add_epi16(sw, divide255(_mm_mullo_epi16(dw, _mm_xor_si128(alpha, all255))));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), forced);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = modulatedPixel(src[i] | force, dst[i], m);
 }
 
 // Draws `rect` of a picture with its top-left at (x, y) straight into the target surface, clipped
