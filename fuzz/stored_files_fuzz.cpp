@@ -1,5 +1,7 @@
 // The files the game keeps between runs, each read from the same arbitrary bytes: the key file,
 // the option file, the user-music configuration and the ranking.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -69,18 +71,19 @@ void checkRanking(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The game reads its files relative to the working folder.
-    if (::chdir(fuzz::scratchFolder().c_str()) != 0) fuzz::fail("cannot enter the scratch folder");
-    if (::mkdir("SaveData", 0755) != 0 || ::mkdir("OreBgm", 0755) != 0) fuzz::fail("cannot make folders");
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The game reads its files relative to the working folder; the fuzzer's own paths may be
+    // relative too, so the scratch folder is entered only while the game reads.
+    static const int home = ::open(".", O_RDONLY | O_DIRECTORY);
+    static const bool folders = ::mkdir((fuzz::scratchFolder() + "/SaveData").c_str(), 0755) == 0 &&
+                                ::mkdir((fuzz::scratchFolder() + "/OreBgm").c_str(), 0755) == 0;
+    if (home < 0 || !folders || ::chdir(fuzz::scratchFolder().c_str()) != 0)
+        fuzz::fail("cannot set up the scratch folder");
     checkNumbers(std::vector<unsigned char>(data, data + size));
     checkKeyFile(data, size);
     checkOptions(data, size);
     checkMusicConfig(data, size);
     checkRanking(data, size);
+    if (::fchdir(home) != 0) fuzz::fail("cannot return to the starting folder");
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sound/resampler.h"
+
 namespace kit::detail {
 namespace {
 
@@ -44,7 +46,8 @@ bool OggDecoder::open() {
     if (ov_open_callbacks(this, &file_, nullptr, 0, callbacks) < 0) return false;
     opened_ = true;
     const vorbis_info* info = ov_info(&file_, -1);
-    if (!info || info->channels < 1 || info->rate < 1) return false;
+    if (!info || info->channels < 1 || info->rate < kLowestSourceRate || info->rate > kHighestSourceRate)
+        return false;
     rate_ = int(info->rate);
     totalFrames_ = ov_pcm_total(&file_, -1);
     return totalFrames_ > 0;

@@ -7,6 +7,11 @@
 
 namespace kit::detail {
 
+// Sample rates a sound file may have. A damaged header claiming a rate of a few hertz would have
+// a small file decode into gigabytes at the mixer rate, so such files are refused.
+inline constexpr int kLowestSourceRate = 1000;
+inline constexpr int kHighestSourceRate = 1000000;
+
 // Converts interleaved stereo float from one rate to another with cubic (Catmull-Rom)
 // interpolation. The phase is kept in whole numbers, so the output is the same however the input
 // is split into pieces, and N input frames always give ceil(N * to / from) output frames.

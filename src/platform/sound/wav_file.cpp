@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sound/resampler.h"
+
 namespace kit::detail {
 namespace {
 
@@ -18,7 +20,6 @@ bool plausibleChunkId(const unsigned char* bytes, std::size_t size, std::size_t 
 
 constexpr std::uint32_t kFormatPcm = 1;
 constexpr std::uint32_t kFormatExtensible = 0xFFFE;
-constexpr std::uint32_t kHighestRate = 1000000;
 
 }  // namespace
 
@@ -61,7 +62,7 @@ bool parseWav(const unsigned char* bytes, std::size_t size, WavPcm& out) {
     }
     if (!haveFormat || !data || tag != kFormatPcm) return false;
     if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return false;
-    if (rate == 0 || rate > kHighestRate) return false;
+    if (rate < std::uint32_t(kLowestSourceRate) || rate > std::uint32_t(kHighestSourceRate)) return false;
     const std::size_t frameBytes = channels * bits / 8;
     dataBytes -= dataBytes % frameBytes;
     if (dataBytes == 0) return false;
