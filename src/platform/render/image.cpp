@@ -1,6 +1,7 @@
 // Image handles: PNG files turned into textures, cells and derived rectangles sharing them.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -346,7 +347,7 @@ void drawDirect(const SharedTexture& s, const SDL_Rect& rect, int x, int y, bool
         const int shift = x - rect.x;  // from a picture column to a target column
         if (!transparent) {
             if (plain && !m.blend)
-                SDL_memcpy(line + (sx0 + shift), src + sx0, std::size_t(sx1 - sx0) * 4);
+                std::memcpy(line + (sx0 + shift), src + sx0, std::size_t(sx1 - sx0) * 4);
             else
                 modulateRun(src + sx0, line + (sx0 + shift), sx1 - sx0, force, m);
             continue;
@@ -360,7 +361,7 @@ void drawDirect(const SharedTexture& s, const SDL_Rect& rect, int x, int y, bool
             if (!plain)
                 modulateRun(src + from, line + (from + shift), to - from, 0, m);
             else if (span.opaque)
-                SDL_memcpy(line + (from + shift), src + from, std::size_t(to - from) * 4);
+                std::memcpy(line + (from + shift), src + from, std::size_t(to - from) * 4);
             else
                 blendRun(src + from, line + (from + shift), to - from);
         }
