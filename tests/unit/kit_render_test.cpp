@@ -501,7 +501,8 @@ TEST_F(KitRenderPaths, ClippedCellsAndDerivedImagesKeepTheirOrderWithBoxes) {
     ASSERT_GE(part, 0);
     ASSERT_GE(whole, 0);
     const int places[][2] = {{-7, -5}, {630, 470}, {-15, 200}, {300, -12}, {625, 100},
-                             {100, 472}, {-100, -100}, {700, 500}, {300, 200}};
+                             {100, 472}, {-100, -100}, {700, 500}, {-40, 0}, {640, 0},
+                             {-2000000000, 2000000000}, {300, 200}};
     for (const int transparent : {1, 0}) {
         const std::string difference = firstDifference([&] {
             kit::drawBox(0, 0, 640, 480, 0x336699, 1);

@@ -330,12 +330,13 @@ void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::u
 // the runs that show are touched; otherwise every pixel counts, and as opaque when blending.
 void drawDirect(const SharedTexture& s, const SDL_Rect& rect, int x, int y, bool transparent) {
     SDL_Surface* target = g_directTarget;
+    if (x >= target->w || y >= target->h || x <= -rect.w || y <= -rect.h) return;
     const int left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
     const int right = std::min(rect.w, target->w - x), bottom = std::min(rect.h, target->h - y);
-    if (left >= right || top >= bottom) return;
     const DrawState& state = drawState();
     Modulation m{state.r, state.g, state.b, std::uint32_t(state.blendParam),
                  transparent || state.blendMode == 1};
+    if (m.blend && m.a == 0) return;  // opacity 0 leaves every target byte as it is
     const bool plain = (m.r & m.g & m.b & m.a) == 255;
     const std::uint32_t force = transparent || !m.blend ? 0 : 0xFF000000u;
     const int sx0 = rect.x + left, sx1 = rect.x + right;
