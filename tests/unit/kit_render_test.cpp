@@ -239,6 +239,19 @@ TEST_P(KitRender, ClearScreenClearsTheWholeBufferOrOneRectangle) {
     kit::clearScreen(nullptr);
     kit::flipScreen();
     EXPECT_EQ(countNot(0), 0);
+
+    // Areas reaching off the screen are clipped to it; an inverted area clears nothing.
+    kit::drawBox(0, 0, 640, 480, 0xFFFFFF, 1);
+    const kit::Rect corner{-10, -20, 5, 4}, beyond{630, 470, 700, 900}, inverted{50, 50, 40, 60};
+    kit::clearScreen(&corner);
+    kit::clearScreen(&beyond);
+    kit::clearScreen(&inverted);
+    kit::drawBox(0, 0, 1, 1, 0x00FF00, 1);  // queued after a clear, drawn over it
+    kit::flipScreen();
+    EXPECT_EQ(countNot(0xFFFFFF), 5 * 4 + 10 * 10);
+    EXPECT_EQ(at(0, 0), 0x00FF00u);
+    EXPECT_EQ(at(4, 3), 0u);
+    EXPECT_EQ(at(639, 479), 0u);
 }
 
 TEST_P(KitRender, CellsAndDerivedImagesShowTheirPartOfTheSharedPicture) {

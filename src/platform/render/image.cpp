@@ -219,6 +219,8 @@ void setDirectTarget(SDL_Surface* surface) {
 
 void setDirectDrawing(bool enabled) { g_directDrawing = enabled; }
 
+SDL_Surface* directTarget() { return g_directDrawing ? g_directTarget : nullptr; }
+
 namespace {
 
 // SDL's blend of a pixel with alpha 1..254 onto the target (its MMX blitter's arithmetic:

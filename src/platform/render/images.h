@@ -21,5 +21,7 @@ int drawImageHandle(int x, int y, int handle, bool transparent);
 void setDirectTarget(SDL_Surface* surface);
 // Switches direct drawing off (tests and benchmarks compare it with the renderer's path).
 void setDirectDrawing(bool enabled);
+// The direct target while direct drawing is on, else null.
+SDL_Surface* directTarget();
 
 }  // namespace kit::detail
