@@ -80,12 +80,13 @@ BENCHMARK(BM_FiftyBlendedBlocks)->ArgName("direct")->Arg(1)->Arg(0);
 // The interface pictures the asset forge makes: RUNEPO_GAME_DIR, else build/game beside this
 // program's build folder.
 std::filesystem::path interfaceFolder() {
-    std::error_code error;
-    const std::filesystem::path game =
-        std::getenv("RUNEPO_GAME_DIR")
-            ? std::filesystem::path(std::getenv("RUNEPO_GAME_DIR"))
-            : std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / ".." / ".." /
-                  "game";
+    std::filesystem::path game;
+    if (const char* dir = std::getenv("RUNEPO_GAME_DIR")) {
+        game = dir;
+    } else {
+        std::error_code error;
+        game = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / ".." / ".." / "game";
+    }
     return game / "Material" / "CG" / "InterFace";
 }
 
@@ -106,9 +107,10 @@ struct PlayPictures {
         bool ok = true;
         for (int i = 0; i < 10; ++i) ok &= (*singles[i] = kit::loadImage(path(names[i]).c_str())) >= 0;
         const char* colours = "RGBYW";
-        for (int k = 0; k < 5; ++k)
-            ok &= (blocks[k] = kit::loadImage(path((std::string("Block_") + colours[k] + "1.png").c_str())
-                                                  .c_str())) >= 0;
+        for (int k = 0; k < 5; ++k) {
+            const std::string name = std::string("Block_") + colours[k] + "1.png";
+            ok &= (blocks[k] = kit::loadImage(path(name.c_str()).c_str())) >= 0;
+        }
         return ok && kit::loadImageCells(path("Num_R.png").c_str(), 10, 10, 1, 16, 22, digits) == 0;
     }
 };
@@ -146,7 +148,8 @@ void drawPlayFrame(const PlayPictures& p) {
 void BM_PlayFrame(benchmark::State& state) {
     HeadlessKit kit;
     PlayPictures pictures;
-    if (!pictures.load()) return state.SkipWithError("no forged interface pictures");
+    if (!pictures.load())
+        return state.SkipWithError("no forged interface pictures (build/game, or RUNEPO_GAME_DIR)");
     kit::detail::setDirectDrawing(state.range(0) != 0);
     for (auto _ : state) drawPlayFrame(pictures);
     kit::detail::setDirectDrawing(true);
