@@ -24,21 +24,6 @@ void fixChunkCrcs(std::vector<unsigned char>& png) {
     }
 }
 
-// Width times height from the header, or 0 when there is no header to read.
-std::uint64_t declaredPixels(const std::vector<unsigned char>& png) {
-    if (png.size() < 24) return 0;
-    auto be32 = [&](std::size_t at) {
-        return std::uint64_t(png[at]) << 24 | std::uint64_t(png[at + 1]) << 16 | std::uint64_t(png[at + 2]) << 8 |
-               png[at + 3];
-    };
-    return be32(16) * be32(20);
-}
-
-// The decoder sizes the whole picture from the header before reading any pixel data, so a tiny
-// file declaring a huge picture costs that much memory and time. Such inputs are skipped to keep
-// the runs fast; the decoder's own limit is 16384 on a side.
-constexpr std::uint64_t kMostPixels = 4096 * 4096;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> bytes(data, data + size);
     if (size >= 8 && size % 2 == 0) fixChunkCrcs(bytes);
     data = bytes.data();
-    if (declaredPixels(bytes) > kMostPixels) return 0;
     // One image reused across inputs, as the kit reuses it across pictures.
     static kit::detail::DecodedImage image;
     if (kit::detail::decodePng(data, size, image)) {

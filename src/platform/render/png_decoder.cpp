@@ -10,6 +10,9 @@ namespace {
 
 // Largest side accepted; protects against absurd sizes in a damaged header.
 constexpr png_uint_32 kMaxSide = 16384;
+// Deflate packs at most about 1032 bytes into one, so a file smaller than its picture's rows over
+// that ratio cannot hold the picture: it is refused before any memory is set aside for it.
+constexpr std::uint64_t kMostDeflateRatio = 1032;
 
 struct MemoryReader {
     const unsigned char* data;
@@ -39,6 +42,8 @@ bool readImage(png_structp png, png_infop info, MemoryReader* reader,
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+    const std::uint64_t filteredBytes = (std::uint64_t(png_get_rowbytes(png, info)) + 1) * h;
+    if (filteredBytes > std::uint64_t(reader->size) * kMostDeflateRatio) return false;
 
     const int colourType = png_get_color_type(png, info);
     png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
@@ -87,7 +92,9 @@ bool decodePng(const unsigned char* data, std::size_t size, DecodedImage& out) {
     const bool ok = readImage(png, info, &reader, &out.pixels, &rows, &width, &height);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
+        // A damaged file may have set aside a large picture; give that memory back.
         out.pixels.clear();
+        out.pixels.shrink_to_fit();
         return false;
     }
     out.width = width;
