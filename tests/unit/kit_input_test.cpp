@@ -87,6 +87,14 @@ TEST_F(InputTest, HeldKeysAndFocusLoss) {
     EXPECT_EQ(keysDown(), std::vector<int>{kit::KEY_X});
 }
 
+TEST_F(InputTest, APressReleasedWithinOneFrameIsStillSeenOnce) {
+    // A quick tap (or a synthetic one) brings its down and up events in the same pump.
+    kit::detail::inputHandleEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    kit::detail::inputHandleEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    EXPECT_EQ(keysDown(), std::vector<int>{kit::KEY_ESCAPE});
+    EXPECT_TRUE(keysDown().empty());
+}
+
 TEST_F(InputTest, ScriptedPadsRespectTheCount) {
     EXPECT_EQ(kit::joypadCount(), 0);
     kit::detail::inputSetPad(1, 128);

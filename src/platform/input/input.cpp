@@ -130,6 +130,8 @@ struct Pad {
 // Everything the module knows; fixed size, so reading it never allocates.
 struct InputState {
     unsigned char keys[256] = {};
+    // Keys that went down since the last read: a press released within one frame still shows.
+    unsigned char pressedSinceRead[256] = {};
     Pad pads[kMaxPads];
     int deviceCount = 0;
     int scripted[kMaxPads] = {};
@@ -249,14 +251,19 @@ void inputHandleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             int scancode = event.key.keysym.scancode;
             if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
-            if (unsigned char code = kKeyCodes[scancode])
-                g_input.keys[code] = event.type == SDL_KEYDOWN ? kKeyDown : 0;
+            if (unsigned char code = kKeyCodes[scancode]) {
+                const bool down = event.type == SDL_KEYDOWN;
+                g_input.keys[code] = down ? kKeyDown : 0;
+                if (down) g_input.pressedSinceRead[code] = kKeyDown;
+            }
             return;
         }
         case SDL_WINDOWEVENT:
             // Key-ups sent while another window has focus never reach us.
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 std::memset(g_input.keys, 0, sizeof g_input.keys);
+                std::memset(g_input.pressedSinceRead, 0, sizeof g_input.pressedSinceRead);
+            }
             return;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_JOYDEVICEADDED:
@@ -289,7 +296,9 @@ namespace kit {
 
 int keyboardState(unsigned char* keys256) {
     if (!keys256) return -1;
-    std::memcpy(keys256, detail::g_input.keys, sizeof detail::g_input.keys);
+    auto& in = detail::g_input;
+    for (int i = 0; i < 256; ++i) keys256[i] = in.keys[i] | in.pressedSinceRead[i];
+    std::memset(in.pressedSinceRead, 0, sizeof in.pressedSinceRead);
     return 0;
 }
 
