@@ -13,26 +13,11 @@ void ComMatch::startRound(int seed) {
     playFrame = 0;
 }
 
-void ComMatch::transferAttack() {
-    const int from2 = field2.outgoing;
-    const int from1 = field1.outgoing;
-    field2.outgoing = 0;
-    field1.outgoing = 0;
-    if (from2 > 0) {
-        field1.incoming += from2;
-        field1.shownIncoming = 0;
-    }
-    if (from1 > 0) {
-        field2.incoming += from1;
-        field2.shownIncoming = 0;
-    }
-}
-
 bool ComMatch::frame() {
     ++playFrame;
     field1.update(playFrame, field2.chain >= 1);
     field2.update(playFrame, field1.chain >= 1);
-    transferAttack();
+    exchangeAttacks(field1, field2);
     field1.comThink();
     field2.comThink();
     return field1.checkKnockout() || field2.checkKnockout();
@@ -42,7 +27,7 @@ int ComMatch::finishRound() {
     for (int i = 0; i < 60; ++i) {
         field1.updateStopped(3, field2.chain >= 1, int(field2.hp));
         field2.updateStopped(3, field1.chain >= 1, int(field1.hp));
-        transferAttack();
+        exchangeAttacks(field1, field2);
     }
     const int h1 = int(field1.hp), h2 = int(field2.hp);
     if (h2 == 0) return h1 != 0 ? 1 : 0;

@@ -32,8 +32,6 @@ public:
     int playFrame = 0;
 
 private:
-    void transferAttack();
-
     ComSide side1_, side2_;
     FieldRules rules_;
 };

@@ -590,3 +590,18 @@ void PlayerField::settleStep() {
     waitTimer = 15.0;
     phase = FieldPhase::SettleWait;
 }
+
+void exchangeAttacks(PlayerField& field1, PlayerField& field2) {
+    const int from2 = field2.outgoing;
+    const int from1 = field1.outgoing;
+    field2.outgoing = 0;
+    field1.outgoing = 0;
+    if (from2 > 0) {
+        field1.incoming += from2;
+        field1.shownIncoming = 0;
+    }
+    if (from1 > 0) {
+        field2.incoming += from1;
+        field2.shownIncoming = 0;
+    }
+}

@@ -134,3 +134,7 @@ private:
 
     friend struct ComPlayer;
 };
+
+// Moves each field's produced attack into the other field's incoming attack, whose shown count
+// starts again from 0 when something arrives. Both play screens and the COM match use it.
+void exchangeAttacks(PlayerField& field1, PlayerField& field2);

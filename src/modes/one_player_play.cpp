@@ -65,14 +65,7 @@ bool C_1Player_Play::update() {
     switch (screenState) {
         case STATE_COUNTDOWN:
             fadeLevel = std::min(255, fadeLevel + kFadeStep);
-            countdown -= 1;
-            if (countdown <= 0) {
-                countdown = 0;
-                screenState = STATE_PLAYING;
-                playHeldSound(sounds.countStart, 1);
-            } else if (countdown % 60 == 0) {
-                playHeldSound(sounds.countTick, 1);
-            }
+            if (sounds.stepCountdown(countdown)) screenState = STATE_PLAYING;
             field.updateStopped(screenState, false, 0);
             raiseMaxChain();
             break;

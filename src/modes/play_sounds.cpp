@@ -13,3 +13,14 @@ void PlaySounds::load(int bgmNumber_, bool withTimeOver) {
     move = makeSound("Material/Snd/SE/Move.wav");
     leave = makeSound("Material/Snd/SE/Rensa1.wav");
 }
+
+bool PlaySounds::stepCountdown(int& countdown) const {
+    countdown -= 1;
+    if (countdown <= 0) {
+        countdown = 0;
+        playHeldSound(countStart, 1);
+        return true;
+    }
+    if (countdown % 60 == 0) playHeldSound(countTick, 1);
+    return false;
+}

@@ -8,6 +8,9 @@ public:
     // Starts the play music of `bgmNumber` (a random pick when asked) and loads the effects;
     // the time-over sound only for the one-player screen.
     void load(int bgmNumber, bool withTimeOver);
+    // One frame of the count-down before play: a tick at every whole second, the start sound at
+    // 0. True in the frame play begins.
+    bool stepCountdown(int& countdown) const;
 
     int bgmNumber = 0;  // the track actually playing
     SoundRef music, countTick, countStart, pause, timeOver, move, leave;

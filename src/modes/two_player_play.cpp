@@ -98,14 +98,7 @@ bool C_2Player_Play::update() {
     switch (screenState) {
         case STATE_COUNTDOWN:
             fadeLevel = std::min(255, fadeLevel + kFadeStep);
-            countdown -= 1;
-            if (countdown <= 0) {
-                countdown = 0;
-                screenState = STATE_PLAYING;
-                playHeldSound(sounds.countStart, 1);
-            } else if (countdown % 60 == 0) {
-                playHeldSound(sounds.countTick, 1);
-            }
+            if (sounds.stepCountdown(countdown)) screenState = STATE_PLAYING;
             updateStopped();
             return false;
         case STATE_PLAYING:
@@ -153,21 +146,6 @@ void C_2Player_Play::controls(PlayerField& field, ButtonSource source, int playe
         field.rightHeld = 0;
 }
 
-void C_2Player_Play::exchangeAttack() {
-    const int from2 = field2.outgoing;
-    field2.outgoing = 0;
-    const int from1 = field1.outgoing;
-    field1.outgoing = 0;
-    if (from2 > 0) {
-        field1.incoming += from2;
-        field1.shownIncoming = 0;
-    }
-    if (from1 > 0) {
-        field2.incoming += from1;
-        field2.shownIncoming = 0;
-    }
-}
-
 void C_2Player_Play::updatePlaying() {
     playFrames += 1;
     if (com1)
@@ -182,7 +160,7 @@ void C_2Player_Play::updatePlaying() {
     field1.update(playFrames, field2.chain >= 1);
     field2.update(playFrames, field1.chain >= 1);
     raiseMaxChain();
-    exchangeAttack();
+    exchangeAttacks(field1, field2);
     if (field1.checkKnockout() || field2.checkKnockout()) screenState = STATE_ENDED;
 }
 
@@ -248,7 +226,7 @@ void C_2Player_Play::updateEnded() {
         screenState = STATE_LEAVING_AFTER_ROUND;
     }
     updateStopped();
-    exchangeAttack();
+    exchangeAttacks(field1, field2);
 }
 
 bool C_2Player_Play::survivalGoesOn() const {

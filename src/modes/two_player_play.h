@@ -61,7 +61,6 @@ private:
     void updateEnded();
     bool updateLeaving();
     void controls(PlayerField& field, ButtonSource source, int playerNo);
-    void exchangeAttack();
     void raiseMaxChain() const;
     ButtonSource playerSource(int playerNo) const;
 };
