@@ -123,6 +123,10 @@ int randomUpTo(int max) {
     return static_cast<int>((std::uint64_t(g_random()) * std::uint64_t(max + 1)) >> 32);
 }
 
+RandomState saveRandom() { return RandomState{g_random}; }
+
+void restoreRandom(const RandomState& state) { g_random = state.generator; }
+
 void messageBox(const char* caption, const char* text) { detail::showMessageBox(caption, text); }
 
 }  // namespace kit

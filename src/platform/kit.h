@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
+#include <type_traits>
 #include <vector>
 
 namespace kit {
@@ -136,6 +138,16 @@ int nowMs();
 void seedRandom(int seed);
 // Uniform 0..max inclusive: the high 32 bits of a 32-bit random number times max + 1.
 int randomUpTo(int max);
+
+// The whole state of the kit's random generator; copying it and restoring it later continues
+// the same sequence (replays and seeking copy whole matches with it).
+struct RandomState {
+    std::mt19937 generator;
+};
+static_assert(std::is_trivially_copyable_v<std::mt19937>);
+static_assert(std::is_trivially_copyable_v<RandomState>);
+RandomState saveRandom();
+void restoreRandom(const RandomState& state);
 
 // ---- messages and game files -----------------------------------------------------------------
 

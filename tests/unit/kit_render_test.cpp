@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -640,6 +641,30 @@ TEST(KitCore, RandomNumbersAreUniformInRangeAndRepeatable) {
     }
     for (int c : counts) EXPECT_NEAR(c, 10000, 500);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(kit::randomUpTo(0), 0);
+}
+
+TEST(KitCore, RestoredRandomStateContinuesTheSavedSequence) {
+    const auto draw = [] {
+        std::vector<int> numbers(10000);
+        for (int& n : numbers) n = kit::randomUpTo(0x7FFFFFFE);
+        return numbers;
+    };
+    kit::seedRandom(777);
+    for (int i = 0; i < 37; ++i) kit::randomUpTo(5);  // save part-way through a block
+    const kit::RandomState saved = kit::saveRandom();
+    const std::vector<int> expected = draw();
+    kit::restoreRandom(saved);
+    EXPECT_EQ(draw(), expected);
+
+    // Kept as plain bytes (as a replay stores it) and restored over a differently seeded generator.
+    unsigned char bytes[sizeof(kit::RandomState)];
+    std::memcpy(bytes, &saved, sizeof bytes);
+    kit::seedRandom(1);
+    kit::randomUpTo(9);
+    kit::RandomState fromBytes;
+    std::memcpy(&fromBytes, bytes, sizeof bytes);
+    kit::restoreRandom(fromBytes);
+    EXPECT_EQ(draw(), expected);
 }
 
 TEST(KitCore, HeadlessRecordsMessageBoxesAndSavesFrames) {
