@@ -4,6 +4,7 @@
 // accepts it silently (drawing or playing it does nothing).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -114,6 +115,68 @@ int setSoundLoopStart(int milliseconds, int sound);
 // -10000 (left) .. 10000 (right), clamped.
 int setSoundPan(int pan, int sound);
 int deleteSound(int sound);
+
+// ---- owned handles ---------------------------------------------------------------------------
+
+// Free one handle of each kind; -1 does nothing.
+void freeImage(int image);  // deleteImage(image, 0)
+void freeSound(int sound);  // deleteSound
+void freeFont(int font);    // deleteFont
+
+// Owns one kit handle and frees it exactly once; move-only. -1 means nothing is held.
+// Free owners before shutdownKit: the kit hands out the same numbers again after a restart.
+template <void (*Free)(int)>
+class Owned {
+public:
+    Owned() = default;
+    explicit Owned(int handle) : handle_(handle) {}
+    // The source is left empty.
+    Owned(Owned&& other) noexcept : handle_(other.release()) {}
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() { reset(); }
+
+    int get() const { return handle_; }  // the handle, -1 when empty
+    explicit operator bool() const { return handle_ != -1; }  // a handle is held
+    // Frees the held handle, then holds `handle`; resetting to the handle held keeps it.
+    void reset(int handle = -1) {
+        if (handle == handle_) return;
+        const int old = handle_;
+        handle_ = handle;
+        Free(old);
+    }
+    // Gives the handle up without freeing it.
+    int release() {
+        const int handle = handle_;
+        handle_ = -1;
+        return handle;
+    }
+
+private:
+    int handle_ = -1;
+};
+
+using OwnedImage = Owned<&freeImage>;
+using OwnedSound = Owned<&freeSound>;
+using OwnedFont = Owned<&freeFont>;
+
+// Loads the cells of a picture into owned handles (freeing what they held first); same cell
+// order and result as the int version above.
+template <std::size_t N>
+int loadImageCells(const char* path, int columns, int rows, int cellWidth, int cellHeight,
+                   std::array<OwnedImage, N>& out) {
+    static_assert(N > 0);
+    for (OwnedImage& cell : out) cell.reset();
+    std::array<int, N> handles;
+    const int result =
+        loadImageCells(path, int(N), columns, rows, cellWidth, cellHeight, handles.data());
+    for (std::size_t i = 0; i < N; ++i) out[i].reset(handles[i]);
+    return result;
+}
 
 // ---- input -----------------------------------------------------------------------------------
 

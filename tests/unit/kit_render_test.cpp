@@ -2,6 +2,7 @@
 // every presented pixel is exact.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -400,6 +401,92 @@ TEST_P(KitRender, HandlesAreReusedAndStaleOnesIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, KitRender, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Direct" : "Renderer"; });
+
+// Owned image handles: each picture freed exactly once, whoever ends up holding it.
+class KitOwned : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::enable();
+        ASSERT_EQ(kit::initialiseKit(), 0);
+        dir.write("p.png", solidPng(2, 2, 0x00FF00));
+    }
+    void TearDown() override { kit::shutdownKit(); }
+    static int liveImages() { return kit::headless::liveHandles().images; }
+
+    TempWorkdir dir;
+};
+
+TEST_F(KitOwned, MovesHandOverTheHandleAndOnlyTheLastHolderFreesIt) {
+    const int raw = kit::loadImage("p.png");
+    ASSERT_GE(raw, 0);
+    {
+        kit::OwnedImage a(raw);
+        kit::OwnedImage b(std::move(a));
+        EXPECT_FALSE(a);
+        EXPECT_EQ(a.get(), -1);
+        EXPECT_TRUE(b);
+        kit::OwnedImage c;
+        c = std::move(b);
+        EXPECT_EQ(b.get(), -1);
+        EXPECT_EQ(c.get(), raw);
+        EXPECT_EQ(liveImages(), 1);
+
+        kit::OwnedImage other(kit::loadImage("p.png"));
+        ASSERT_EQ(liveImages(), 2);
+        other = std::move(c);  // frees what `other` held
+        EXPECT_EQ(liveImages(), 1);
+        EXPECT_EQ(other.get(), raw);
+    }
+    EXPECT_EQ(liveImages(), 0);
+}
+
+TEST_F(KitOwned, ResetFreesAndReleaseGivesUp) {
+    kit::OwnedImage owner(kit::loadImage("p.png"));
+    const int first = owner.get();
+    const int second = kit::loadImage("p.png");
+    owner.reset(second);
+    EXPECT_EQ(kit::imageSize(first, nullptr, nullptr), -1);
+    EXPECT_EQ(liveImages(), 1);
+    owner.reset(second);  // the handle held is kept
+    EXPECT_EQ(liveImages(), 1);
+    EXPECT_EQ(owner.release(), second);
+    EXPECT_FALSE(owner);
+    owner.reset();
+    EXPECT_EQ(liveImages(), 1);
+    kit::deleteImage(second);
+
+    kit::OwnedImage late(kit::loadImage("p.png"));
+    kit::shutdownKit();
+    late.reset();  // after shutdown the handle is already gone: nothing happens
+    ASSERT_EQ(kit::initialiseKit(), 0);
+}
+
+TEST_F(KitOwned, CellsLoadIntoOwnedHandlesLikeIntoInts) {
+    std::vector<std::uint32_t> pixels(6 * 2);
+    for (int i = 0; i < 12; ++i) pixels[i] = 0x100000u * (1 + (i / 6) * 3 + (i % 6) / 2);
+    dir.write("cells.png", rgbPng(6, 2, pixels));
+    std::array<kit::OwnedImage, 5> owned;
+    owned[0].reset(kit::loadImage("p.png"));
+    int cells[5];
+    ASSERT_EQ(kit::loadImageCells("cells.png", 5, 3, 2, 2, 1, cells), 0);
+    ASSERT_EQ(kit::loadImageCells("cells.png", 3, 2, 2, 1, owned), 0);
+    EXPECT_EQ(liveImages(), 10);  // the picture `owned[0]` held is gone
+    kit::clearScreen(nullptr);
+    for (int i = 0; i < 5; ++i) {
+        kit::drawImage(0, i, cells[i], 0);
+        kit::drawImage(4, i, owned[i].get(), 0);
+    }
+    kit::flipScreen();
+    const auto& frame = kit::headless::presentedFrame();
+    for (int i = 0; i < 5; ++i)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(frame[std::size_t(i) * 640 + 4 + x], frame[std::size_t(i) * 640 + x]) << i;
+    EXPECT_EQ(frame[4 * 640 + 4] & 0xFFFFFF, 0x500000u);
+
+    EXPECT_EQ(kit::loadImageCells("none.png", 3, 2, 2, 1, owned), -1);
+    for (const auto& cell : owned) EXPECT_FALSE(cell);
+    EXPECT_EQ(liveImages(), 5);
+}
 
 // Direct drawing compared with SDL's renderer on the same draw calls, frame for frame.
 class KitRenderPaths : public ::testing::Test {

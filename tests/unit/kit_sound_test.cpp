@@ -487,7 +487,10 @@ TEST_F(SoundTest, DeletingAndShuttingDownFreeSoundsEvenWhilePlaying) {
     kit::playSound(a, 3);
     kit::playSound(b, 3);
     mix(100);
-    EXPECT_EQ(kit::deleteSound(a), 0);
+    {
+        kit::OwnedSound owned(a);  // an owner deletes its sound while it plays
+    }
+    EXPECT_EQ(kit::deleteSound(a), -1);
     EXPECT_EQ(kit::detail::liveSoundCount(), 1);
     kit::stopSound(b);
     EXPECT_EQ(audibleFrames(mix(100)), 0);

@@ -311,6 +311,10 @@ TEST_F(KitText, InvalidOrDeletedFontDrawsNothing) {
     // The freed handle is handed out again.
     EXPECT_EQ(kit::createFont(kFace, 16, 7, 0), font);
     EXPECT_EQ(kit::detail::liveFontCount(), 1);
+    {
+        kit::OwnedFont owned(font);
+    }
+    EXPECT_EQ(kit::detail::liveFontCount(), 0);
 }
 
 TEST_F(KitText, SteadyScreenRendersGlyphsOnce) {

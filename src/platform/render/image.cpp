@@ -440,6 +440,10 @@ int deriveImage(int x, int y, int width, int height, int source) {
     return detail::addImage(src->shared, clipped);
 }
 
+void freeImage(int image) {
+    if (image != -1) deleteImage(image, 0);
+}
+
 void deleteImage(int image, int) {
     detail::Image* found = detail::lookup(image);
     if (!found) return;

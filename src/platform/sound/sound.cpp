@@ -128,4 +128,8 @@ int setSoundLoopStart(int milliseconds, int sound) { return state().mixer.setLoo
 int setSoundPan(int pan, int sound) { return state().mixer.setPan(pan, sound); }
 int deleteSound(int sound) { return state().mixer.remove(sound); }
 
+void freeSound(int sound) {
+    if (sound != -1) deleteSound(sound);
+}
+
 }  // namespace kit

@@ -251,6 +251,10 @@ void deleteFont(int font) {
     if (slot != nullptr && !slot->internal) detail::freeFont(font);
 }
 
+void freeFont(int font) {
+    if (font != -1) deleteFont(font);
+}
+
 int drawText(int x, int y, const char* text, Colour colour, Colour) {
     if (text == nullptr) return 0;
     return detail::drawBytes(x, y, text, colour, detail::defaultFont());
