@@ -11,7 +11,6 @@
 #include "platform/detail.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include "platform/render/images.h"
 
 namespace {
 
@@ -52,12 +51,12 @@ void finishDrawing() { SDL_RenderFlush(kit::detail::renderer()); }
 void BM_FullScreenImage(benchmark::State& state) {
     HeadlessKit kit;
     const int image = kit.screenPicture();
-    kit::detail::setDirectDrawing(state.range(0) != 0);
+    kit::headless::setDirectDrawing(state.range(0) != 0);
     for (auto _ : state) {
         kit::drawImage(0, 0, image, 0);
         finishDrawing();
     }
-    kit::detail::setDirectDrawing(true);
+    kit::headless::setDirectDrawing(true);
 }
 BENCHMARK(BM_FullScreenImage)->ArgName("direct")->Arg(1)->Arg(0);
 
@@ -65,7 +64,7 @@ void BM_FiftyBlendedBlocks(benchmark::State& state) {
     HeadlessKit kit;
     const int screen = kit.screenPicture();
     const int block = kit::deriveImage(100, 100, 26, 26, screen);
-    kit::detail::setDirectDrawing(state.range(0) != 0);
+    kit::headless::setDirectDrawing(state.range(0) != 0);
     for (auto _ : state) {
         kit::setBlendMode(1, 160);
         for (int i = 0; i < 50; ++i)
@@ -73,7 +72,7 @@ void BM_FiftyBlendedBlocks(benchmark::State& state) {
         kit::setBlendMode(0, 0);
         finishDrawing();
     }
-    kit::detail::setDirectDrawing(true);
+    kit::headless::setDirectDrawing(true);
 }
 BENCHMARK(BM_FiftyBlendedBlocks)->ArgName("direct")->Arg(1)->Arg(0);
 
@@ -150,9 +149,9 @@ void BM_PlayFrame(benchmark::State& state) {
     PlayPictures pictures;
     if (!pictures.load())
         return state.SkipWithError("no forged interface pictures (build/game, or RUNEPO_GAME_DIR)");
-    kit::detail::setDirectDrawing(state.range(0) != 0);
+    kit::headless::setDirectDrawing(state.range(0) != 0);
     for (auto _ : state) drawPlayFrame(pictures);
-    kit::detail::setDirectDrawing(true);
+    kit::headless::setDirectDrawing(true);
 }
 BENCHMARK(BM_PlayFrame)->ArgName("direct")->Arg(1)->Arg(0);
 

@@ -36,6 +36,11 @@ const std::vector<std::uint32_t>& presentedFrame();
 // Called after each flip with the frame number whose picture was just presented.
 void setPresentHook(std::function<void(int frame)> hook);
 
+// Pictures and clears are written straight into the offscreen surface with the software
+// renderer's exact arithmetic (the default), or, switched off, go through the renderer itself;
+// tests and benchmarks compare the two. Kept across initialiseKit..shutdownKit runs.
+void setDirectDrawing(bool enabled);
+
 // "caption: text" of every message box, in order.
 const std::vector<std::string>& messageBoxes();
 std::vector<std::string> missingFiles();

@@ -14,6 +14,8 @@ std::unique_ptr<Screen> g_screen;
 
 }  // namespace
 
+Screen* currentScreen() { return g_screen.get(); }
+
 Settings& settings() {
     static Settings s;
     return s;

@@ -105,11 +105,11 @@ protected:
     void SetUp() override {
         kit::headless::enable();
         ASSERT_EQ(kit::initialiseKit(), 0);
-        kit::detail::setDirectDrawing(GetParam());
+        kit::headless::setDirectDrawing(GetParam());
     }
     void TearDown() override {
         kit::shutdownKit();
-        kit::detail::setDirectDrawing(true);
+        kit::headless::setDirectDrawing(true);
     }
 
     // Colour (0xRRGGBB) of a presented pixel.
@@ -497,13 +497,13 @@ protected:
     }
     void TearDown() override {
         kit::shutdownKit();
-        kit::detail::setDirectDrawing(true);
+        kit::headless::setDirectDrawing(true);
     }
 
     // Presents the frame of `draw` on one path; the result is kit::headless::presentedFrame().
     template <class Draw>
     static void frameOf(bool direct, Draw&& draw) {
-        kit::detail::setDirectDrawing(direct);
+        kit::headless::setDirectDrawing(direct);
         kit::setBlendMode(0, 0);
         kit::setBrightness(255, 255, 255);
         kit::clearScreen(nullptr);

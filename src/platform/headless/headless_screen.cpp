@@ -9,7 +9,7 @@
 
 #include "platform/detail.h"
 #include "platform/headless.h"
-#include "platform/render/images.h"
+#include "platform/headless/direct_blitter.h"
 #include "platform/render/screen.h"
 
 namespace kit::detail {
@@ -24,6 +24,7 @@ struct HeadlessState {
     std::int64_t flips = 0;
     int frames = 0;
     bool closed = false;
+    bool directDrawing = true;
     std::function<bool(int)> frameHook;
     std::function<void(int)> presentHook;
     std::vector<std::uint32_t> frame;
@@ -35,7 +36,9 @@ HeadlessState& state() {
     return s;
 }
 
-// The offscreen screen; the surface's pixels are what a frame capture reads.
+// The offscreen screen; the surface's pixels are what a frame capture reads. Pictures are drawn
+// straight into the surface by the direct blitter (unless switched off), everything else by
+// SDL's software renderer.
 class HeadlessScreen final : public Screen {
 public:
     ~HeadlessScreen() override { close(); }
@@ -51,7 +54,7 @@ public:
         }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        setDirectTarget(surface_);
+        blitter_.setTarget(surface_);
         HeadlessState& s = state();
         s.clockExtra = 0;
         s.flips = 0;
@@ -62,7 +65,7 @@ public:
     }
 
     void close() override {
-        setDirectTarget(nullptr);
+        blitter_.setTarget(nullptr);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
         renderer_ = nullptr;
@@ -101,7 +104,27 @@ public:
         recordHeadlessMessageBox(caption, text);
     }
 
+    std::unique_ptr<ScreenPicture> keepPicture(const DecodedImage& picture) override {
+        return blitter_.keep(picture);
+    }
+
+    bool drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y,
+                     bool transparent) override {
+        if (!blitter_.target() || !state().directDrawing) return false;
+        SDL_RenderFlush(renderer_);  // what was queued before lies underneath
+        blitter_.draw(static_cast<const DirectBlitter::Picture&>(picture), rect, x, y, transparent);
+        return true;
+    }
+
+    bool clearDirect(const Rect* area) override {
+        if (!blitter_.target() || !state().directDrawing) return false;
+        SDL_RenderFlush(renderer_);
+        blitter_.clear(area);
+        return true;
+    }
+
 private:
+    DirectBlitter blitter_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool started_ = false;
@@ -139,6 +162,8 @@ int frameNumber() { return state().frames; }
 void setKey(int keyCode, bool down) { detail::inputSetKey(keyCode, down); }
 void setPad(int pad, int bits) { detail::inputSetPad(pad, bits); }
 void setPadCount(int count) { detail::inputSetPadCount(count); }
+
+void setDirectDrawing(bool enabled) { state().directDrawing = enabled; }
 
 bool savePresentedFrame(const std::string& pngPath) {
     const auto& frame = state().frame;

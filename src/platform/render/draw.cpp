@@ -1,10 +1,10 @@
 // The drawing state (blend mode, brightness) and the plain drawing operations on the back buffer.
-#include <algorithm>
 #include <utility>
 
 #include "platform/detail.h"
 #include "platform/kit.h"
 #include "platform/render/images.h"
+#include "platform/render/screen.h"
 
 namespace kit::detail {
 namespace {
@@ -82,20 +82,7 @@ void setDrawTargetBack(int) {}  // the back buffer is the only target
 void clearScreen(const Rect* area) {
     SDL_Renderer* r = detail::g_renderer;
     if (!r) return;
-    if (SDL_Surface* target = detail::directTarget()) {
-        // SDL fills large areas with stores that bypass the cache, so the pictures drawn next
-        // would wait for memory; ordinary stores keep the back buffer in the cache.
-        SDL_RenderFlush(r);
-        const int x1 = area ? std::max(area->x1, 0) : 0, y1 = area ? std::max(area->y1, 0) : 0;
-        const int x2 = area ? std::min(area->x2, target->w) : target->w;
-        const int y2 = area ? std::min(area->y2, target->h) : target->h;
-        for (int y = y1; y < y2 && x1 < x2; ++y) {
-            auto* row =
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
-            std::fill(row + x1, row + x2, 0xFF000000u);  // opaque black, as the renderer fills
-        }
-        return;
-    }
+    if (detail::Screen* screen = detail::currentScreen(); screen && screen->clearDirect(area)) return;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     if (!area) {

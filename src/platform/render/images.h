@@ -11,17 +11,8 @@ SDL_Surface* loadSurface(const char* path);
 
 // Frees every image handle and texture (part of renderShutdown).
 void releaseAllImages();
-// Draws one image handle under the draw state; -1 for an invalid handle.
+// Draws one image handle under the draw state (through the screen when it draws pictures
+// itself); -1 for an invalid handle.
 int drawImageHandle(int x, int y, int handle, bool transparent);
-
-// The surface the (software) renderer draws into, or null. While one is set, pictures loaded keep
-// their pixels, and draws without colour or opacity modulation write straight into it with the
-// renderer's exact arithmetic, skipping SDL's per-pixel blitter. Set by the headless backend
-// before the render module starts, cleared after it stops.
-void setDirectTarget(SDL_Surface* surface);
-// Switches direct drawing off (tests and benchmarks compare it with the renderer's path).
-void setDirectDrawing(bool enabled);
-// The direct target while direct drawing is on, else null.
-SDL_Surface* directTarget();
 
 }  // namespace kit::detail

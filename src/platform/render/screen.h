@@ -5,7 +5,20 @@
 
 #include <memory>
 
+namespace kit {
+struct Rect;
+}
+
 namespace kit::detail {
+
+struct DecodedImage;
+
+// A screen's own copy of a picture, for screens that draw pictures themselves; the image module
+// only holds it.
+class ScreenPicture {
+public:
+    virtual ~ScreenPicture() = default;
+};
 
 // A place the back buffer is presented to. Owns SDL's start-up, the renderer and (for the
 // window backend) the window; the kit core talks to exactly one while the kit is running.
@@ -26,7 +39,20 @@ public:
     virtual void setWindowed(bool) {}
     virtual void setTitle(const char*) {}
     virtual void setIcon(int) {}
+
+    // Drawing without the renderer. A screen that can write pictures straight into its back
+    // buffer keeps a copy of each picture loaded while it is open; the others keep nothing.
+    virtual std::unique_ptr<ScreenPicture> keepPicture(const DecodedImage&) { return nullptr; }
+    // Draws `rect` of a kept picture with its top-left at (x, y) under the draw state, over what
+    // the renderer has drawn so far; false when the draw has to go through the renderer.
+    virtual bool drawPicture(const ScreenPicture&, const SDL_Rect&, int, int, bool) { return false; }
+    // Clears `area` (everything when null) to opaque black in the back buffer itself; false when
+    // the renderer has to.
+    virtual bool clearDirect(const Rect*) { return false; }
 };
+
+// The screen the kit runs on; null outside initialiseKit..shutdownKit.
+Screen* currentScreen();
 
 std::unique_ptr<Screen> makeWindowScreen();
 std::unique_ptr<Screen> makeHeadlessScreen();

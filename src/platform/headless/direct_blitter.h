@@ -1,0 +1,54 @@
+// Drawing pictures straight into the headless back buffer with SDL's software renderer's bytes.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/render/screen.h"
+
+namespace kit::detail {
+
+struct DecodedImage;
+
+// Draws into the surface SDL's software renderer draws into, with the exact arithmetic of the
+// renderer's blitters, skipping their per-pixel work. Pictures are kept in a form made for it.
+class DirectBlitter {
+public:
+    // A run of visible pixels in one row of a picture: opaque ones are copied, translucent ones
+    // blended.
+    struct Span {
+        std::uint16_t x = 0, length = 0;
+        bool opaque = false;
+    };
+
+    // A picture's pixels and, per row, the runs that are not fully transparent.
+    struct Picture final : ScreenPicture {
+        int width = 0;
+        std::vector<std::uint32_t> pixels;
+        std::vector<Span> spans;
+        std::vector<std::uint32_t> rowSpans;  // first span of each row, then the end: height + 1
+    };
+
+    // Draws into `surface` when it is 32-bit ARGB and needs no locking; otherwise (or for null)
+    // the blitter has no target.
+    void setTarget(SDL_Surface* surface);
+    SDL_Surface* target() const { return target_; }
+
+    // The picture kept for drawing; null without a target.
+    std::unique_ptr<Picture> keep(const DecodedImage& picture) const;
+    // Draws `rect` of a picture with its top-left at (x, y) under the draw state, clipped to the
+    // target: with the alpha honoured (transparent) only the runs that show are touched;
+    // otherwise every pixel counts, and as opaque when blending. Needs a target.
+    void draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent) const;
+    // Fills `area` (everything when null) with opaque black, as the renderer clears. Needs a target.
+    void clear(const Rect* area) const;
+
+private:
+    SDL_Surface* target_ = nullptr;
+};
+
+}  // namespace kit::detail
