@@ -12,7 +12,7 @@ field::FieldRules benchRules() {
     field::FieldRules rules;
     rules.loadMedia = false;
     rules.blockPattern = 1;
-    rules.gameMode = 5;
+    rules.gameMode = MODE_FREE_COM;
     rules.attackRate = 100;
     return rules;
 }
@@ -34,7 +34,7 @@ BENCHMARK(BM_ComVsComFrame)->Arg(9)->Arg(16);
 
 // A field in the middle of a game: the set-up rows plus a few launched blocks.
 void midGame(PlayerField& f, int comLevel, int character) {
-    f.setUp(0, 1, 42, true, true, comLevel, 5, benchRules());
+    f.setUp(0, 1, 42, true, true, comLevel, MODE_FREE_COM, benchRules());
     f.setCharacter(character);
     for (int c = 0; c < 7; ++c) {
         f.cells[c][8] = 1 + (c * 3) % 5;
@@ -67,7 +67,7 @@ void BM_NewRow(benchmark::State& state) {
         f.starFlag = stars;
         f.phase = FieldPhase::Idle;
         f.risePixels = 26;
-        f.updateStopped(1, false, 0);  // the rise step of a running round
+        f.updateStopped(PLAY_RUNNING, false, 0);  // the rise step of a running round
         benchmark::DoNotOptimize(f.cells);
     }
 }

@@ -46,7 +46,7 @@ bool startKit() {
 // A screen with its three pointers, loaded.
 template <class Screen>
 struct Bench {
-    SceneId sceneId = 0;
+    SceneId sceneId = SCENE_DEBUG;
     InputState input;
     FadeState fade;
     std::unique_ptr<Screen> screen = std::make_unique<Screen>();
@@ -69,7 +69,7 @@ struct Bench {
 void BM_TwoPlayerScreenFrame(benchmark::State& state) {
     if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
     gameSettings = GameSettings{};
-    gameSettings.mode = 5;
+    gameSettings.mode = MODE_FREE_COM;
     gameSettings.showFps = 0;
     gameSettings.p1ComLevel = 9;
     gameSettings.p2ComLevel = 9;
@@ -84,7 +84,7 @@ void BM_TwoPlayerScreenFrame(benchmark::State& state) {
     restart();
     for (auto _ : state) {
         b.frame();
-        if (s.screenState != C_2Player_Play::STATE_PLAYING) {
+        if (s.screenState != PLAY_RUNNING) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();
@@ -97,7 +97,7 @@ BENCHMARK(BM_TwoPlayerScreenFrame)->Unit(benchmark::kMicrosecond);
 void BM_OnePlayerScreenFrame(benchmark::State& state) {
     if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
     gameSettings = GameSettings{};
-    gameSettings.mode = 1;
+    gameSettings.mode = MODE_ENDLESS;
     gameSettings.showFps = 0;
     Bench<C_1Player_Play> b(SCENE_ONE_PLAYER);
     auto& s = *b.screen;
@@ -109,7 +109,7 @@ void BM_OnePlayerScreenFrame(benchmark::State& state) {
     restart();
     for (auto _ : state) {
         b.frame();
-        if (s.screenState != C_1Player_Play::STATE_PLAYING) {
+        if (s.screenState != PLAY_RUNNING) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();

@@ -1,5 +1,7 @@
 #include "app/scene.h"
 
+#include <iterator>
+
 #include "app/game_system.h"
 #include "app/input.h"
 #include "frontend/debug_scene.h"
@@ -8,11 +10,9 @@
 #include "frontend/placeholder_scenes.h"
 #include "modes/one_player_play.h"
 #include "modes/two_player_play.h"
+#include "ui/fade.h"
 
-void C_Scene::publishFade(int brightness) const {
-    fade->brightness = brightness;
-    fade->brightnessStep = 0;
-}
+void C_Scene::publishFade(int brightness) const { ui::publishFade(*fade, brightness); }
 
 bool C_Scene::pressedA() const { return input->triggered(ROW_A, 1); }
 bool C_Scene::pressedStart() const { return input->triggered(ROW_START, 1); }
@@ -25,26 +25,40 @@ std::unique_ptr<C_Scene> build() {
 }
 using Builder = std::unique_ptr<C_Scene> (*)();
 
-// Screen of each id 0..12; screens not built yet open the debug scene select.
-constexpr Builder kScreens[] = {
-    build<C_Debug>,     // 0 debug scene select
-    build<C_Logo>,      // 1 logo
-    build<C_Debug>,     // 2 title
-    build<C_Debug>,     // 3 menu
-    build<C_Debug>,     // 4 character select
-    build<C_Story>,     // 5 story
-    build<C_1Player_Play>,  // 6 one-player play
-    build<C_2Player_Play>,  // 7 two-player play
-    build<C_Debug>,     // 8 result
-    build<C_Debug>,     // 9 game over
-    build<C_Tutorial>,  // 10 how to play
-    build<C_Debug>,     // 11 ending
-    build<C_Exit>,      // 12 end of the program
+struct ScreenEntry {
+    SceneId id;
+    Builder build;
 };
+
+// The screen of each id; screens not built yet open the debug scene select.
+constexpr ScreenEntry kScreens[] = {
+    {SCENE_DEBUG, build<C_Debug>},
+    {SCENE_LOGO, build<C_Logo>},
+    {SCENE_TITLE, build<C_Debug>},
+    {SCENE_MENU, build<C_Debug>},
+    {SCENE_CHARA_SELECT, build<C_Debug>},
+    {SCENE_STORY, build<C_Story>},
+    {SCENE_ONE_PLAYER, build<C_1Player_Play>},
+    {SCENE_TWO_PLAYER, build<C_2Player_Play>},
+    {SCENE_RESULT, build<C_Debug>},
+    {SCENE_GAME_OVER, build<C_Debug>},
+    {SCENE_TUTORIAL, build<C_Tutorial>},
+    {SCENE_ENDING, build<C_Debug>},
+    {SCENE_EXIT, build<C_Exit>},
+};
+
+// Every id from the debug select to the end of the program has its entry, at its own index.
+constexpr bool coversEveryScreen() {
+    if (std::size(kScreens) != kLastSceneId + 1) return false;
+    for (int i = 0; i <= kLastSceneId; ++i)
+        if (kScreens[i].id != i || kScreens[i].build == nullptr) return false;
+    return true;
+}
+static_assert(coversEveryScreen(), "the screen table must list every SceneId in order");
 
 }  // namespace
 
 std::unique_ptr<C_Scene> makeScene(SceneId id) {
-    if (id < 1 || id > 12) return build<C_Debug>();
-    return kScreens[id]();
+    if (id < SCENE_LOGO || id > kLastSceneId) return build<C_Debug>();
+    return kScreens[id].build();
 }

@@ -4,16 +4,28 @@
 
 #include <memory>
 
+#include "platform/kit.h"
+
 struct InputState;
 struct FadeState;
 
-// Screens by number; any other value opens the debug scene select.
-using SceneId = int;
-enum : SceneId {
-    SCENE_DEBUG = 0, SCENE_LOGO = 1, SCENE_TITLE = 2, SCENE_MENU = 3, SCENE_CHARA_SELECT = 4,
-    SCENE_STORY = 5, SCENE_ONE_PLAYER = 6, SCENE_TWO_PLAYER = 7, SCENE_RESULT = 8,
-    SCENE_GAME_OVER = 9, SCENE_TUTORIAL = 10, SCENE_ENDING = 11, SCENE_EXIT = 12,
+// Screens by number. The cell may hold any int: values outside 1..12 open the debug scene select.
+enum SceneId : int {
+    SCENE_DEBUG = 0,
+    SCENE_LOGO = 1,
+    SCENE_TITLE = 2,
+    SCENE_MENU = 3,
+    SCENE_CHARA_SELECT = 4,
+    SCENE_STORY = 5,
+    SCENE_ONE_PLAYER = 6,
+    SCENE_TWO_PLAYER = 7,
+    SCENE_RESULT = 8,
+    SCENE_GAME_OVER = 9,
+    SCENE_TUTORIAL = 10,
+    SCENE_ENDING = 11,
+    SCENE_EXIT = 12,
 };
+inline constexpr int kLastSceneId = SCENE_EXIT;
 
 // Base of every screen: the three pointers it talks through and the small state screens share.
 class C_Scene {
@@ -32,8 +44,8 @@ public:
     int screenState = 0;
     int p1UpHeld = 0, p1DownHeld = 0, p1LeftHeld = 0, p1RightHeld = 0;
     int p2UpHeld = 0, p2DownHeld = 0, p2LeftHeld = 0, p2RightHeld = 0;
-    int smallFont = -1;
-    int largeFont = -1;
+    kit::OwnedFont smallFont;  // 16 pixels, for screens that create one
+    kit::OwnedFont largeFont;  // 20 pixels
 
 protected:
     // Writes the screen's fade value into the loop's fade state, with step 0.

@@ -12,11 +12,11 @@ ImageRef makeImage(const char* path) { return std::make_shared<C_Image>(path); }
 SoundRef makeSound(const char* path) { return std::make_shared<C_Sound>(path); }
 
 // An empty holder is passed on silently, like a handle of -1.
-int drawHeldImage(int x, int y, ImageRef image, int transparent) {
+int drawHeldImage(int x, int y, const ImageRef& image, int transparent) {
     return kit::drawImage(x, y, image ? image->handle : -1, transparent);
 }
-int playHeldSound(SoundRef sound, int playType) {
+int playHeldSound(const SoundRef& sound, int playType) {
     return kit::playSound(sound ? sound->handle : -1, playType, 1);
 }
-int stopHeldSound(SoundRef sound) { return kit::stopSound(sound ? sound->handle : -1); }
-int isHeldSoundPlaying(SoundRef sound) { return kit::isSoundPlaying(sound ? sound->handle : -1); }
+int stopHeldSound(const SoundRef& sound) { return kit::stopSound(sound ? sound->handle : -1); }
+int isHeldSoundPlaying(const SoundRef& sound) { return kit::isSoundPlaying(sound ? sound->handle : -1); }

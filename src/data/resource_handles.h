@@ -35,7 +35,7 @@ using SoundRef = std::shared_ptr<C_Sound>;
 
 ImageRef makeImage(const char* path);
 SoundRef makeSound(const char* path);
-int drawHeldImage(int x, int y, ImageRef image, int transparent);
-int playHeldSound(SoundRef sound, int playType);
-int stopHeldSound(SoundRef sound);
-int isHeldSoundPlaying(SoundRef sound);
+int drawHeldImage(int x, int y, const ImageRef& image, int transparent);
+int playHeldSound(const SoundRef& sound, int playType);
+int stopHeldSound(const SoundRef& sound);
+int isHeldSoundPlaying(const SoundRef& sound);

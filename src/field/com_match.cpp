@@ -23,10 +23,14 @@ bool ComMatch::frame() {
     return field1.checkKnockout() || field2.checkKnockout();
 }
 
+MatchState ComMatch::save() const { return saveMatch(field1, field2, playFrame); }
+
+void ComMatch::restore(const MatchState& state) { playFrame = restoreMatch(state, field1, field2); }
+
 int ComMatch::finishRound() {
     for (int i = 0; i < 60; ++i) {
-        field1.updateStopped(3, field2.chain >= 1, int(field2.hp));
-        field2.updateStopped(3, field1.chain >= 1, int(field1.hp));
+        field1.updateStopped(PLAY_ENDED, field2.chain >= 1, int(field2.hp));
+        field2.updateStopped(PLAY_ENDED, field1.chain >= 1, int(field1.hp));
         exchangeAttacks(field1, field2);
     }
     const int h1 = int(field1.hp), h2 = int(field2.hp);

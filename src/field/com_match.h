@@ -3,6 +3,7 @@
 #pragma once
 
 #include "field/field_rules.h"
+#include "field/match_state.h"
 #include "field/player_field.h"
 
 namespace field {
@@ -27,6 +28,9 @@ public:
     // After a knock-out: the 60 stopped frames before a round can be confirmed, then the result
     // by truncated HP: 1 or 2 for the winning field, 0 for a draw.
     int finishRound();
+    // The whole match, to go back to later.
+    MatchState save() const;
+    void restore(const MatchState& state);
 
     PlayerField field1, field2;
     int playFrame = 0;

@@ -1,5 +1,5 @@
 // The COM player: plans a target column for the next block, walks the launcher there, launches
-// and pushes the field up while its stacks are low. Its state lives in the PlayerField.
+// and pushes the field up while its stacks are low. What it remembers is the field's ComMemory.
 #pragma once
 
 #include "field/com_tables.h"

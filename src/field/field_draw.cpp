@@ -10,7 +10,6 @@ using namespace field::layout;
 
 namespace {
 
-constexpr int kPausedState = 2;
 constexpr int kScoreCap = 99999999;
 constexpr int kScoreStep = 48;
 constexpr int kChainCap = 99;
@@ -42,13 +41,11 @@ int colourIndex(int colour) {
     return (colour >= 0 && colour <= 5) ? colour : 0;
 }
 
-void image(int x, int y, int handle) {
-    kit::drawImage(x, y, handle, 1);
-}
+void image(int x, int y, const kit::OwnedImage& picture) { kit::drawImage(x, y, picture.get(), 1); }
 
 // Draws `value` right to left from x, least significant digit first, without leading zeros.
 template <std::size_t N>
-void drawNumber(int value, int maxDigits, int x, int y, int pitch, const std::array<int, N>& cells) {
+void drawNumber(int value, int maxDigits, int x, int y, int pitch, const std::array<kit::OwnedImage, N>& cells) {
     for (int i = 0; i < maxDigits; ++i) {
         image(x - pitch * i, y, cells[value % 10]);
         value /= 10;
@@ -56,21 +53,54 @@ void drawNumber(int value, int maxDigits, int x, int y, int pitch, const std::ar
     }
 }
 
-bool roundOver(int screenState) {
-    return screenState == 3 || screenState == -1;
-}
-
 }  // namespace
 
-void PlayerField::draw(int screenState) {
+void PlayerField::prepareDraw(PlayState screenState) {
+    const bool paused = screenState == PLAY_PAUSED;
+    const bool touching = !topRowEmpty();
+
+    // The face in danger picks the losing animation.
+    faceState = (chain < 1 && touching && !(roundOver(screenState) && hp > 0)) ? 1 : 0;
+
+    // Score: the display runs towards the score by 48 a frame.
+    int& shown = shownScore[0];
+    if (!paused) {
+        if (shown < score)
+            shown = std::min(shown + kScoreStep, score);
+        else if (shown > score)
+            shown = std::max(shown - kScoreStep, score);
+        shown = std::min(shown, kScoreCap);
+        shownScore[1] = shown;
+    }
+
+    if (hp <= 0) hp = 0;
+
+    // Attack counter: this frame shows the count so far, which then climbs towards the pile.
+    drawnIncoming = shownIncoming;
+    if (!paused) {
+        const int R = std::max(1, rules.attackRate);
+        const int gap = (incoming - shownIncoming) / R;
+        if (shownIncoming < incoming) {
+            int step = 1;
+            for (int units : kCountUpSteps)
+                if (gap > units) {
+                    step = units;
+                    break;
+                }
+            shownIncoming = std::min(shownIncoming + R * step, incoming);
+        } else if (shownIncoming > incoming) {
+            shownIncoming = std::max(shownIncoming - 5 * R, incoming);
+        }
+    }
+}
+
+void PlayerField::draw(PlayState screenState) const {
     const FieldMedia& m = media;
     const int p = playerNo;
-    const bool paused = screenState == kPausedState;
+    const bool paused = screenState == PLAY_PAUSED;
     const int shake = shakeOffset(fxClock);
     const bool touching = !topRowEmpty();
 
-    // Face, chosen before anything is drawn: the face in danger picks the losing animation.
-    faceState = (chain < 1 && touching && !(roundOver(screenState) && hp > 0)) ? 1 : 0;
     const int cell = std::clamp(faceCell, 0, 19);
     image(kFaceBack.x(p), kFaceBack.y, m.faceBack);
     image(kFaceBack.x(p), kFaceBack.y, m.faceFrame);
@@ -115,31 +145,19 @@ void PlayerField::draw(int screenState) {
     if (paused) {
         image(kBanner.x(p), kBanner.y, m.banner[BannerPause]);
     } else if (roundOver(screenState)) {
-        const int mode = rules.gameMode;
-        if (mode == 3 || mode == 4 || mode == 5)
+        if (twoFieldMode(rules.gameMode))
             image(kBanner.x(p), kBanner.y, m.banner[hp > 0 ? BannerWin : BannerLose]);
-        else if (mode != 2)  // score attack shows its own time-up text
+        else if (rules.gameMode != MODE_SCORE_ATTACK)  // score attack shows its own time-up text
             image(kBanner.x(p), kBanner.y, m.banner[BannerGameOver]);
     }
 
-    // Score: the display runs towards the score by 48 a frame.
-    int& shown = shownScore[0];
-    if (!paused) {
-        if (shown < score)
-            shown = std::min(shown + kScoreStep, score);
-        else if (shown > score)
-            shown = std::max(shown - kScoreStep, score);
-        shown = std::min(shown, kScoreCap);
-        shownScore[1] = shown;
-    }
-    drawNumber(std::clamp(shown, 0, kScoreCap), 8, kScoreDigits.x(p), kScoreDigits.y, kDigitPitch,
+    drawNumber(std::clamp(shownScore[0], 0, kScoreCap), 8, kScoreDigits.x(p), kScoreDigits.y, kDigitPitch,
                m.digits[DigitsRed]);
 
     // HP: the bar blinks while the stack touches the top; low HP blinks its number.
     const bool blinkOn = blinkClock % 12 < 6;
     int bar = HpGreen;
     if (hp <= 0) {
-        hp = 0;
         bar = HpYellow;
     } else if (blinkOn && touching && chain == 0) {
         bar = HpYellow;
@@ -169,8 +187,7 @@ void PlayerField::draw(int screenState) {
 
     // Attack counters: the biggest icons first, as far as the strip reaches.
     const int R = std::max(1, rules.attackRate);
-    const int gap = (incoming - shownIncoming) / R;
-    int v = shownIncoming;
+    int v = drawnIncoming;
     for (int o = kCounterStart; o < kCounterEnd;) {
         const CounterIcon* icon = nullptr;
         for (const CounterIcon& c : kCounterIcons)
@@ -186,20 +203,6 @@ void PlayerField::draw(int screenState) {
         v -= icon->units * R;
         o += icon->advance;
     }
-    if (!paused) {
-        if (shownIncoming < incoming) {
-            int step = 1;
-            for (int units : kCountUpSteps)
-                if (gap > units) {
-                    step = units;
-                    break;
-                }
-            shownIncoming = std::min(shownIncoming + R * step, incoming);
-        } else if (shownIncoming > incoming) {
-            shownIncoming = std::max(shownIncoming - 5 * R, incoming);
-        }
-    }
-
     if (phase == FieldPhase::EraseWait && !paused) {
         const int shift = (chain >= 10 && chainMarkColumn == 0) ? kChainShiftAtLeftEdge : 0;
         const int X = kFieldPitch * p + kBlockPitch * chainMarkColumn + shift;

@@ -1,7 +1,9 @@
-// The pictures and sounds one field draws and plays, as plain kit handles that it owns.
+// The pictures and sounds one field draws and plays, owned as kit handles.
 #pragma once
 
 #include <array>
+
+#include "platform/kit.h"
 
 namespace field {
 
@@ -12,14 +14,9 @@ enum FieldSound : int {
     kFieldSoundCount = SoundChain1 + 10
 };
 
-// Owns every kit handle of one field; each handle is freed exactly once.
+// Every kit handle of one field.
 class FieldMedia {
 public:
-    FieldMedia();
-    FieldMedia(const FieldMedia&) = delete;
-    FieldMedia& operator=(const FieldMedia&) = delete;
-    ~FieldMedia();
-
     // Interface pictures and sound effects; the sounds are panned to the player's side.
     void loadInterface(int playerNo);
     // Normal and star block pictures of block pattern 1..6.
@@ -32,22 +29,23 @@ public:
     void play(FieldSound sound) const;
     bool isPlaying(FieldSound sound) const;
 
-    int fieldBack = -1, fieldFrame = -1, nextBack = -1, nextFrame = -1, scoreBoard = -1;
-    std::array<int, 6> guideBar;  // by colour 0..5
-    int faceBack = -1, faceFrame = -1;
-    std::array<int, 6> counter;  // S, M, L5, L10, L20, L50
-    std::array<int, 3> hpBar;    // G, Y, R
-    int chainText = -1, plusText = -1;
-    std::array<std::array<int, 8>, 5> effect;  // by colour 1..5, eight cells each
-    std::array<std::array<int, 10>, 5> digits;  // R, G, B, Y, W
-    std::array<int, 10> miniDigits;
-    std::array<int, 5> banner;  // TimeUp, GameOver, Win, Lose, Pause
-    std::array<int, kFieldSoundCount> sounds;
-    std::array<int, 6> blocks;      // by colour 0..5
-    std::array<int, 6> starBlocks;  // by colour 0..5
-    std::array<int, 20> faceNormal;
-    std::array<int, 20> faceLose;
-    int nameImage = -1;
+    using Image = kit::OwnedImage;
+    Image fieldBack, fieldFrame, nextBack, nextFrame, scoreBoard;
+    std::array<Image, 6> guideBar;  // by colour 0..5
+    Image faceBack, faceFrame;
+    std::array<Image, 6> counter;  // S, M, L5, L10, L20, L50
+    std::array<Image, 3> hpBar;    // G, Y, R
+    Image chainText, plusText;
+    std::array<std::array<Image, 8>, 5> effect;  // by colour 1..5, eight cells each
+    std::array<std::array<Image, 10>, 5> digits;  // R, G, B, Y, W
+    std::array<Image, 10> miniDigits;
+    std::array<Image, 5> banner;  // TimeUp, GameOver, Win, Lose, Pause
+    std::array<kit::OwnedSound, kFieldSoundCount> sounds;
+    std::array<Image, 6> blocks;      // by colour 0..5
+    std::array<Image, 6> starBlocks;  // by colour 0..5
+    std::array<Image, 20> faceNormal;
+    std::array<Image, 20> faceLose;
+    Image nameImage;
 
 private:
     void releaseInterface();

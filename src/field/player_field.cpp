@@ -25,7 +25,7 @@ int PlayerField::attackRate() const { return std::max(1, rules.attackRate); }
 bool PlayerField::ability(int who) const { return rules.abilitiesOn && character == who; }
 
 void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool versus_, int comLevel_,
-                        int mode, const FieldRules& rules_) {
+                        GameMode mode, const FieldRules& rules_) {
     rules = rules_;
     fxClock = 0;
     isCom = isCom_;
@@ -53,7 +53,7 @@ void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool
     leftHeld = rightHeld = 0;
     calmFrames = 60;
 
-    outcome = 0;
+    outcome = FieldOutcome::New;
     starCountdown = kit::randomUpTo(6);
     starHitColour = 0;
     risePixels = 0;
@@ -66,7 +66,7 @@ void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool
     chain = 0;
     score = 0;
     shownScore = {0, 0};
-    incoming = incomingReady = outgoing = shownIncoming = 0;
+    incoming = incomingReady = outgoing = shownIncoming = drawnIncoming = 0;
     erasedTotal = 0;
     level = 1;
     hp = 10000.0;
@@ -89,7 +89,7 @@ void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool
     comBestScore = comBestCount = 0;
 
     // A survival run keeps the pictures and sounds of its first round.
-    if (rules.loadMedia && !(mode == 3 && rules.survivalWins > 0)) media.loadInterface(playerNo);
+    if (rules.loadMedia && !(mode == MODE_SURVIVAL && rules.survivalWins > 0)) media.loadInterface(playerNo);
 
     int pattern = std::clamp(rules.blockPattern, 0, 6);
     if (pattern == 0) pattern = kit::randomUpTo(5) + 1;
@@ -131,6 +131,13 @@ void PlayerField::setCharacter(int character_) {
 }
 
 void PlayerField::releaseRoundImages() { media.releaseRound(); }
+
+void PlayerField::restore(const FieldState& state, const ComMemory& com) {
+    rulesState() = state;
+    comMemory() = com;
+    shownScore = {score, score};
+    shownIncoming = drawnIncoming = incoming;
+}
 
 // ---- shared grid rules ---------------------------------------------------------------------
 
@@ -202,7 +209,7 @@ void PlayerField::update(int playFrame, bool opponentChaining) {
     }
 }
 
-void PlayerField::updateStopped(int screenState, bool opponentChaining, int opponentHp) {
+void PlayerField::updateStopped(PlayState screenState, bool opponentChaining, int opponentHp) {
     if (opponentHp > hp && hp > 0) hp = 0;
 
     const int length = faceFrameLengths[std::clamp(faceState, 0, 3)];
@@ -217,7 +224,7 @@ void PlayerField::updateStopped(int screenState, bool opponentChaining, int oppo
     if (fxClock <= 58 && hp <= 0) ++fxClock;
     launcherStep();
     if (!opponentChaining) incomingReady = incoming;
-    phaseStep(screenState == 1);
+    phaseStep(screenState == PLAY_RUNNING);
 }
 
 void PlayerField::phaseStep(bool riseAllowed) {
@@ -248,7 +255,7 @@ void PlayerField::dangerStep() {
         hp -= 50.0;
         if (hp <= 0) hp = 0;
     } else if (topRowEmpty()) {
-        if (phase == FieldPhase::Idle && outcome == 1 && calmFrames >= 30) fxClock = 0;
+        if (phase == FieldPhase::Idle && outcome == FieldOutcome::Alive && calmFrames >= 30) fxClock = 0;
     } else if (hp > 0 && phase == FieldPhase::Idle) {
         if (calmFrames < 30) {
             calmFrames = 30;
@@ -264,8 +271,7 @@ void PlayerField::levelStep(int playFrame) {
     if (playFrame >= nextLevelFrame) {
         ++level;
         const int L = level;
-        const int mode = rules.gameMode;
-        if (mode == 3 || mode == 4 || mode == 5)
+        if (twoFieldMode(rules.gameMode))
             nextLevelFrame += L < 50 ? 400 - 6 * L : 50;
         else
             nextLevelFrame += L < 100 ? 6 * (100 - L) : 100;
@@ -274,14 +280,14 @@ void PlayerField::levelStep(int playFrame) {
 }
 
 bool PlayerField::checkKnockout() {
-    if (outcome == 3 && launchPhase == LaunchPhase::Ready) {
+    if (outcome == FieldOutcome::HpOut && launchPhase == LaunchPhase::Ready) {
         fxClock = -20;
-        outcome = 4;
+        outcome = FieldOutcome::KnockedOut;
         media.play(SoundExplosion);
         hp = 0;
         return true;
     }
-    outcome = 1;
+    outcome = FieldOutcome::Alive;
     return false;
 }
 
@@ -330,7 +336,7 @@ void PlayerField::launcherStep() {
         case LaunchPhase::Ready:
             if (hp <= 0 && phase == FieldPhase::Idle) {
                 hp = 0;
-                outcome = 3;
+                outcome = FieldOutcome::HpOut;
             }
             break;
         case LaunchPhase::Flying:

@@ -4,48 +4,23 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "field/block_grid.h"
 #include "field/character_table.h"
 #include "field/field_media.h"
 #include "field/field_rules.h"
+#include "field/play_state.h"
 
 enum class FieldPhase : int { Idle = 0, Erase = 1, EraseWait = 2, Settle = 3, SettleWait = 4 };
 enum class LaunchPhase : int { Ready = 0, Flying = 1, Landed = 2, Advance = 3 };
+// How the field's round stands; checkKnockout moves it on.
+enum class FieldOutcome : int { New = 0, Alive = 1, HpOut = 3, KnockedOut = 4 };
 
-// A field is driven by its screen: setUp and setCharacter per round, then every frame update
-// (or updateStopped), the input operations or comThink, checkKnockout and draw.
-class PlayerField {
-public:
-    PlayerField();
-    PlayerField(const PlayerField&) = delete;
-    PlayerField& operator=(const PlayerField&) = delete;
-
-    void setUp(int handicap, int playerNo, int seed, bool isCom, bool versus, int comLevel, int mode,
-               const field::FieldRules& rules);
-    void setCharacter(int character);
-    void releaseRoundImages();
-
-    void update(int playFrame, bool opponentChaining);
-    void updateStopped(int screenState, bool opponentChaining, int opponentHp);
-    bool checkKnockout();
-    void draw(int screenState);
-
-    void launch();
-    void boostRise();
-    void moveLeft();
-    void moveRight();
-    void comThink();
-
-    // Shared grid rules.
-    void computeGroups(int lastRow);
-    int columnTop(int column) const;
-    bool topRowEmpty() const;
-    bool allColumnsTopped() const;
-    // Every point reaches the field through here: it cancels incoming attack, the rest is sent.
-    void addPoints(int points);
-
-    int outcome = 0;  // 0 new, 1 alive, 3 HP ran out, 4 knocked out
+// The rules state of a field: everything the game's rules read and write, as plain data. Copying
+// it (with the COM memory and the random generator) copies the field's game exactly.
+struct FieldState {
+    FieldOutcome outcome = FieldOutcome::New;
     int playerNo = 1;
     bool versus = false;
     int leftHeld = 0, rightHeld = 0;
@@ -68,11 +43,9 @@ public:
     int colourCount = field::kColourCount;
     int chain = 0;
     int score = 0;
-    std::array<int, 2> shownScore{};
     int incoming = 0;
     int incomingReady = 0;
     int outgoing = 0;
-    int shownIncoming = 0;
     int erasedTotal = 0;
     int level = 1;
     double hp = 10000.0;
@@ -87,17 +60,18 @@ public:
     int character = 0;
     double powerFactor = 1.0;
     double paceFactor = 1.0;
-    int fxClock = 0;
+    int fxClock = 0;  // effect clock: alarm rhythm, shake, knock-out
     int stepPoints = 0;
     std::array<int, field::kColumns> columnSpace{};
     int calmFrames = 60;
-    int faceFrameCounter = 0, faceCell = 0, blinkClock = 0;
-    std::array<int, 4> faceFrameLengths = field::kFaceFrameLengths[0];
-    int faceState = 0;  // 0 normal, 1 danger; chosen by draw
     bool erasedThisStep = false;
     int bestChain = 0;  // longest chain of the round; screens raise maxChain from it
 
-    // COM player state.
+    field::FieldRules rules;
+};
+
+// What the COM player remembers between frames: its clock, its target and its latest plan.
+struct ComMemory {
     int comClock = 0;
     int comTarget = 3;
     int comHold = 2;
@@ -108,9 +82,62 @@ public:
     int comBestScore = 0, comBestCount = 0;
     field::CellGrid comCells{};
     field::MarkGrid comStars{};
+};
 
-    field::FieldRules rules;
+// What only the screen shows: the face animation, the counters running towards their values,
+// and the pictures and sounds.
+struct FieldPresentation {
+    std::array<int, 2> shownScore{};
+    int shownIncoming = 0;
+    int drawnIncoming = 0;  // the attack counter drawn this frame (before it counts on)
+    int faceFrameCounter = 0, faceCell = 0, blinkClock = 0;
+    std::array<int, 4> faceFrameLengths = field::kFaceFrameLengths[0];
+    int faceState = 0;  // 0 normal, 1 danger; chosen before each drawing
     field::FieldMedia media;
+};
+
+// A field is driven by its screen: setUp and setCharacter per round, then every frame update
+// (or updateStopped), the input operations or comThink, checkKnockout, and before each drawing
+// prepareDraw and draw. Its state is held in three parts: the rules state, the COM memory and
+// the presentation; the first two are plain data and can be saved and restored by copying.
+class PlayerField : public FieldState, public ComMemory, public FieldPresentation {
+public:
+    PlayerField();
+    PlayerField(const PlayerField&) = delete;
+    PlayerField& operator=(const PlayerField&) = delete;
+
+    void setUp(int handicap, int playerNo, int seed, bool isCom, bool versus, int comLevel, GameMode mode,
+               const field::FieldRules& rules);
+    void setCharacter(int character);
+    void releaseRoundImages();
+
+    void update(int playFrame, bool opponentChaining);
+    void updateStopped(PlayState screenState, bool opponentChaining, int opponentHp);
+    bool checkKnockout();
+    // Every change that drawing makes (face state, counters running on, HP floor), just before draw.
+    void prepareDraw(PlayState screenState);
+    void draw(PlayState screenState) const;
+
+    void launch();
+    void boostRise();
+    void moveLeft();
+    void moveRight();
+    void comThink();
+
+    // Shared grid rules.
+    void computeGroups(int lastRow);
+    int columnTop(int column) const;
+    bool topRowEmpty() const;
+    bool allColumnsTopped() const;
+    // Every point reaches the field through here: it cancels incoming attack, the rest is sent.
+    void addPoints(int points);
+
+    FieldState& rulesState() { return *this; }
+    const FieldState& rulesState() const { return *this; }
+    ComMemory& comMemory() { return *this; }
+    const ComMemory& comMemory() const { return *this; }
+    // Puts a saved game back; the shown counters jump to their values.
+    void restore(const FieldState& state, const ComMemory& com);
 
 private:
     void dangerStep();
@@ -134,6 +161,9 @@ private:
 
     friend struct ComPlayer;
 };
+
+static_assert(std::is_trivially_copyable_v<FieldState>);
+static_assert(std::is_trivially_copyable_v<ComMemory>);
 
 // Moves each field's produced attack into the other field's incoming attack, whose shown count
 // starts again from 0 when something arrives. Both play screens and the COM match use it.

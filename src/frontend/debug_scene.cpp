@@ -2,7 +2,10 @@
 
 #include "app/input.h"
 #include "data/game_settings.h"
+#include "field/field_rules.h"
 #include "platform/kit.h"
+#include "ui/auto_repeat.h"
+#include "ui/cursor_list.h"
 
 namespace {
 constexpr const char* kEntries[12] = {
@@ -14,8 +17,8 @@ constexpr const char* kModes[6] = {
     "なし", "エンドレスプレイ", "３分スコアアタック", "勝ち抜きサバイバル", "２Pと対戦", "COMと対戦",
 };
 constexpr char kModeLabel[] = "モード（←→）：";
-// Auto-repeat: act on the first frame and every third frame past the threshold.
-bool repeats(int heldFrames) { return heldFrames == 1 || (heldFrames > 19 && heldFrames % 3 == 0); }
+constexpr int kEntryCount = 12;
+constexpr int kModeCount = 6;
 }  // namespace
 
 void C_Debug::load() {
@@ -25,24 +28,18 @@ void C_Debug::load() {
 }
 
 bool C_Debug::update() {
-    if (input->held(ROW_UP, 1)) {
-        p1UpHeld += 1;
-        if (repeats(p1UpHeld)) {
-            if (selection > 1) selection -= 1;
-            else if (p1UpHeld == 1) selection = 12;
-        }
-    } else if (input->held(ROW_DOWN, 1)) {
-        p1DownHeld += 1;
-        if (repeats(p1DownHeld)) {
-            if (selection < 12) selection += 1;
-            else if (p1DownHeld == 1) selection = 1;
-        }
-    }
-    if (!input->held(ROW_UP, 1)) p1UpHeld = 0;
-    if (!input->held(ROW_DOWN, 1)) p1DownHeld = 0;
+    const bool up = input->held(ROW_UP, 1);
+    const bool down = input->held(ROW_DOWN, 1);
+    // Entries 1..12; a fresh press wraps at the ends, a held one stops.
+    if (up)
+        selection = 1 + ui::stepIndex(selection - 1, -1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat, ++p1UpHeld);
+    else if (down)
+        selection = 1 + ui::stepIndex(selection - 1, +1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat, ++p1DownHeld);
+    if (!up) p1UpHeld = 0;
+    if (!down) p1DownHeld = 0;
     stepMode();
     if (pressedA()) {
-        *sceneId = selection;
+        *sceneId = SceneId(selection);
         return true;
     }
     return false;
@@ -51,23 +48,24 @@ bool C_Debug::update() {
 // Left and right step the game mode 0..5 that the play screens read.
 void C_Debug::stepMode() {
     int& mode = gameSettings.mode;
-    if (mode < 0 || mode > 5) mode = 0;
-    if (input->held(ROW_LEFT, 1)) {
-        if (repeats(++p1LeftHeld) && mode > 0) mode -= 1;
-    } else if (input->held(ROW_RIGHT, 1)) {
-        if (repeats(++p1RightHeld) && mode < 5) mode += 1;
-    }
-    if (!input->held(ROW_LEFT, 1)) p1LeftHeld = 0;
-    if (!input->held(ROW_RIGHT, 1)) p1RightHeld = 0;
+    if (mode < 0 || mode >= kModeCount) mode = MODE_NONE;
+    const bool left = input->held(ROW_LEFT, 1);
+    const bool right = input->held(ROW_RIGHT, 1);
+    if (left)
+        mode = ui::stepIndex(mode, -1, kModeCount, ui::Ends::Stop, ui::kDebugRepeat, ++p1LeftHeld);
+    else if (right)
+        mode = ui::stepIndex(mode, +1, kModeCount, ui::Ends::Stop, ui::kDebugRepeat, ++p1RightHeld);
+    if (!left) p1LeftHeld = 0;
+    if (!right) p1RightHeld = 0;
 }
 
 void C_Debug::draw() {
     const kit::Colour white = kit::makeColor(255, 255, 255);
     kit::drawText(0, 0, "デバッグ画面", white);
     kit::drawText(30, 30, "シーン選択", white);
-    for (int n = 1; n <= 12; ++n) kit::drawText(60, 40 + 20 * n, kEntries[n - 1], white);
+    for (int n = 1; n <= kEntryCount; ++n) kit::drawText(60, 40 + 20 * n, kEntries[n - 1], white);
     kit::drawText(30, 40 + 20 * selection, "◇", white);
-    const int mode = gameSettings.mode >= 0 && gameSettings.mode <= 5 ? gameSettings.mode : 0;
+    const int mode = gameSettings.mode >= 0 && gameSettings.mode < kModeCount ? gameSettings.mode : MODE_NONE;
     kit::drawText(30, 320, kModeLabel, white);
     kit::drawText(30 + kit::textWidth(kModeLabel, sizeof kModeLabel - 1), 320, kModes[mode], white);
 }

@@ -3,6 +3,6 @@
 void C_Exit::load() { publishFade(255); }
 
 bool C_Exit::update() {
-    *sceneId = -1;
+    *sceneId = SceneId(-1);
     return false;
 }

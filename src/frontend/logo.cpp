@@ -1,16 +1,11 @@
 #include "frontend/logo.h"
 
-#include "platform/kit.h"
-
-C_Logo::~C_Logo() {
-    kit::deleteImage(logoImage, 0);
-    kit::deleteSound(logoSound);
-}
+#include "ui/fade.h"
 
 void C_Logo::load() {
-    logoImage = kit::loadImage("Material/CG/BG/logo.png", 0);
-    logoSound = kit::loadSound("Material/Snd/SE/logoSe.wav", 3, -1);
-    kit::playSound(logoSound, 1, 1);
+    logoImage.reset(kit::loadImage("Material/CG/BG/logo.png", 0));
+    logoSound.reset(kit::loadSound("Material/Snd/SE/logoSe.wav", 3, -1));
+    kit::playSound(logoSound.get(), 1, 1);
     fadeLevel = 0;
     logoFrames = 0;
     publishFade(0);
@@ -19,17 +14,15 @@ void C_Logo::load() {
 bool C_Logo::update() {
     logoFrames += 1;
     if (*sceneId == SCENE_LOGO) {
-        if (fadeLevel < 255) fadeLevel += 5;
-        if (fadeLevel > 255) fadeLevel = 255;
+        ui::fadeIn(fadeLevel);
     } else if (fadeLevel <= 0) {
-        fadeLevel = 0;
         return true;
     } else {
-        fadeLevel -= 5;
+        ui::fadeOut(fadeLevel);
     }
-    if ((pressedA() && fadeLevel == 255) || logoFrames == 200) *sceneId = SCENE_TITLE;
+    if ((pressedA() && fadeLevel == ui::kFullBrightness) || logoFrames == 200) *sceneId = SCENE_TITLE;
     publishFade(fadeLevel);
     return false;
 }
 
-void C_Logo::draw() { kit::drawImage(0, 0, logoImage, 1); }
+void C_Logo::draw() { kit::drawImage(0, 0, logoImage.get(), 1); }

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "app/scene.h"
+#include "platform/kit.h"
 
 class C_Logo : public C_Scene {
 public:
-    ~C_Logo() override;
     void load() override;
     bool update() override;
     void draw() override;
 
-    int logoImage = -1;
-    int logoSound = -1;
+    kit::OwnedImage logoImage;
+    kit::OwnedSound logoSound;
     int logoFrames = 0;
 };

@@ -1,22 +1,25 @@
 #include "modes/pause_menu.h"
 
+#include "app/input.h"
 #include "platform/kit.h"
+#include "ui/auto_repeat.h"
 
 namespace {
 constexpr const char* kLines[4] = {"つづける", "キャラを変える", "ルールを変える", "やめる"};
 constexpr int kTop = 250, kPitch = 30, kArrowOffset = 23;
+constexpr int kFreshPress = 1;  // the menu moves on presses, never on auto-repeat
 }  // namespace
 
-bool PauseMenu::moveUp() {
-    if (cursor <= 0) return false;
-    cursor -= 1;
-    return true;
-}
+PauseMenu::PauseMenu() : ui::CursorList(4, ui::Ends::Stop, ui::kQuickRepeat) {}
 
-bool PauseMenu::moveDown() {
-    if (cursor >= 3) return false;
-    cursor += 1;
-    return true;
+PauseInput PauseMenu::update(const InputState& input, ButtonSource source) {
+    if (sourcePressed(input, source, ROW_START)) return PauseInput::Start;
+    if (sourcePressed(input, source, ROW_A)) return PauseInput::Confirm;
+    if (sourcePressed(input, source, ROW_UP))
+        up(kFreshPress);
+    else if (sourcePressed(input, source, ROW_DOWN))
+        down(kFreshPress);
+    return PauseInput::None;
 }
 
 void PauseMenu::draw(int x, int font) const {

@@ -7,7 +7,7 @@ field::FieldRules fieldRulesFromSettings() {
     rules.abilitiesOn = gameSettings.abilitiesOn != 0;
     rules.attackRate = gameSettings.attackRate;
     rules.blockPattern = gameSettings.blockPattern;
-    rules.gameMode = gameSettings.mode;
+    rules.gameMode = GameMode(gameSettings.mode);
     rules.survivalWins = gameSettings.p1Wins;
     rules.loadMedia = true;
     return rules;

@@ -9,38 +9,29 @@ constexpr int kMinuteTensX = 273, kMinuteX = 289, kSecondTensX = 315, kSecondX =
 constexpr int kColon1X = 305, kColon2X = 347, kHundredMinutesX = 257;
 }  // namespace
 
-PlayWatch::PlayWatch() {
-    digits_.fill(-1);
-}
-
-PlayWatch::~PlayWatch() {
-    for (int d : digits_) kit::deleteImage(d, 0);
-}
-
 void PlayWatch::load() {
     board_ = makeImage("Material/CG/InterFace/WatchBoard.png");
     colon_ = makeImage("Material/CG/InterFace/Colon.png");
-    for (int d : digits_) kit::deleteImage(d, 0);
-    kit::loadImageCells("Material/CG/InterFace/Num_B.png", 10, 10, 1, 16, 22, digits_.data(), 0);
+    kit::loadImageCells("Material/CG/InterFace/Num_B.png", 10, 1, 16, 22, digits_);
 }
 
-void PlayWatch::drawBoard() const {
-    drawHeldImage(260, 0, board_, 1);
-}
+void PlayWatch::drawBoard() const { drawHeldImage(260, 0, board_, 1); }
+
+void PlayWatch::digit(int x, int value) const { kit::drawImage(x, kDigitY, digits_[value].get(), 1); }
 
 void PlayWatch::drawTime(int tenths, bool hundredMinutes) const {
     const int t = tenths < 0 ? 0 : tenths;
-    if (hundredMinutes && t >= 60000) kit::drawImage(kHundredMinutesX, kDigitY, digits_[t / 60000 % 10], 1);
-    kit::drawImage(kMinuteTensX, kDigitY, digits_[t / 6000 % 10], 1);
-    kit::drawImage(kMinuteX, kDigitY, digits_[t / 600 % 10], 1);
+    if (hundredMinutes && t >= 60000) digit(kHundredMinutesX, t / 60000 % 10);
+    digit(kMinuteTensX, t / 6000 % 10);
+    digit(kMinuteX, t / 600 % 10);
     drawHeldImage(kColon1X, kDigitY, colon_, 1);
-    kit::drawImage(kSecondTensX, kDigitY, digits_[t / 100 % 6], 1);
-    kit::drawImage(kSecondX, kDigitY, digits_[t / 10 % 10], 1);
+    digit(kSecondTensX, t / 100 % 6);
+    digit(kSecondX, t / 10 % 10);
     drawHeldImage(kColon2X, kDigitY, colon_, 1);
-    kit::drawImage(kTenthX, kDigitY, digits_[t % 10], 1);
+    digit(kTenthX, t % 10);
 }
 
 void PlayWatch::drawCountdown(int x, int y, int countdown) const {
     if (countdown < 1 || countdown > 179) return;
-    kit::drawImage(x, y, digits_[countdown / 60 + 1], 1);
+    kit::drawImage(x, y, digits_[countdown / 60 + 1].get(), 1);
 }

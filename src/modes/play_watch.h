@@ -5,14 +5,10 @@
 #include <array>
 
 #include "data/resource_handles.h"
+#include "platform/kit.h"
 
 class PlayWatch {
 public:
-    PlayWatch();
-    PlayWatch(const PlayWatch&) = delete;
-    PlayWatch& operator=(const PlayWatch&) = delete;
-    ~PlayWatch();
-
     void load();
     void drawBoard() const;
     // Tenths of a second as m:ss.t; with `hundredMinutes` a fifth digit shows from 100 minutes on.
@@ -21,6 +17,8 @@ public:
     void drawCountdown(int x, int y, int countdown) const;
 
 private:
+    void digit(int x, int value) const;
+
     ImageRef board_, colon_;
-    std::array<int, 10> digits_;
+    std::array<kit::OwnedImage, 10> digits_;
 };

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "app/game_system.h"
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "modes/play_rules.h"
 #include "platform/kit.h"
+#include "ui/fade.h"
+#include "ui/shadowed_text.h"
 
 namespace {
-constexpr int kFadeStep = 5;
-constexpr int kConfirmDelay = 60;
-constexpr int kSurvival = 3, kVersus = 4;
 constexpr int kLabelY = 380, kLabel1X = 214, kLabel2X = 327;
 constexpr int kPauseX[3] = {0, 50, 467};  // by pauser
 constexpr int kCountdownX[2] = {103, 520};
@@ -20,36 +18,32 @@ constexpr int kCountdownX[2] = {103, 520};
 
 C_2Player_Play::C_2Player_Play() = default;
 
-C_2Player_Play::~C_2Player_Play() {
-    kit::deleteFont(largeFont);
-}
-
 void C_2Player_Play::load() {
     const int mode = gameSettings.mode;
-    const bool laterRound = mode == kSurvival && gameSettings.p1Wins >= 1;
+    const bool laterRound = mode == MODE_SURVIVAL && gameSettings.p1Wins >= 1;
     fadeLevel = 0;
-    screenState = STATE_COUNTDOWN;
+    screenState = PLAY_COUNTDOWN;
     seed = kit::randomUpTo(kit::nowMs());
     kit::seedRandom(seed);
 
     com1 = false;
-    com2 = mode == kSurvival || mode == 5;
+    com2 = mode == MODE_SURVIVAL || mode == MODE_FREE_COM;
 
     character1 = gameSettings.p1Character;
     character2 = gameSettings.p2Character;
     gameSettings.maxChain = 0;
-    if (character1 == 11) {
+    if (character1 == kRandomCharacter) {
         if (gameSettings.p1Wins >= 1) {
             character1 = gameSettings.p1CharacterInPlay;
         } else {
-            character1 = kit::randomUpTo(10);
-            if (mode == kSurvival) gameSettings.p1CharacterInPlay = character1;
+            character1 = randomCharacter();
+            if (mode == MODE_SURVIVAL) gameSettings.p1CharacterInPlay = character1;
         }
     }
-    if (character2 == 11) {
-        character2 = kit::randomUpTo(10);
-        if (mode == kSurvival)
-            while (character2 == previousOpponent) character2 = kit::randomUpTo(10);
+    if (character2 == kRandomCharacter) {
+        character2 = randomCharacter();
+        if (mode == MODE_SURVIVAL)
+            while (character2 == previousOpponent) character2 = randomCharacter();
     }
     previousOpponent = character2;
 
@@ -57,57 +51,54 @@ void C_2Player_Play::load() {
     level2 = gameSettings.p2ComLevel;
     handicap1 = gameSettings.p1Handicap;
     handicap2 = gameSettings.p2Handicap;
+    PlayerField& field1 = round.field1;
+    PlayerField& field2 = round.field2;
     const field::FieldRules rules = fieldRulesFromSettings();
-    field1.setUp(handicap1, 1, seed, com1, true, level1, mode, rules);
-    field2.setUp(handicap2, 2, seed, com2, true, level2, mode, rules);
+    field1.setUp(handicap1, 1, seed, com1, true, level1, GameMode(mode), rules);
+    field2.setUp(handicap2, 2, seed, com2, true, level2, GameMode(mode), rules);
     field1.setCharacter(character1);
     field2.setCharacter(character2);
     gameSettings.p1CharacterInPlay = field1.character;
     gameSettings.p2CharacterInPlay = field2.character;
 
     // The score runs on across the rounds of a survival run.
-    if (mode == kSurvival) {
+    if (mode == MODE_SURVIVAL) {
         if (gameSettings.p1Wins == 0) gameSettings.resultScore = 0;
         field1.score += gameSettings.resultScore;
         field1.shownScore = {field1.score, field1.score};
     }
 
-    playFrames = 0;
-    countdown = kCountdownFrames;
+    round.startRound();
     pauser = 0;
-    pauseMenu.cursor = 0;
 
     // Later survival rounds keep the music, sounds, pictures and clock of the run.
     if (!laterRound) {
-        sounds.load(gameSettings.bgmNumber, false);
+        round.loadStage(gameSettings.bgmNumber, false);
         earlierFrames = 0;
         savedComLevel = gameSettings.p2ComLevel;
-        background = makeImage("Material/CG/BG/Back_Sogen.png");
-        watch.load();
-        if (largeFont < 0) largeFont = kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1);
     }
     publishFade(0);
 }
 
 void C_2Player_Play::raiseMaxChain() const {
-    gameSettings.maxChain = std::max({gameSettings.maxChain, field1.bestChain, field2.bestChain});
+    gameSettings.maxChain = std::max(gameSettings.maxChain, round.bestChain());
 }
 
 bool C_2Player_Play::update() {
     publishFade(fadeLevel);
-    switch (screenState) {
-        case STATE_COUNTDOWN:
-            fadeLevel = std::min(255, fadeLevel + kFadeStep);
-            if (sounds.stepCountdown(countdown)) screenState = STATE_PLAYING;
+    switch (state()) {
+        case PLAY_COUNTDOWN:
+            ui::fadeIn(fadeLevel);
+            if (round.stepCountdown()) screenState = PLAY_RUNNING;
             updateStopped();
             return false;
-        case STATE_PLAYING:
+        case PLAY_RUNNING:
             updatePlaying();
             return false;
-        case STATE_PAUSED:
+        case PLAY_PAUSED:
             updatePaused();
             return false;
-        case STATE_ENDED:
+        case PLAY_ENDED:
             updateEnded();
             return false;
         default:
@@ -116,101 +107,72 @@ bool C_2Player_Play::update() {
 }
 
 void C_2Player_Play::updateStopped() {
-    field1.updateStopped(screenState, field2.chain >= 1, int(field2.hp));
-    field2.updateStopped(screenState, field1.chain >= 1, int(field1.hp));
+    round.updateStopped(state());
     raiseMaxChain();
 }
 
-ButtonSource C_2Player_Play::playerSource(int playerNo) const {
-    const int pads = kit::joypadCount();
-    if (playerNo == 1) return pads == 1 && !com2 ? ButtonSource::Pad1Only : ButtonSource::Pad1OrKeys;
-    if (pads >= 2) return ButtonSource::Pad2Only;
-    return pads == 1 ? ButtonSource::KeysOnly : ButtonSource::None;
-}
-
-void C_2Player_Play::controls(PlayerField& field, ButtonSource source, int playerNo) {
-    if (sourcePressed(*input, source, ROW_A)) field.launch();
-    if (sourceHeld(*input, source, ROW_B)) field.boostRise();
-    if (sourcePressed(*input, source, ROW_START) && screenState == STATE_PLAYING) {
-        screenState = STATE_PAUSED;
-        pauser = playerNo;
-        playHeldSound(sounds.pause, 1);
-    }
-    if (sourceHeld(*input, source, ROW_LEFT))
-        field.moveLeft();
-    else
-        field.leftHeld = 0;
-    if (sourceHeld(*input, source, ROW_RIGHT))
-        field.moveRight();
-    else
-        field.rightHeld = 0;
+ButtonSource C_2Player_Play::source(int playerNo) const {
+    const bool isCom = playerNo == 1 ? com1 : com2;
+    const bool otherIsHuman = playerNo == 1 ? !com2 : !com1;
+    return playerSource(playerNo, kit::joypadCount(), isCom, otherIsHuman);
 }
 
 void C_2Player_Play::updatePlaying() {
-    playFrames += 1;
-    if (com1)
-        field1.comThink();
-    else
-        controls(field1, playerSource(1), 1);
-    if (com2)
-        field2.comThink();
-    else
-        controls(field2, playerSource(2), 2);
-
-    field1.update(playFrames, field2.chain >= 1);
-    field2.update(playFrames, field1.chain >= 1);
+    round.playFrames += 1;
+    PlayerField* fields[2] = {&round.field1, &round.field2};
+    for (int n = 1; n <= 2; ++n) {
+        PlayerField& field = *fields[n - 1];
+        const ButtonSource from = source(n);
+        if (from == ButtonSource::Com) {
+            field.comThink();
+        } else if (round.steer(field, *input, from) && state() == PLAY_RUNNING) {
+            screenState = PLAY_PAUSED;
+            pauser = n;
+            playHeldSound(round.sounds.pause, 1);
+        }
+    }
+    round.updateFields();
     raiseMaxChain();
-    exchangeAttacks(field1, field2);
-    if (field1.checkKnockout() || field2.checkKnockout()) screenState = STATE_ENDED;
+    round.exchangeAttacks();
+    if (round.knockedOut()) screenState = PLAY_ENDED;
 }
 
 void C_2Player_Play::updatePaused() {
     const int pads = kit::joypadCount();
-    const int mode = gameSettings.mode;
-    ButtonSource source = ButtonSource::Pad1OrKeys;
-    bool startResetsCursor = true;
-    bool startPlaysSound = true;
-    if (pauser == 1) {
-        if (pads == 1) {
-            source = mode == kVersus ? ButtonSource::Pad1Only : ButtonSource::Pad1OrKeys;
-            startResetsCursor = false;
-        }
-    } else {
-        startResetsCursor = false;
-        source = pads >= 2 ? ButtonSource::Pad2Only : ButtonSource::KeysOnly;
-        startPlaysSound = pads >= 2;
-    }
+    const bool versus = gameSettings.mode == MODE_VERSUS;
+    // Player 1's Start puts the cursor back unless one pad is shared out; player 2's Start is
+    // silent on the keyboard.
+    const bool startResetsCursor = pauser == 1 && pads != 1;
+    const bool startPlaysSound = pauser == 1 || pads >= 2;
 
-    if (sourcePressed(*input, source, ROW_START)) {
-        screenState = STATE_PLAYING;
-        pauser = 0;
-        if (startResetsCursor) pauseMenu.cursor = 0;
-        if (startPlaysSound) playHeldSound(sounds.pause, 1);
-    } else if (sourcePressed(*input, source, ROW_A)) {
-        if (pauseMenu.cursor == PAUSE_CONTINUE) {
-            screenState = STATE_PLAYING;
-            pauser = 0;
-            playHeldSound(sounds.pause, 1);
+    switch (round.pauseMenu.update(*input, pauseMenuSource(pauser, pads, versus))) {
+        case PauseInput::None:
             return;
-        }
-        *sceneId = pauseMenu.cursor == PAUSE_CHANGE_CHARACTER ? SCENE_CHARA_SELECT : SCENE_MENU;
-        screenState = STATE_LEAVING_FROM_PAUSE;
-        playHeldSound(sounds.leave, 1);
-    } else if (sourcePressed(*input, source, ROW_UP)) {
-        if (pauseMenu.moveUp()) playHeldSound(sounds.move, 1);
-    } else if (sourcePressed(*input, source, ROW_DOWN)) {
-        if (pauseMenu.moveDown()) playHeldSound(sounds.move, 1);
+        case PauseInput::Start:
+            screenState = PLAY_RUNNING;
+            pauser = 0;
+            if (startResetsCursor) round.pauseMenu.cursor = 0;
+            if (startPlaysSound) playHeldSound(round.sounds.pause, 1);
+            return;
+        case PauseInput::Confirm:
+            break;
     }
+    if (round.pauseMenu.cursor == PAUSE_CONTINUE) {
+        screenState = PLAY_RUNNING;
+        pauser = 0;
+        playHeldSound(round.sounds.pause, 1);
+        return;
+    }
+    *sceneId = round.pauseMenu.cursor == PAUSE_CHANGE_CHARACTER ? SCENE_CHARA_SELECT : SCENE_MENU;
+    screenState = PLAY_LEAVING_FROM_PAUSE;
+    playHeldSound(round.sounds.leave, 1);
 }
 
 void C_2Player_Play::updateEnded() {
-    countdown += 1;
-    const bool pressedAnyA = input->triggered(ROW_A, 1) || input->triggered(ROW_A, 2);
-    const bool settled = !field1.erasedThisStep && !field2.erasedThisStep;
-    if (pressedStart() || (pressedAnyA && countdown >= kConfirmDelay && settled)) {
-        gameSettings.resultScore = field1.score;
-        gameSettings.resultScore2 = field2.score;
-        const int h1 = int(field1.hp), h2 = int(field2.hp);
+    if (round.endConfirmed(*input)) {
+        gameSettings.resultScore = round.field1.score;
+        gameSettings.resultScore2 = round.field2.score;
+        const int h1 = int(round.field1.hp), h2 = int(round.field2.hp);
         if (h2 == 0) {
             gameSettings.p1WonLast = h1 != 0;
             gameSettings.p2WonLast = 0;
@@ -220,29 +182,27 @@ void C_2Player_Play::updateEnded() {
             gameSettings.p1WonLast = 0;
             gameSettings.p2WonLast = 1;
         }
-        gameSettings.resultFrames = playFrames;
-        *sceneId = gameSettings.mode == kSurvival ? SCENE_GAME_OVER : SCENE_RESULT;
-        if (gameSettings.mode == kSurvival && gameSettings.p2Wins > 0) insertResult();
-        screenState = STATE_LEAVING_AFTER_ROUND;
+        gameSettings.resultFrames = round.playFrames;
+        *sceneId = gameSettings.mode == MODE_SURVIVAL ? SCENE_GAME_OVER : SCENE_RESULT;
+        if (gameSettings.mode == MODE_SURVIVAL && gameSettings.p2Wins > 0) insertResult();
+        screenState = PLAY_LEAVING;
     }
     updateStopped();
-    exchangeAttacks(field1, field2);
+    round.exchangeAttacks();
 }
 
 bool C_2Player_Play::survivalGoesOn() const {
-    return gameSettings.mode == kSurvival && gameSettings.p1WonLast && *sceneId == SCENE_GAME_OVER;
+    return gameSettings.mode == MODE_SURVIVAL && gameSettings.p1WonLast && *sceneId == SCENE_GAME_OVER;
 }
 
 bool C_2Player_Play::updateLeaving() {
-    fadeLevel -= kFadeStep;
-    if (fadeLevel > 0) return false;
-    fadeLevel = 0;
+    if (!ui::fadeOut(fadeLevel)) return false;
     if (survivalGoesOn()) {
         *sceneId = SCENE_TWO_PLAYER;
-        field1.releaseRoundImages();
-        field2.releaseRoundImages();
+        round.field1.releaseRoundImages();
+        round.field2.releaseRoundImages();
         raiseSurvivalComLevel();
-        earlierFrames += playFrames;
+        earlierFrames += round.playFrames;
         load();
         return false;
     }
@@ -266,37 +226,27 @@ void C_2Player_Play::raiseSurvivalComLevel() {
 }
 
 void C_2Player_Play::draw() {
-    drawHeldImage(0, 0, background, 0);
-    watch.drawBoard();
-    field1.draw(screenState);
-    field2.draw(screenState);
+    round.drawStage();
+    round.drawFields(state());
 
-    watch.drawTime((earlierFrames + playFrames) / 6, true);
-    if (screenState == STATE_COUNTDOWN)
-        for (int x : kCountdownX) watch.drawCountdown(x, 160, countdown);
+    round.watch.drawTime((earlierFrames + round.playFrames) / 6, true);
+    if (state() == PLAY_COUNTDOWN)
+        for (int x : kCountdownX) round.drawCountdown(x);
 
-    if (screenState == STATE_PAUSED && (pauser == 1 || pauser == 2))
-        pauseMenu.draw(kPauseX[pauser], largeFont);
+    const int font = round.largeFont.get();
+    if (state() == PLAY_PAUSED && (pauser == 1 || pauser == 2)) round.pauseMenu.draw(kPauseX[pauser], font);
 
-    const kit::Colour grey = kit::makeColor(127, 127, 127);
-    const kit::Colour white = kit::makeColor(255, 255, 255);
-    kit::drawTextWithFont(kLabel1X + 1, kLabelY + 1, "1P", grey, largeFont);
-    kit::drawTextWithFont(kLabel1X, kLabelY, "1P", white, largeFont);
-    if (gameSettings.mode == kVersus) {
-        kit::drawTextWithFont(kLabel2X + 1, kLabelY + 1, "2P", grey, largeFont);
-        kit::drawTextWithFont(kLabel2X, kLabelY, "2P", white, largeFont);
+    ui::drawShadowedText(kLabel1X, kLabelY, "1P", font);
+    if (gameSettings.mode == MODE_VERSUS) {
+        ui::drawShadowedText(kLabel2X, kLabelY, "2P", font);
     } else {
         const int level = gameSettings.p2ComLevel;
-        const char* format = level < 10 ? "COMLv.　%d" : "COMLv. %d";
-        kit::drawTextFormattedWithFont(kLabel2X + 1, kLabelY + 1, grey, largeFont, format, level);
-        kit::drawTextFormattedWithFont(kLabel2X, kLabelY, white, largeFont, format, level);
+        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite, level < 10 ? "COMLv.　%d" : "COMLv. %d", level);
     }
 
-    if (gameSettings.mode == kSurvival) {
-        int round = gameSettings.p1Wins + gameSettings.p2Wins;
-        if (screenState != STATE_LEAVING_AFTER_ROUND) round += 1;
-        const char* format = round < 10 ? "ROUND　%d" : "ROUND %d";
-        kit::drawTextFormattedWithFont(274, 441, grey, largeFont, format, round);
-        kit::drawTextFormattedWithFont(273, 440, white, largeFont, format, round);
+    if (gameSettings.mode == MODE_SURVIVAL) {
+        int roundNumber = gameSettings.p1Wins + gameSettings.p2Wins;
+        if (state() != PLAY_LEAVING) roundNumber += 1;
+        ui::drawShadowedFormat(273, 440, font, ui::kWhite, roundNumber < 10 ? "ROUND　%d" : "ROUND %d", roundNumber);
     }
 }

@@ -1,4 +1,4 @@
-#include "modes/play_controls.h"
+#include "ui/input_routing.h"
 
 #include "app/input.h"
 
@@ -27,12 +27,25 @@ bool down(const InputState& input, ButtonSource source, int row, bool previous) 
             return keyDown(input, row, previous);
         case ButtonSource::Pad1OrKeys:
         case ButtonSource::None:
+        case ButtonSource::Com:
             break;
     }
     return false;
 }
 
 }  // namespace
+
+ButtonSource playerSource(int playerNo, int padCount, bool isCom, bool otherIsHuman) {
+    if (isCom) return ButtonSource::Com;
+    if (playerNo == 1) return padCount == 1 && otherIsHuman ? ButtonSource::Pad1Only : ButtonSource::Pad1OrKeys;
+    if (padCount >= 2) return ButtonSource::Pad2Only;
+    return padCount == 1 ? ButtonSource::KeysOnly : ButtonSource::None;
+}
+
+ButtonSource pauseMenuSource(int pauser, int padCount, bool otherIsHuman) {
+    if (pauser == 1) return playerSource(1, padCount, false, otherIsHuman);
+    return padCount >= 2 ? ButtonSource::Pad2Only : ButtonSource::KeysOnly;
+}
 
 bool sourcePressed(const InputState& input, ButtonSource source, int row) {
     if (row < 0 || row >= kKeyRows) return false;

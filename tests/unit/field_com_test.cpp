@@ -17,9 +17,9 @@ std::unique_ptr<PlayerField> comField(int comLevel, int character = 0, int seed 
     field::FieldRules rules;
     rules.loadMedia = false;
     rules.blockPattern = 1;
-    rules.gameMode = 5;
+    rules.gameMode = MODE_FREE_COM;
     auto f = std::make_unique<PlayerField>();
-    f->setUp(0, 2, seed, true, true, comLevel, 5, rules);
+    f->setUp(0, 2, seed, true, true, comLevel, MODE_FREE_COM, rules);
     f->setCharacter(character);
     return f;
 }
@@ -239,7 +239,7 @@ TEST(ComScore, FullColumnAndSettleSimulation) {
 std::unique_ptr<field::ComMatch> playCom(int frames) {
     field::FieldRules rules;
     rules.loadMedia = false;
-    rules.gameMode = 5;
+    rules.gameMode = MODE_FREE_COM;
     rules.blockPattern = 0;
     auto match = std::make_unique<field::ComMatch>(field::ComSide{12, 3}, field::ComSide{9, 7}, rules);
     kit::seedRandom(2024);

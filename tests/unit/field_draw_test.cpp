@@ -34,8 +34,8 @@ protected:
         field = std::make_unique<PlayerField>();
         field::FieldRules rules;
         rules.blockPattern = 1;
-        rules.gameMode = 4;
-        field->setUp(0, 1, 1234, false, true, 9, 4, rules);
+        rules.gameMode = MODE_VERSUS;
+        field->setUp(0, 1, 1234, false, true, 9, MODE_VERSUS, rules);
         field->setCharacter(0);
     }
     void TearDown() override {
@@ -50,8 +50,13 @@ protected:
         kit::flipScreen();
         return kit::headless::presentedFrame();
     }
-    Frame drawField(int screenState) {
-        return shot([&] { field->draw(screenState); });
+    // One drawing of the field as a screen makes it: the changes drawing makes, then the picture.
+    void drawOnce(PlayState screenState) {
+        field->prepareDraw(screenState);
+        field->draw(screenState);
+    }
+    Frame drawField(PlayState screenState) {
+        return shot([&] { drawOnce(screenState); });
     }
     static bool sameArea(const Frame& a, const Frame& b, int x, int y, int w, int h) {
         for (int yy = y; yy < y + h; ++yy)
@@ -59,7 +64,7 @@ protected:
                 if (a[yy * kWidth + xx] != b[yy * kWidth + xx]) return false;
         return true;
     }
-    static void image(int x, int y, int handle) { kit::drawImage(x, y, handle, 1); }
+    static void image(int x, int y, const kit::OwnedImage& picture) { kit::drawImage(x, y, picture.get(), 1); }
 
     void emptyGrid() {
         for (auto& c : field->cells) c.fill(0);
@@ -89,7 +94,7 @@ TEST_F(FieldDraw, HpNumberColourAndBar) {
         field->hp = c.hp;
         field->blinkClock = c.blinkClock;
         field->cells[2][0] = c.touching ? 1 : 0;
-        const Frame actual = drawField(1);
+        const Frame actual = drawField(PLAY_RUNNING);
         const Frame expected = shot([&] {
             image(215, 333, m.hpBar[c.bar]);
             int n = c.shown, x = 289;
@@ -108,7 +113,7 @@ TEST_F(FieldDraw, AttackCounterIconsAndTheirCountUp) {
     const auto& m = field->media;
     constexpr int R = 100;
     field->incoming = field->shownIncoming = 123 * R;
-    const Frame actual = drawField(1);
+    const Frame actual = drawField(PLAY_RUNNING);
     // 123 units: one L10 (100), two M (10 each), three S.
     const Frame expected = shot([&] {
         image(15, 35, m.fieldBack);
@@ -126,19 +131,19 @@ TEST_F(FieldDraw, AttackCounterIconsAndTheirCountUp) {
     field->shownIncoming = 0;
     std::vector<int> seen;
     for (int i = 0; i < 7; ++i) {
-        field->draw(1);
+        drawOnce(PLAY_RUNNING);
         seen.push_back(field->shownIncoming / R);
     }
     EXPECT_EQ(seen, (std::vector<int>{100, 110, 120, 121, 122, 123, 123}));
     field->incoming = 20 * R;
     field->shownIncoming = 32 * R;
-    field->draw(1);
+    drawOnce(PLAY_RUNNING);
     EXPECT_EQ(field->shownIncoming, 27 * R);
-    field->draw(1);
-    field->draw(1);
+    drawOnce(PLAY_RUNNING);
+    drawOnce(PLAY_RUNNING);
     EXPECT_EQ(field->shownIncoming, 20 * R);
     field->shownIncoming = 0;
-    field->draw(2);
+    drawOnce(PLAY_PAUSED);
     EXPECT_EQ(field->shownIncoming, 0) << "paused counters stand still";
 }
 
@@ -146,19 +151,19 @@ TEST_F(FieldDraw, ScoreRunsBy48AndIsCapped) {
     field->score = 100;
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
-        field->draw(1);
+        drawOnce(PLAY_RUNNING);
         seen.push_back(field->shownScore[0]);
     }
     EXPECT_EQ(seen, (std::vector<int>{48, 96, 100, 100}));
     field->score = 0;
-    field->draw(1);
+    drawOnce(PLAY_RUNNING);
     EXPECT_EQ(field->shownScore[0], 52);
-    field->draw(2);
+    drawOnce(PLAY_PAUSED);
     EXPECT_EQ(field->shownScore[0], 52) << "paused";
 
     const auto& m = field->media;
     field->score = field->shownScore[0] = 123456789;
-    const Frame actual = drawField(1);
+    const Frame actual = drawField(PLAY_RUNNING);
     const Frame expected = shot([&] {
         image(15, 0, m.scoreBoard);
         for (int i = 0; i < 8; ++i) image(141 - 16 * i, 6, m.digits[0][9]);
@@ -173,8 +178,8 @@ TEST_F(FieldDraw, PauseHidesBlocksAndShowsItsBanner) {
     field->chain = 3;
     field->eraseFlash[1][12] = 2;
     field->risePixels = 10;
-    const Frame paused = drawField(2);
-    const Frame playing = drawField(1);
+    const Frame paused = drawField(PLAY_PAUSED);
+    const Frame playing = drawField(PLAY_RUNNING);
     const Frame bare = shot([&] {
         image(15, 35, m.fieldBack);
         image(20, 150, m.banner[4]);
@@ -202,39 +207,43 @@ TEST_F(FieldDraw, BannersByModeAtRoundEnd) {
     const Case cases[] = {{4, 5000, 2}, {5, 0, 3}, {3, 1, 2}, {1, 0, 1}, {0, 0, 1}, {2, 0, -1}};
     emptyGrid();
     for (const Case& c : cases) {
-        field->rules.gameMode = c.mode;
+        field->rules.gameMode = GameMode(c.mode);
         field->hp = c.hp;
-        const Frame ended = drawField(3);
-        const Frame playing = drawField(1);
+        const Frame ended = drawField(PLAY_ENDED);
+        const Frame playing = drawField(PLAY_RUNNING);
         if (c.banner < 0) {
             EXPECT_TRUE(sameArea(ended, playing, 20, 150, 182, 72)) << "mode " << c.mode;
             continue;
         }
         EXPECT_FALSE(sameArea(ended, playing, 20, 150, 182, 72)) << "mode " << c.mode;
         // The same frame results when every banner is the expected picture.
-        const auto banners = m.banner;
-        m.banner.fill(banners[c.banner]);
-        const Frame expected = drawField(3);
-        m.banner = banners;
+        std::array<int, 5> banners{};
+        for (int i = 0; i < 5; ++i) banners[i] = m.banner[i].release();
+        for (kit::OwnedImage& b : m.banner) b = kit::OwnedImage(banners[c.banner]);
+        const Frame expected = drawField(PLAY_ENDED);
+        for (int i = 0; i < 5; ++i) {
+            m.banner[i].release();  // lent, not owned
+            m.banner[i].reset(banners[i]);
+        }
         EXPECT_TRUE(sameArea(ended, expected, 20, 150, 182, 72)) << "mode " << c.mode;
     }
 }
 
 TEST_F(FieldDraw, FaceInDangerUnlessAliveAtRoundEnd) {
     emptyGrid();
-    field->draw(1);
+    drawOnce(PLAY_RUNNING);
     EXPECT_EQ(field->faceState, 0);
     field->cells[6][0] = 3;
-    field->draw(1);
+    drawOnce(PLAY_RUNNING);
     EXPECT_EQ(field->faceState, 1);
     field->chain = 1;
-    field->draw(1);
+    drawOnce(PLAY_RUNNING);
     EXPECT_EQ(field->faceState, 0) << "a running chain keeps the normal face";
     field->chain = 0;
-    field->draw(3);
+    drawOnce(PLAY_ENDED);
     EXPECT_EQ(field->faceState, 0) << "alive at the end of the round";
     field->hp = 0;
-    field->draw(-1);
+    drawOnce(PLAY_LEAVING);
     EXPECT_EQ(field->faceState, 1);
 }
 
@@ -248,7 +257,7 @@ TEST_F(FieldDraw, ChainTextIsCappedAndKeptOnScreenAtTheLeftEdge) {
     field->chainMarkColumn = 0;
     field->chainMarkRow = 6;
     field->launchPhase = LaunchPhase::Flying;
-    const Frame actual = drawField(1);
+    const Frame actual = drawField(PLAY_RUNNING);
     // X = 417 + 15, Y = 156: "99" ending at x 16, "999999" ending at x 72.
     const Frame expected = shot([&] {
         image(15, 35, m.fieldBack);

@@ -16,10 +16,10 @@ std::unique_ptr<PlayerField> emptyField(int character = 0, int handicap = 0, boo
     field::FieldRules rules;
     rules.loadMedia = false;
     rules.blockPattern = 1;
-    rules.gameMode = 4;
+    rules.gameMode = MODE_VERSUS;
     rules.abilitiesOn = abilities;
     auto f = std::make_unique<PlayerField>();
-    f->setUp(handicap, 1, seed, false, true, 9, 4, rules);
+    f->setUp(handicap, 1, seed, false, true, 9, MODE_VERSUS, rules);
     f->setCharacter(character);
     for (auto& c : f->cells) c.fill(0);
     f->columnSpace.fill(16);
@@ -198,18 +198,18 @@ TEST(FieldWait, WaitLengthsFollowThePaceFactor) {
         f->eraseFlash[2][15] = 3;
         int frames = 0;
         while (f->phase == FieldPhase::EraseWait) {
-            f->updateStopped(0, false, 0);
+            f->updateStopped(PLAY_COUNTDOWN, false, 0);
             ++frames;
         }
         EXPECT_EQ(frames, c.eraseWait) << c.handicap;
         EXPECT_EQ(f->phase, FieldPhase::Settle);
         EXPECT_EQ(f->eraseFlash[2][14], 0);
         EXPECT_EQ(f->eraseFlash[2][15], 3);
-        f->updateStopped(0, false, 0);  // nothing to settle
+        f->updateStopped(PLAY_COUNTDOWN, false, 0);  // nothing to settle
         EXPECT_EQ(f->phase, FieldPhase::SettleWait);
         frames = 0;
         while (f->phase == FieldPhase::SettleWait) {
-            f->updateStopped(0, false, 0);
+            f->updateStopped(PLAY_COUNTDOWN, false, 0);
             ++frames;
         }
         EXPECT_EQ(frames, c.settleWait) << c.handicap;
@@ -292,7 +292,7 @@ TEST(FieldKnockout, OnlyAfterTheChainEndsAndTheLauncherIsReady) {
     f->waitTimer = 2.0;
     f->update(1, false);
     EXPECT_FALSE(f->checkKnockout());
-    EXPECT_EQ(f->outcome, 1);
+    EXPECT_EQ(f->outcome, FieldOutcome::Alive);
     f->update(2, false);  // the wait ends: Settle
     EXPECT_FALSE(f->checkKnockout());
     f->update(3, false);  // nothing falls: SettleWait
@@ -308,9 +308,9 @@ TEST(FieldKnockout, OnlyAfterTheChainEndsAndTheLauncherIsReady) {
     EXPECT_FALSE(f->checkKnockout());
     while (f->launchPhase != LaunchPhase::Ready) f->update(7, false);
     f->update(8, false);
-    EXPECT_EQ(f->outcome, 3);
+    EXPECT_EQ(f->outcome, FieldOutcome::HpOut);
     EXPECT_TRUE(f->checkKnockout());
-    EXPECT_EQ(f->outcome, 4);
+    EXPECT_EQ(f->outcome, FieldOutcome::KnockedOut);
     EXPECT_EQ(f->fxClock, -20);
     EXPECT_EQ(f->hp, 0.0);
 }
@@ -318,9 +318,9 @@ TEST(FieldKnockout, OnlyAfterTheChainEndsAndTheLauncherIsReady) {
 TEST(FieldKnockout, StoppedRoundDropsTheWeakerField) {
     auto f = emptyField();
     f->hp = 4000.4;
-    f->updateStopped(3, false, 4000);
+    f->updateStopped(PLAY_ENDED, false, 4000);
     EXPECT_EQ(f->hp, 4000.4);
-    f->updateStopped(3, false, 4001);
+    f->updateStopped(PLAY_ENDED, false, 4001);
     EXPECT_EQ(f->hp, 0.0);
     EXPECT_EQ(f->fxClock, 1);
 }

@@ -13,9 +13,9 @@ std::unique_ptr<PlayerField> emptyField(int mode = 4, int seed = 3) {
     field::FieldRules rules;
     rules.loadMedia = false;
     rules.blockPattern = 1;
-    rules.gameMode = mode;
+    rules.gameMode = GameMode(mode);
     auto f = std::make_unique<PlayerField>();
-    f->setUp(0, 1, seed, false, true, 9, mode, rules);
+    f->setUp(0, 1, seed, false, true, 9, GameMode(mode), rules);
     f->setCharacter(0);
     for (auto& c : f->cells) c.fill(0);
     f->columnSpace.fill(16);
@@ -63,7 +63,7 @@ TEST(FieldLauncher, BlockFallsLandsInRow14AndAdvancesTheQueueElevenStepsLater) {
     f->launch();
     int frames = 0;
     while (f->launchPhase == LaunchPhase::Flying && frames < 100) {
-        f->updateStopped(0, false, 0);
+        f->updateStopped(PLAY_COUNTDOWN, false, 0);
         ++frames;
         if (f->launchPhase == LaunchPhase::Flying) {
             EXPECT_LE(f->launchY, 15 * 26 + 85);
@@ -75,10 +75,10 @@ TEST(FieldLauncher, BlockFallsLandsInRow14AndAdvancesTheQueueElevenStepsLater) {
     EXPECT_EQ(f->launchY, -26);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(f->nextQueue[0], 2);
-        f->updateStopped(0, false, 0);
+        f->updateStopped(PLAY_COUNTDOWN, false, 0);
     }
     EXPECT_EQ(f->launchPhase, LaunchPhase::Advance);
-    f->updateStopped(0, false, 0);
+    f->updateStopped(PLAY_COUNTDOWN, false, 0);
     EXPECT_EQ(f->launchPhase, LaunchPhase::Ready);
     EXPECT_EQ(f->nextQueue[0], 3);
     EXPECT_EQ(f->nextQueue[3], 1);
@@ -96,9 +96,9 @@ TEST(FieldLauncher, LandingOnAFullColumnPushesTheFieldDown) {
     f->launch();
     for (int r = 0; r <= 5; ++r) f->cells[2][r] = 3 + r % 2;  // column 2 reaches row 0 in flight
     f->columnSpace.fill(5);
-    f->updateStopped(0, false, 0);  // 75 -> 85, resting on row 0
+    f->updateStopped(PLAY_COUNTDOWN, false, 0);  // 75 -> 85, resting on row 0
     EXPECT_EQ(f->launchPhase, LaunchPhase::Flying);
-    f->updateStopped(0, false, 0);
+    f->updateStopped(PLAY_COUNTDOWN, false, 0);
     EXPECT_EQ(f->launchPhase, LaunchPhase::Landed);
     EXPECT_EQ(f->cells[2][0], 4);
     EXPECT_EQ(f->cells[2][1], 3);
@@ -170,7 +170,7 @@ TEST(FieldAttack, TwentyFiveUnitsArriveAsTenTenFive) {
     auto f = emptyField();
     for (int col = 0; col < 7; ++col) f->cells[col][15] = 1 + col % 3;
     f->incoming = 2500;
-    f->outcome = 1;
+    f->outcome = FieldOutcome::Alive;
     const int expected[][2] = {{1500, 0}, {500, 0}, {0, 13}};  // incoming, risePixels after the frame
     for (const auto& e : expected) {
         f->update(1, false);

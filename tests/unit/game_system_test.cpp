@@ -71,7 +71,7 @@ protected:
 
 TEST_F(FrameLoop, LoadBeforeUpdateAndSwitchAtTheNextFrame) {
     Probe::plan = [](Probe& p, int frame) {
-        if (frame == 2) *p.sceneId = 7;
+        if (frame == 2) *p.sceneId = SCENE_TWO_PLAYER;
         return frame == 2;
     };
     GameSystem system(SCENE_LOGO, probe);
@@ -158,7 +158,7 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
 }
 
 TEST_F(FrameLoop, UnknownIdsOpenTheDebugSceneSelect) {
-    for (SceneId id : {0, -1, 13, 2}) {  // 2: the title is not built yet
+    for (SceneId id : {SceneId(0), SceneId(-1), SceneId(13), SCENE_TITLE}) {  // 2: the title is not built yet
         GameSystem system(id);
         EXPECT_NE(dynamic_cast<C_Debug*>(system.scene.get()), nullptr) << id;
     }

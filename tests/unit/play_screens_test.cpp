@@ -36,7 +36,7 @@ protected:
         screen->sceneId = &sceneId;
         screen->input = &input;
         screen->fade = &fade;
-        sceneId = mode <= 2 ? SCENE_ONE_PLAYER : SCENE_TWO_PLAYER;
+        sceneId = twoFieldMode(mode) ? SCENE_TWO_PLAYER : SCENE_ONE_PLAYER;
         screen->load();
         return screen;
     }
@@ -58,7 +58,7 @@ protected:
     TempWorkdir dir;
     InputState input;
     FadeState fade;
-    SceneId sceneId = 0;
+    SceneId sceneId = SCENE_DEBUG;
     bool lastUpdate = false;
 };
 
@@ -71,59 +71,59 @@ TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
     auto screen = open<C_1Player_Play>(1);
     EXPECT_EQ(gameSettings.abilitiesOn, 0);
     frames(*screen, 239);
-    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_COUNTDOWN);
+    EXPECT_EQ(screen->screenState, PLAY_COUNTDOWN);
     frame(*screen);
-    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_PLAYING);
+    EXPECT_EQ(screen->screenState, PLAY_RUNNING);
     frames(*screen, 30);
-    EXPECT_EQ(screen->playFrames, 30);
+    EXPECT_EQ(screen->round.playFrames, 30);
 
     frame(*screen, {kit::KEY_SPACE});
-    ASSERT_EQ(screen->screenState, C_1Player_Play::STATE_PAUSED);
-    const int played = screen->playFrames;
-    const double rise = screen->field.riseAccum;
-    const int risen = screen->field.risePixels;
+    ASSERT_EQ(screen->screenState, PLAY_PAUSED);
+    const int played = screen->round.playFrames;
+    const double rise = screen->round.field1.riseAccum;
+    const int risen = screen->round.field1.risePixels;
     frames(*screen, 120);
-    EXPECT_EQ(screen->playFrames, played);
-    EXPECT_EQ(screen->field.riseAccum, rise);
-    EXPECT_EQ(screen->field.risePixels, risen);
+    EXPECT_EQ(screen->round.playFrames, played);
+    EXPECT_EQ(screen->round.field1.riseAccum, rise);
+    EXPECT_EQ(screen->round.field1.risePixels, risen);
 
     // Start resumes and puts the cursor back on "つづける".
     frame(*screen, {kit::KEY_DOWN});
-    EXPECT_EQ(screen->pauseMenu.cursor, 1);
+    EXPECT_EQ(screen->round.pauseMenu.cursor, 1);
     frame(*screen, {kit::KEY_SPACE});
-    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_PLAYING);
-    EXPECT_EQ(screen->pauseMenu.cursor, 0);
+    EXPECT_EQ(screen->screenState, PLAY_RUNNING);
+    EXPECT_EQ(screen->round.pauseMenu.cursor, 0);
 }
 
 TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames) {
     const bool material = std::filesystem::exists(kForgedMaterial);
     if (material) std::filesystem::create_directory_symlink(kForgedMaterial, dir.path() / "Material");
     auto screen = open<C_1Player_Play>(2);
-    screen->screenState = C_1Player_Play::STATE_PLAYING;
-    screen->countdown = 0;
-    screen->playFrames = 10799;
+    screen->screenState = PLAY_RUNNING;
+    screen->round.countdown = 0;
+    screen->round.playFrames = 10799;
     frame(*screen);
-    ASSERT_EQ(screen->screenState, C_1Player_Play::STATE_ENDED);
-    EXPECT_EQ(screen->playFrames, 10800);
+    ASSERT_EQ(screen->screenState, PLAY_ENDED);
+    EXPECT_EQ(screen->round.playFrames, 10800);
     if (material) {
-        EXPECT_EQ(isHeldSoundPlaying(screen->sounds.timeOver), 1);
+        EXPECT_EQ(isHeldSoundPlaying(screen->round.sounds.timeOver), 1);
     }
 
     for (int i = 0; i < 58; ++i)
         frame(*screen, i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kit::KEY_Z});
-    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_ENDED);
-    screen->field.erasedThisStep = false;
+    EXPECT_EQ(screen->screenState, PLAY_ENDED);
+    screen->round.field1.erasedThisStep = false;
     frame(*screen);
     frame(*screen, {}, 0, kPadA);  // A of joypad 2 counts too
-    EXPECT_EQ(screen->screenState, C_1Player_Play::STATE_LEAVING_TO_GAME_OVER);
+    EXPECT_EQ(screen->screenState, PLAY_LEAVING);
     EXPECT_EQ(sceneId, SCENE_GAME_OVER);
     EXPECT_EQ(gameSettings.resultFrames, 10800);
 
     auto again = open<C_1Player_Play>(1);
-    again->screenState = C_1Player_Play::STATE_ENDED;
+    again->screenState = PLAY_ENDED;
     again->fadeLevel = 255;
     frame(*again, {kit::KEY_SPACE});
-    EXPECT_EQ(again->screenState, C_1Player_Play::STATE_LEAVING_TO_GAME_OVER);
+    EXPECT_EQ(again->screenState, PLAY_LEAVING);
     frames(*again, 50);
     EXPECT_FALSE(lastUpdate);
     frame(*again);
@@ -145,32 +145,32 @@ TEST_F(PlayScreens, VersusControlsFollowThePadCount) {
         SCOPED_TRACE(c.pads);
         kit::headless::setPadCount(c.pads);
         auto screen = open<C_2Player_Play>(4);
-        screen->screenState = C_2Player_Play::STATE_PLAYING;
+        screen->screenState = PLAY_RUNNING;
         frame(*screen, {kit::KEY_Z});
-        EXPECT_EQ(screen->field1.launchPhase != LaunchPhase::Ready, c.keysLaunch1);
-        EXPECT_EQ(screen->field2.launchPhase != LaunchPhase::Ready, c.keysLaunch2);
+        EXPECT_EQ(screen->round.field1.launchPhase != LaunchPhase::Ready, c.keysLaunch1);
+        EXPECT_EQ(screen->round.field2.launchPhase != LaunchPhase::Ready, c.keysLaunch2);
 
         auto pads = open<C_2Player_Play>(4);
-        pads->screenState = C_2Player_Play::STATE_PLAYING;
+        pads->screenState = PLAY_RUNNING;
         frame(*pads, {}, kPadA, kPadA);
-        EXPECT_EQ(pads->field1.launchPhase != LaunchPhase::Ready, c.pad1Launches1);
-        EXPECT_EQ(pads->field2.launchPhase != LaunchPhase::Ready, c.pad2Launches2);
+        EXPECT_EQ(pads->round.field1.launchPhase != LaunchPhase::Ready, c.pad1Launches1);
+        EXPECT_EQ(pads->round.field2.launchPhase != LaunchPhase::Ready, c.pad2Launches2);
     }
 }
 
 TEST_F(PlayScreens, PlayerTwoPausesOnTheKeyboardWithOnePadAndOnlyThePauserSteersTheMenu) {
     kit::headless::setPadCount(1);
     auto screen = open<C_2Player_Play>(4);
-    screen->screenState = C_2Player_Play::STATE_PLAYING;
+    screen->screenState = PLAY_RUNNING;
     frame(*screen, {kit::KEY_SPACE});
-    ASSERT_EQ(screen->screenState, C_2Player_Play::STATE_PAUSED);
+    ASSERT_EQ(screen->screenState, PLAY_PAUSED);
     EXPECT_EQ(screen->pauser, 2);
     frame(*screen, {}, 1);  // player 1's Down does nothing
-    EXPECT_EQ(screen->pauseMenu.cursor, 0);
+    EXPECT_EQ(screen->round.pauseMenu.cursor, 0);
     frame(*screen, {kit::KEY_DOWN});
-    EXPECT_EQ(screen->pauseMenu.cursor, 1);
+    EXPECT_EQ(screen->round.pauseMenu.cursor, 1);
     frame(*screen, {kit::KEY_Z});
-    EXPECT_EQ(screen->screenState, C_2Player_Play::STATE_LEAVING_FROM_PAUSE);
+    EXPECT_EQ(screen->screenState, PLAY_LEAVING_FROM_PAUSE);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
 }
 
@@ -178,20 +178,20 @@ TEST_F(PlayScreens, FreeComBattleFieldTwoPlaysByItself) {
     gameSettings.p2ComLevel = 15;
     auto screen = open<C_2Player_Play>(5);
     EXPECT_TRUE(screen->com2);
-    const auto queue1 = screen->field1.nextQueue;
+    const auto queue1 = screen->round.field1.nextQueue;
     frames(*screen, 240 + 300);
-    EXPECT_EQ(screen->field1.comClock, 0);
-    EXPECT_EQ(screen->field1.nextQueue, queue1);  // nobody launched on field 1
-    EXPECT_NE(screen->field2.comClock, 0);
-    EXPECT_NE(screen->field2.nextQueue, queue1);
+    EXPECT_EQ(screen->round.field1.comClock, 0);
+    EXPECT_EQ(screen->round.field1.nextQueue, queue1);  // nobody launched on field 1
+    EXPECT_NE(screen->round.field2.comClock, 0);
+    EXPECT_NE(screen->round.field2.nextQueue, queue1);
 }
 
 TEST_F(PlayScreens, BothFieldsLostInOneFrameEndASurvivalRunWithoutRankingOrWins) {
     gameSettings.p1Wins = 2;
     auto screen = open<C_2Player_Play>(3);
-    screen->screenState = C_2Player_Play::STATE_ENDED;
-    screen->field1.hp = 0.0;
-    screen->field2.hp = 0.0;
+    screen->screenState = PLAY_ENDED;
+    screen->round.field1.hp = 0.0;
+    screen->round.field2.hp = 0.0;
     frame(*screen, {kit::KEY_SPACE});
     EXPECT_EQ(gameSettings.p1Wins, 2);
     EXPECT_EQ(gameSettings.p2Wins, 0);
@@ -210,19 +210,19 @@ TEST_F(PlayScreens, SurvivalWinStartsTheNextRoundOnTheSameScreen) {
     auto screen = open<C_2Player_Play>(3);
     const int player = screen->character1;
     const int opponent = screen->character2;
-    screen->screenState = C_2Player_Play::STATE_ENDED;
-    screen->playFrames = 1000;
-    screen->field1.score = 5000;
-    screen->field2.hp = 0.0;
+    screen->screenState = PLAY_ENDED;
+    screen->round.playFrames = 1000;
+    screen->round.field1.score = 5000;
+    screen->round.field2.hp = 0.0;
     frame(*screen, {kit::KEY_SPACE});
     EXPECT_EQ(gameSettings.p1Wins, 1);
     frames(*screen, 51);
     EXPECT_FALSE(lastUpdate);
     EXPECT_EQ(sceneId, SCENE_TWO_PLAYER);
-    EXPECT_EQ(screen->screenState, C_2Player_Play::STATE_COUNTDOWN);
+    EXPECT_EQ(screen->screenState, PLAY_COUNTDOWN);
     EXPECT_EQ(screen->character1, player);
     EXPECT_NE(screen->character2, opponent);
-    EXPECT_EQ(screen->field1.score, 5000);
+    EXPECT_EQ(screen->round.field1.score, 5000);
     EXPECT_EQ(screen->earlierFrames, 1000);
     EXPECT_EQ(gameSettings.p2ComLevel, 2);  // one win does not beat level 2 yet
     EXPECT_EQ(screen->level2, 2);

@@ -91,7 +91,7 @@ Tally play(const Options& o, int levelA, int levelB, unsigned seed) {
     std::mt19937 pick(seed);
     field::FieldRules rules;
     rules.attackRate = 100;
-    rules.gameMode = 5;
+    rules.gameMode = MODE_FREE_COM;
     rules.abilitiesOn = o.abilities;
     rules.blockPattern = 1;
     rules.loadMedia = false;

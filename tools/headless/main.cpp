@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
 
     std::string json;
     EntryHooks hooks;
-    hooks.firstScene = o.startScene;
+    hooks.firstScene = SceneId(o.startScene);
     hooks.afterSettingsLoaded = [&] {
         for (const auto& [field, value] : o.sets) findGameSettingsField(field.c_str())->set(gameSettings, value);
     };

@@ -1,0 +1,69 @@
+// The core of a round shared by the play screens and the title demonstration: one or two fields,
+// the play clock and the count-down, the stage (background, watch, music, font), the attack
+// exchange, the knock-out test, the end confirmation, the players' controls and the pause menu.
+// Each screen composes these steps in the order its own rules give.
+#pragma once
+
+#include "data/resource_handles.h"
+#include "field/match_state.h"
+#include "field/player_field.h"
+#include "modes/pause_menu.h"
+#include "modes/play_sounds.h"
+#include "modes/play_watch.h"
+#include "platform/kit.h"
+#include "ui/input_routing.h"
+
+struct InputState;
+
+// The random cell of the character grid; a random character is one of 0..10.
+inline constexpr int kRandomCharacter = 11;
+int randomCharacter();
+
+class PlayRound {
+public:
+    static constexpr int kCountdownFrames = 240;
+    static constexpr int kConfirmDelay = 60;  // A confirms the end only after this many frames
+
+    explicit PlayRound(int fieldCount);
+
+    // The play music, the screen's sounds, the background, the watch and the 20-pixel font.
+    void loadStage(int bgmNumber, bool withTimeOver);
+    // A new round: the clock at 0, the count-down full, the pause menu on its first line.
+    void startRound();
+    // One frame of the count-down with its sounds; true in the frame play begins.
+    bool stepCountdown() { return sounds.stepCountdown(countdown); }
+
+    // One frame of the fields outside play (count-down, pause, after the end).
+    void updateStopped(PlayState state);
+    // One frame of play for every field, each told whether its opponent is chaining.
+    void updateFields();
+    void exchangeAttacks();
+    // The knock-out test of field 1, then (if field 1 was not knocked out) of field 2.
+    bool knockedOut();
+    // One frame of a player's buttons on a field: A launches, B pushes up, left and right move
+    // the launcher. True when Start asks for the pause.
+    bool steer(PlayerField& field, const InputState& input, ButtonSource source);
+    // After the end: Start of player 1 at once, or A of either joypad from the 60th frame once
+    // no field erased in its last step.
+    bool endConfirmed(const InputState& input);
+    int bestChain() const;
+
+    // The background and the watch board.
+    void drawStage() const;
+    void drawFields(PlayState state);
+    // The big 3, 2, 1 over a field at x.
+    void drawCountdown(int x) const;
+
+    field::MatchState save() const { return field::saveMatch(field1, field2, playFrames); }
+    void restore(const field::MatchState& state) { playFrames = field::restoreMatch(state, field1, field2); }
+
+    PlayerField field1, field2;
+    int fieldCount;
+    int playFrames = 0;
+    int countdown = 0;
+    PauseMenu pauseMenu;
+    PlaySounds sounds;
+    ImageRef background;
+    PlayWatch watch;
+    kit::OwnedFont largeFont;
+};

@@ -1,0 +1,22 @@
+#include "ui/shadowed_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace ui {
+
+void drawShadowedText(int x, int y, const char* text, int font, kit::Colour colour) {
+    kit::drawTextWithFont(x + 1, y + 1, text, kShadowGrey, font);
+    kit::drawTextWithFont(x, y, text, colour, font);
+}
+
+void drawShadowedFormat(int x, int y, int font, kit::Colour colour, const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    drawShadowedText(x, y, text, font, colour);
+}
+
+}  // namespace ui

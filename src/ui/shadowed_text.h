@@ -1,0 +1,16 @@
+// Emphasised text: a grey copy one pixel right and down, then the text in its colour on top.
+#pragma once
+
+#include "platform/kit.h"
+
+namespace ui {
+
+inline constexpr kit::Colour kShadowGrey = 0x7F7F7F;
+inline constexpr kit::Colour kWhite = 0xFFFFFF;
+
+void drawShadowedText(int x, int y, const char* text, int font, kit::Colour colour = kWhite);
+// The same for a printf-style number or text.
+void drawShadowedFormat(int x, int y, int font, kit::Colour colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+}  // namespace ui
