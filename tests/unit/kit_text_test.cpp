@@ -107,7 +107,7 @@ TEST(ShiftJis, TellsUtf8FromShiftJis) {
 TEST(TextCache, EvictsTheLeastRecentlyUsedString) {
     using kit::detail::TextCache;
     TextCache cache;
-    auto key = [](int i) { return "s" + std::to_string(i); };
+    auto key = [](int i) { return std::string("s").append(std::to_string(i)); };
     auto add = [&](int font, const std::string& s) {
         cache.insert(font, s, TextCache::hashKey(font, s)).width = static_cast<int>(s.size());
     };
@@ -138,7 +138,7 @@ TEST(TextCache, FlushingAFontDropsOnlyItsStrings) {
     EXPECT_NE(cache.find(4, "b", TextCache::hashKey(4, "b")), nullptr);
     // The freed entries serve new strings up to the full capacity.
     for (int i = 0; i < TextCache::kCapacity - 3; ++i) {
-        std::string s = "x" + std::to_string(i);
+        const std::string s = std::string("x").append(std::to_string(i));
         cache.insert(5, s, TextCache::hashKey(5, s));
     }
     EXPECT_EQ(cache.size(), TextCache::kCapacity);
