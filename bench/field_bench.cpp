@@ -1,4 +1,4 @@
-// Field engine benchmarks: a whole COM-versus-COM match frame, one COM plan, one new row.
+// Field engine benchmarks: a whole COM-versus-COM match frame, copying a match, one COM plan, one new row.
 #include <benchmark/benchmark.h>
 
 #include "field/com_match.h"
@@ -31,6 +31,22 @@ void BM_ComVsComFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComVsComFrame)->Arg(9)->Arg(16);
+
+// Saving a whole match (both fields' rules state, both COM memories, the generator) and putting
+// it back: what a replay pays for each seek.
+void BM_CopyMatch(benchmark::State& state) {
+    field::ComMatch match({9, 3}, {9, 8}, benchRules());
+    match.startRound(1);
+    for (int i = 0; i < 3000; ++i)
+        if (match.frame()) match.startRound(i);
+    for (auto _ : state) {
+        const field::MatchState saved = match.save();
+        benchmark::DoNotOptimize(&saved);
+        match.restore(saved);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(sizeof(field::MatchState)));
+}
+BENCHMARK(BM_CopyMatch);
 
 // A field in the middle of a game: the set-up rows plus a few launched blocks.
 void midGame(PlayerField& f, int comLevel, int character) {

@@ -68,6 +68,8 @@ struct FieldState {
     int bestChain = 0;  // longest chain of the round; screens raise maxChain from it
 
     field::FieldRules rules;
+
+    bool operator==(const FieldState&) const = default;
 };
 
 // What the COM player remembers between frames: its clock, its target and its latest plan.
@@ -82,6 +84,8 @@ struct ComMemory {
     int comBestScore = 0, comBestCount = 0;
     field::CellGrid comCells{};
     field::MarkGrid comStars{};
+
+    bool operator==(const ComMemory&) const = default;
 };
 
 // What only the screen shows: the face animation, the counters running towards their values,
