@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMaxHandicap = 9;
 constexpr double kMaxHp = 20000.0;
+constexpr int kLauncherRepeat = 9;  // a held direction moves the launcher on frames 1, 12, 15, ...
 
 }  // namespace
 
@@ -294,8 +295,7 @@ bool PlayerField::checkKnockout() {
 // ---- launcher ------------------------------------------------------------------------------
 
 void PlayerField::moveLeft() {
-    ++leftHeld;
-    if (leftHeld == 1 || (leftHeld >= 10 && leftHeld % 3 == 0)) {
+    if (kit::repeatFires(++leftHeld, kLauncherRepeat)) {
         if (cursorColumn > 0) {
             --cursorColumn;
             media.play(SoundMove);
@@ -304,8 +304,7 @@ void PlayerField::moveLeft() {
 }
 
 void PlayerField::moveRight() {
-    ++rightHeld;
-    if (rightHeld == 1 || (rightHeld >= 10 && rightHeld % 3 == 0)) {
+    if (kit::repeatFires(++rightHeld, kLauncherRepeat)) {
         if (cursorColumn < kColumns - 1) {
             ++cursorColumn;
             media.play(SoundMove);

@@ -1,7 +1,5 @@
 #include "modes/one_player_play.h"
 
-#include <algorithm>
-
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
@@ -48,18 +46,14 @@ void C_1Player_Play::load() {
     publishFade(0);
 }
 
-void C_1Player_Play::raiseMaxChain() const {
-    gameSettings.maxChain = std::max(gameSettings.maxChain, round.bestChain());
-}
 
 bool C_1Player_Play::update() {
     publishFade(fadeLevel);
     switch (state()) {
         case PLAY_COUNTDOWN:
-            ui::fadeIn(fadeLevel);
-            if (round.stepCountdown()) screenState = PLAY_RUNNING;
+            if (round.countdownFrame(fadeLevel)) screenState = PLAY_RUNNING;
             round.updateStopped(state());
-            raiseMaxChain();
+            round.raiseMaxChain();
             break;
         case PLAY_RUNNING:
             updatePlaying();
@@ -88,7 +82,7 @@ void C_1Player_Play::updatePlaying() {
         playHeldSound(round.sounds.countTick, 1);
     }
     round.updateFields();
-    raiseMaxChain();
+    round.raiseMaxChain();
     if (round.steer(round.field1, *input, ButtonSource::Pad1OrKeys) && state() == PLAY_RUNNING) {
         screenState = PLAY_PAUSED;
         playHeldSound(round.sounds.pause, 1);
@@ -138,7 +132,7 @@ void C_1Player_Play::updateEnded() {
         screenState = PLAY_LEAVING;
     }
     round.updateStopped(state());
-    raiseMaxChain();
+    round.raiseMaxChain();
     if (erasedShown < round.field1.erasedTotal) erasedShown += 1;
 }
 

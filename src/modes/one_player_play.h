@@ -27,5 +27,4 @@ private:
     void updatePlaying();
     void updatePaused();
     void updateEnded();
-    void raiseMaxChain() const;
 };

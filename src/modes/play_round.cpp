@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/input.h"
+#include "data/game_settings.h"
+#include "ui/fade.h"
 
 namespace {
 constexpr int kCountdownY = 160;
@@ -24,6 +26,11 @@ void PlayRound::startRound() {
     playFrames = 0;
     countdown = kCountdownFrames;
     pauseMenu.cursor = 0;
+}
+
+bool PlayRound::countdownFrame(int& fadeLevel) {
+    ui::fadeIn(fadeLevel);
+    return sounds.stepCountdown(countdown);
 }
 
 void PlayRound::updateStopped(PlayState state) {
@@ -71,6 +78,8 @@ bool PlayRound::endConfirmed(const InputState& input) {
 }
 
 int PlayRound::bestChain() const { return fieldCount == 1 ? field1.bestChain : std::max(field1.bestChain, field2.bestChain); }
+
+void PlayRound::raiseMaxChain() const { gameSettings.maxChain = std::max(gameSettings.maxChain, bestChain()); }
 
 void PlayRound::drawStage() const {
     drawHeldImage(0, 0, background, 0);

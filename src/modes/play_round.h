@@ -30,8 +30,9 @@ public:
     void loadStage(int bgmNumber, bool withTimeOver);
     // A new round: the clock at 0, the count-down full, the pause menu on its first line.
     void startRound();
-    // One frame of the count-down with its sounds; true in the frame play begins.
-    bool stepCountdown() { return sounds.stepCountdown(countdown); }
+    // One frame before play: the screen fades in while the count-down runs with its sounds;
+    // true in the frame play begins.
+    bool countdownFrame(int& fadeLevel);
 
     // One frame of the fields outside play (count-down, pause, after the end).
     void updateStopped(PlayState state);
@@ -47,6 +48,8 @@ public:
     // no field erased in its last step.
     bool endConfirmed(const InputState& input);
     int bestChain() const;
+    // The shared settings' longest chain of the game rises with the fields'.
+    void raiseMaxChain() const;
 
     // The background and the watch board.
     void drawStage() const;

@@ -1,7 +1,5 @@
 #include "modes/two_player_play.h"
 
-#include <algorithm>
-
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
@@ -80,16 +78,12 @@ void C_2Player_Play::load() {
     publishFade(0);
 }
 
-void C_2Player_Play::raiseMaxChain() const {
-    gameSettings.maxChain = std::max(gameSettings.maxChain, round.bestChain());
-}
 
 bool C_2Player_Play::update() {
     publishFade(fadeLevel);
     switch (state()) {
         case PLAY_COUNTDOWN:
-            ui::fadeIn(fadeLevel);
-            if (round.stepCountdown()) screenState = PLAY_RUNNING;
+            if (round.countdownFrame(fadeLevel)) screenState = PLAY_RUNNING;
             updateStopped();
             return false;
         case PLAY_RUNNING:
@@ -108,7 +102,7 @@ bool C_2Player_Play::update() {
 
 void C_2Player_Play::updateStopped() {
     round.updateStopped(state());
-    raiseMaxChain();
+    round.raiseMaxChain();
 }
 
 ButtonSource C_2Player_Play::source(int playerNo) const {
@@ -132,7 +126,7 @@ void C_2Player_Play::updatePlaying() {
         }
     }
     round.updateFields();
-    raiseMaxChain();
+    round.raiseMaxChain();
     round.exchangeAttacks();
     if (round.knockedOut()) screenState = PLAY_ENDED;
 }

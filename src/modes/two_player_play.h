@@ -40,6 +40,5 @@ private:
     void updatePaused();
     void updateEnded();
     bool updateLeaving();
-    void raiseMaxChain() const;
     ButtonSource source(int playerNo) const;
 };

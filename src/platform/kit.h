@@ -186,6 +186,12 @@ int keyboardState(unsigned char* keys256);
 int joypadState(int pad);
 int joypadCount();
 
+// Auto-repeat of a held button or direction, counted in frames held (1 = the first): it acts on
+// the first frame, then on every multiple of 3 above the caller's threshold.
+constexpr bool repeatFires(int heldFrames, int threshold) {
+    return heldFrames == 1 || (heldFrames > threshold && heldFrames % 3 == 0);
+}
+
 // Key codes the game names.
 enum KeyCode : int {
     KEY_ESCAPE = 1, KEY_1 = 2, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9, KEY_0,

@@ -2,6 +2,8 @@
 // frame that is a multiple of 3 above the screen's threshold; its counter is 0 while released.
 #pragma once
 
+#include "platform/kit.h"
+
 namespace ui {
 
 // Thresholds the screens use: the launcher and the menus act on frames 1, 12, 15, 18, ...;
@@ -10,9 +12,7 @@ inline constexpr int kQuickRepeat = 9;
 inline constexpr int kSlowRepeat = 29;
 inline constexpr int kDebugRepeat = 19;
 
-constexpr bool repeatFires(int heldFrames, int threshold) {
-    return heldFrames == 1 || (heldFrames > threshold && heldFrames % 3 == 0);
-}
+using kit::repeatFires;
 
 // Counts one frame of a direction: +1 while held, 0 once released. Returns the new count.
 inline int countHeld(int& counter, bool held) {
