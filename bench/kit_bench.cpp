@@ -67,8 +67,7 @@ void BM_FiftyBlendedBlocks(benchmark::State& state) {
     kit::headless::setDirectDrawing(state.range(0) != 0);
     for (auto _ : state) {
         kit::setBlendMode(1, 160);
-        for (int i = 0; i < 50; ++i)
-            kit::drawImage(20 + (i % 10) * 26, 20 + (i / 10) * 26, block, 1);
+        for (int i = 0; i < 50; ++i) kit::drawImage(20 + (i % 10) * 26, 20 + (i / 10) * 26, block, 1);
         kit::setBlendMode(0, 0);
         finishDrawing();
     }
@@ -91,18 +90,17 @@ std::filesystem::path interfaceFolder() {
 
 // The pictures of the two play fields, loaded the way the game loads them.
 struct PlayPictures {
-    int faceBack, faceFrame, fieldBack, fieldFrame, nextBack, nextFrame, scoreBoard, guideBar, hp,
-        counter;
+    int faceBack, faceFrame, fieldBack, fieldFrame, nextBack, nextFrame, scoreBoard, guideBar, hp, counter;
     int blocks[5];
     int digits[10];
 
     bool load() {
         const auto path = [](const char* name) { return (interfaceFolder() / name).string(); };
-        int* singles[] = {&faceBack, &faceFrame, &fieldBack, &fieldFrame, &nextBack,
-                          &nextFrame, &scoreBoard, &guideBar, &hp, &counter};
-        const char* names[] = {"FaceBack.png", "FaceFrame.png", "FieldBack.png", "FieldFrame.png",
+        int* singles[] = {&faceBack,  &faceFrame,  &fieldBack, &fieldFrame, &nextBack,
+                          &nextFrame, &scoreBoard, &guideBar,  &hp,         &counter};
+        const char* names[] = {"FaceBack.png", "FaceFrame.png", "FieldBack.png",  "FieldFrame.png",
                                "NextBack.png", "NextFrame.png", "ScoreBoard.png", "GuideBar.png",
-                               "HP_G.png", "Counter_M.png"};
+                               "HP_G.png",     "Counter_M.png"};
         bool ok = true;
         for (int i = 0; i < 10; ++i) ok &= (*singles[i] = kit::loadImage(path(names[i]).c_str())) >= 0;
         const char* colours = "RGBYW";

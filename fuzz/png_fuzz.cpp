@@ -19,7 +19,8 @@ void fixChunkCrcs(std::vector<unsigned char>& png) {
                                    std::size_t(png[pos + 2]) << 8 | png[pos + 3];
         if (length > png.size() - pos - 12) break;
         const uLong crc = crc32(crc32(0, Z_NULL, 0), &png[pos + 4], uInt(length + 4));
-        for (int i = 0; i < 4; ++i) png[pos + 8 + length + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            png[pos + 8 + length + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
         pos += 12 + length;
     }
 }

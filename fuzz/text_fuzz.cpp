@@ -21,11 +21,20 @@ bool referenceUtf8(std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         int extra;
         std::uint32_t cp;
-        if (c < 0x80) { extra = 0; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            extra = 0;
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
         if (s.size() - i <= std::size_t(extra)) return false;
         for (int k = 1; k <= extra; ++k) {
             const unsigned char t = static_cast<unsigned char>(s[i + k]);
@@ -62,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string cString(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
     std::vector<char> kitOut(room);
     const int k = kit::shiftJisToUtf8(cString.c_str(), kitOut.data(), int(kitOut.size()));
-    if (k < 0 || std::size_t(k) >= room || kitOut[std::size_t(k)] != '\0') fuzz::fail("shiftJisToUtf8 overran");
+    if (k < 0 || std::size_t(k) >= room || kitOut[std::size_t(k)] != '\0')
+        fuzz::fail("shiftJisToUtf8 overran");
     return 0;
 }

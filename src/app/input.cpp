@@ -25,8 +25,7 @@ void InputState::pollInput() {
 bool InputState::triggered(int row, int padNo) const {
     if (row < 0 || row >= kKeyRows) return false;
     const int bit = keyConfig[row][COL_P1_PAD];
-    if (bit != 0 && validPad(padNo) && (pad[padNo - 1] & bit) && !(prevPad[padNo - 1] & bit))
-        return true;
+    if (bit != 0 && validPad(padNo) && (pad[padNo - 1] & bit) && !(prevPad[padNo - 1] & bit)) return true;
     const int code = keyConfig[row][COL_KEY];
     return validKey(code) && key[code] && !prevKey[code];
 }
@@ -66,8 +65,7 @@ void InputState::saveKeyConfig() const {
     char text[kStoredKeyRows * 40];
     int length = 0;
     for (int row = 0; row < kStoredKeyRows; ++row)
-        length += std::snprintf(text + length, sizeof text - length, "%d %d %d\n",
-                                keyConfig[row][COL_P1_PAD], keyConfig[row][COL_P2_PAD],
-                                keyConfig[row][COL_KEY]);
+        length += std::snprintf(text + length, sizeof text - length, "%d %d %d\n", keyConfig[row][COL_P1_PAD],
+                                keyConfig[row][COL_P2_PAD], keyConfig[row][COL_KEY]);
     kit::writeFileAtomic(keyFilePath.c_str(), text, static_cast<std::size_t>(length));
 }

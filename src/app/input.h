@@ -6,8 +6,14 @@
 
 // Logical buttons: rows of the key table.
 enum KeyRow : int {
-    ROW_UP = 0, ROW_RIGHT = 1, ROW_DOWN = 2, ROW_LEFT = 3, ROW_A = 4, ROW_B = 5,
-    ROW_EXIT = 12, ROW_START = 13,
+    ROW_UP = 0,
+    ROW_RIGHT = 1,
+    ROW_DOWN = 2,
+    ROW_LEFT = 3,
+    ROW_A = 4,
+    ROW_B = 5,
+    ROW_EXIT = 12,
+    ROW_START = 13,
 };
 inline constexpr int kKeyRows = 16;
 inline constexpr int kStoredKeyRows = 14;  // rows 14 and 15 are not kept in the key file
@@ -17,13 +23,15 @@ inline constexpr int kPads = 16;
 enum KeyColumn : int { COL_P1_PAD = 0, COL_KEY = 1, COL_P2_PAD = 2 };
 using KeyConfig = int[kKeyRows][3];
 
-// The default key table.
+// The default key table, four rows a line.
+// clang-format off
 inline constexpr int kDefaultKeyConfig[kKeyRows][3] = {
     {8, 200, 8},          {4, 205, 4},       {1, 208, 1},       {2, 203, 2},
     {128, 44, 128},       {16, 45, 16},      {32, 46, 32},      {128, 30, 128},
     {256, 31, 256},       {512, 32, 512},    {1024, 16, 1024},  {2048, 17, 2048},
     {0, 1, 0},            {8192, 57, 8192},  {0, 0, 0},         {0, 0, 0},
 };
+// clang-format on
 
 struct InputState {
     KeyConfig keyConfig{};

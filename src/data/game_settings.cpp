@@ -10,6 +10,8 @@
 GameSettings gameSettings;
 
 namespace {
+// Every field by its name, for tools; laid out by hand.
+// clang-format off
 #define INT_FIELD(f) GameSettingsField{#f, &GameSettings::f, nullptr}
 #define BYTE_FIELD(f) GameSettingsField{#f, nullptr, &GameSettings::f}
 constexpr GameSettingsField kFields[] = {
@@ -22,6 +24,7 @@ constexpr GameSettingsField kFields[] = {
     INT_FIELD(p1CharacterInPlay), INT_FIELD(p2CharacterInPlay), BYTE_FIELD(p1WonLast),
     BYTE_FIELD(p2WonLast),        INT_FIELD(resultFrames), INT_FIELD(maxChain),
 };
+// clang-format on
 #undef INT_FIELD
 #undef BYTE_FIELD
 }  // namespace

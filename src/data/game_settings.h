@@ -43,8 +43,10 @@ struct GameSettingsField {
 
     int get(const GameSettings& s) const { return intMember ? s.*intMember : s.*byteMember; }
     void set(GameSettings& s, int v) const {
-        if (intMember) s.*intMember = v;
-        else s.*byteMember = static_cast<std::uint8_t>(v);
+        if (intMember)
+            s.*intMember = v;
+        else
+            s.*byteMember = static_cast<std::uint8_t>(v);
     }
 };
 std::span<const GameSettingsField> gameSettingsFields();

@@ -27,8 +27,7 @@ std::int32_t getInt(const unsigned char* p) {
 void fillBlankNames(HiScoreTable& table) {
     for (auto& list : table.names)
         for (char* name : list)
-            if (std::all_of(name, name + 10, [](char c) { return c == ' '; }))
-                std::memcpy(name, kNoName, 11);
+            if (std::all_of(name, name + 10, [](char c) { return c == ' '; })) std::memcpy(name, kNoName, 11);
 }
 
 // The ranking order of list t: (first key, second key) of entry i.

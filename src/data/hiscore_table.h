@@ -11,7 +11,7 @@ struct HiScoreTable {
     std::int32_t extras[3][10];  // endless play frames, score-attack longest chain, survival wins
     char names[3][10][11];       // 10 single-byte Shift-JIS characters padded with blanks, then 0
     std::uint8_t padding[2];
-    std::int32_t rankEntered;    // place 1..10 the last result took, 0 if none
+    std::int32_t rankEntered;  // place 1..10 the last result took, 0 if none
 };
 static_assert(offsetof(HiScoreTable, scores) == 0);
 static_assert(offsetof(HiScoreTable, extras) == 120);

@@ -15,7 +15,9 @@ constexpr Bits kRow0 = repeatPerColumn(0x0001u);
 constexpr Bits kRow15 = repeatPerColumn(0x8000u);
 
 // The cells orthogonally next to any cell of `set` (columns never wrap into each other).
-Bits neighbours(Bits set) { return ((set << 1) & ~kRow0) | ((set >> 1) & ~kRow15) | (set << 16) | (set >> 16); }
+Bits neighbours(Bits set) {
+    return ((set << 1) & ~kRow0) | ((set >> 1) & ~kRow15) | (set << 16) | (set >> 16);
+}
 
 // The connected part of `within` that contains `seed`.
 Bits growFrom(Bits seed, Bits within) {

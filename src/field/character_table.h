@@ -12,7 +12,7 @@ inline constexpr int kChainSteps = 20;
 using ChainTable = std::array<int, kChainSteps>;
 
 // Points base per chain step with abilities off, and for characters 0 and 11 with them on.
-inline constexpr ChainTable kPlainChainTable = {60,  120, 180, 240, 300, 360, 420, 480, 540, 600,
+inline constexpr ChainTable kPlainChainTable = {60,  120, 180, 240, 300, 360, 420,  480,  540,  600,
                                                 660, 720, 780, 840, 900, 960, 1020, 1080, 1140, 1200};
 
 // Points base per chain step with abilities on.
@@ -36,8 +36,18 @@ inline constexpr std::array<int, kCharacterCount> kStarBias = {0, -28, 14, 0, 0,
 
 // Frames per face cell by face state (normal, danger, and two unused values).
 inline constexpr std::array<std::array<int, 4>, kCharacterCount> kFaceFrameLengths = {{
-    {5, 5, 3, 6}, {5, 6, 6, 6}, {5, 6, 6, 6}, {3, 6, 6, 6}, {6, 6, 6, 6}, {5, 5, 6, 6},
-    {4, 6, 6, 6}, {4, 6, 6, 6}, {6, 6, 6, 6}, {4, 4, 6, 6}, {7, 7, 6, 6}, {6, 6, 6, 6},
+    {5, 5, 3, 6},
+    {5, 6, 6, 6},
+    {5, 6, 6, 6},
+    {3, 6, 6, 6},
+    {6, 6, 6, 6},
+    {5, 5, 6, 6},
+    {4, 6, 6, 6},
+    {4, 6, 6, 6},
+    {6, 6, 6, 6},
+    {4, 4, 6, 6},
+    {7, 7, 6, 6},
+    {6, 6, 6, 6},
 }};
 
 // The two-digit number in the character's picture file names.

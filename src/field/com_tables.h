@@ -52,16 +52,25 @@ inline constexpr ComStrategy kTopLevelStrategy = {true, Evaluator::E3, true};
 // The terms of a column evaluation, in the order they are tested.
 enum EvalTerm : int {
     TermFullColumn,
-    TermBelow, TermBelowDeeper, TermBelowLeft, TermBelowRight,
-    TermLeft, TermLeftFurther, TermLeftAbove, TermLeftBelow,
-    TermRight, TermRightFurther, TermRightAbove, TermRightBelow,
+    TermBelow,
+    TermBelowDeeper,
+    TermBelowLeft,
+    TermBelowRight,
+    TermLeft,
+    TermLeftFurther,
+    TermLeftAbove,
+    TermLeftBelow,
+    TermRight,
+    TermRightFurther,
+    TermRightAbove,
+    TermRightBelow,
     TermMultiMatch,
     kEvalTermCount
 };
 
 // Weight of each term by evaluator.
 inline constexpr std::array<std::array<int, kEvalTermCount>, 4> kEvaluatorWeights = {{
-    {-255, 20, 1, 1, 1, 20, 1, 1, 1, 20, 1, 1, 1, 10},      // E1
+    {-255, 20, 1, 1, 1, 20, 1, 1, 1, 20, 1, 1, 1, 10},           // E1
     {-255, 10, 20, 20, 20, 10, 20, 20, 20, 10, 20, 20, 20, 20},  // E2
     {-255, 10, 20, 20, 20, 10, 20, 20, 20, 10, 20, 20, 20, 10},  // E3
     {-255, 20, 30, 30, 30, 1, 10, 10, 10, 1, 10, 10, 10, 10},    // E4

@@ -37,15 +37,14 @@ inline constexpr std::array<CounterIcon, 6> kCounterIcons = {{
 // The counter climbs by the largest of these steps (in units) that the gap to the pile exceeds, else by 1.
 inline constexpr std::array<int, 5> kCountUpSteps = {500, 200, 100, 50, 10};
 
-int colourIndex(int colour) {
-    return (colour >= 0 && colour <= 5) ? colour : 0;
-}
+int colourIndex(int colour) { return (colour >= 0 && colour <= 5) ? colour : 0; }
 
 void image(int x, int y, const kit::OwnedImage& picture) { kit::drawImage(x, y, picture.get(), 1); }
 
 // Draws `value` right to left from x, least significant digit first, without leading zeros.
 template <std::size_t N>
-void drawNumber(int value, int maxDigits, int x, int y, int pitch, const std::array<kit::OwnedImage, N>& cells) {
+void drawNumber(int value, int maxDigits, int x, int y, int pitch,
+                const std::array<kit::OwnedImage, N>& cells) {
     for (int i = 0; i < maxDigits; ++i) {
         image(x - pitch * i, y, cells[value % 10]);
         value /= 10;

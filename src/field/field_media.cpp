@@ -43,21 +43,24 @@ void FieldMedia::loadInterface(int playerNo) {
     chainText = loadPicture(interfacePath("Rensa.png"));
     plusText = loadPicture(interfacePath("Plus.png"));
     for (int k = 1; k <= 5; ++k)
-        kit::loadImageCells(interfacePath(std::string("Effect2_") + kColourLetters[k] + ".png").c_str(), 8, 1, 80, 80,
-                            effect[k - 1]);
-    static constexpr const char* kDigits[5] = {"Num_R.png", "Num_G.png", "Num_B.png", "Num_Y.png", "Num_W.png"};
-    for (int i = 0; i < 5; ++i) kit::loadImageCells(interfacePath(kDigits[i]).c_str(), 10, 1, 16, 22, digits[i]);
+        kit::loadImageCells(interfacePath(std::string("Effect2_") + kColourLetters[k] + ".png").c_str(), 8, 1,
+                            80, 80, effect[k - 1]);
+    static constexpr const char* kDigits[5] = {"Num_R.png", "Num_G.png", "Num_B.png", "Num_Y.png",
+                                               "Num_W.png"};
+    for (int i = 0; i < 5; ++i)
+        kit::loadImageCells(interfacePath(kDigits[i]).c_str(), 10, 1, 16, 22, digits[i]);
     kit::loadImageCells(interfacePath("MiniNum.png").c_str(), 10, 1, 10, 14, miniDigits);
     static constexpr const char* kBanners[5] = {"Text_TimeUp.png", "Text_GameOver.png", "Text_Win.png",
                                                 "Text_Lose.png", "Text_Pause.png"};
     for (int i = 0; i < 5; ++i) banner[i] = loadPicture(interfacePath(kBanners[i]));
 
-    static constexpr const char* kSounds[6] = {"launch.wav", "Erase.wav",   "Move.wav",
+    static constexpr const char* kSounds[6] = {"launch.wav",    "Erase.wav",   "Move.wav",
                                                "Explosion.wav", "Alert03.wav", "6813-33.wav"};
     const std::string se = "Material/Snd/SE/";
     for (int i = 0; i < 6; ++i) sounds[i].reset(kit::loadSound((se + kSounds[i]).c_str()));
     for (int n = 1; n <= 10; ++n)
-        sounds[SoundChain1 + n - 1].reset(kit::loadSound((se + "Rensa" + std::to_string(n) + ".wav").c_str()));
+        sounds[SoundChain1 + n - 1].reset(
+            kit::loadSound((se + "Rensa" + std::to_string(n) + ".wav").c_str()));
     for (const kit::OwnedSound& s : sounds) kit::setSoundPan(playerNo * 1000 - 1500, s.get());
 }
 
@@ -99,8 +102,8 @@ void FieldMedia::play(FieldSound sound) const { kit::playSound(sounds[sound].get
 bool FieldMedia::isPlaying(FieldSound sound) const { return kit::isSoundPlaying(sounds[sound].get()) == 1; }
 
 void FieldMedia::releaseInterface() {
-    for (Image* one : {&fieldBack, &fieldFrame, &nextBack, &nextFrame, &scoreBoard, &faceBack, &faceFrame, &chainText,
-                       &plusText})
+    for (Image* one : {&fieldBack, &fieldFrame, &nextBack, &nextFrame, &scoreBoard, &faceBack, &faceFrame,
+                       &chainText, &plusText})
         one->reset();
     freeAll(guideBar);
     freeAll(counter);

@@ -9,7 +9,12 @@ namespace field {
 
 // The field's sound effects, in loading order.
 enum FieldSound : int {
-    SoundLaunch, SoundErase, SoundMove, SoundExplosion, SoundAlert, SoundAttackArrives,
+    SoundLaunch,
+    SoundErase,
+    SoundMove,
+    SoundExplosion,
+    SoundAlert,
+    SoundAttackArrives,
     SoundChain1,  // SoundChain1 + n - 1 is the sound of chain step n, up to 10
     kFieldSoundCount = SoundChain1 + 10
 };
@@ -36,7 +41,7 @@ public:
     std::array<Image, 6> counter;  // S, M, L5, L10, L20, L50
     std::array<Image, 3> hpBar;    // G, Y, R
     Image chainText, plusText;
-    std::array<std::array<Image, 8>, 5> effect;  // by colour 1..5, eight cells each
+    std::array<std::array<Image, 8>, 5> effect;   // by colour 1..5, eight cells each
     std::array<std::array<Image, 10>, 5> digits;  // R, G, B, Y, W
     std::array<Image, 10> miniDigits;
     std::array<Image, 5> banner;  // TimeUp, GameOver, Win, Lose, Pause

@@ -20,12 +20,12 @@ namespace field {
 
 // Screens copy these from GameSettings: abilitiesOn, attackRate, blockPattern, mode, p1Wins.
 struct FieldRules {
-    bool abilitiesOn = true;  // character abilities, chain tables and star biases
-    int attackRate = 100;     // points per attack unit; values below 1 count as 1
-    int blockPattern = 0;     // block pictures 1..6, 0 = random; clamped to 0..6
+    bool abilitiesOn = true;        // character abilities, chain tables and star biases
+    int attackRate = 100;           // points per attack unit; values below 1 count as 1
+    int blockPattern = 0;           // block pictures 1..6, 0 = random; clamped to 0..6
     GameMode gameMode = MODE_NONE;  // two-field modes use the faster level schedule
-    int survivalWins = 0;     // in survival, wins above 0 keep the pictures already loaded
-    bool loadMedia = true;    // false: load no pictures or sounds at all (tools, benchmarks)
+    int survivalWins = 0;           // in survival, wins above 0 keep the pictures already loaded
+    bool loadMedia = true;          // false: load no pictures or sounds at all (tools, benchmarks)
 
     bool operator==(const FieldRules&) const = default;
 };

@@ -233,20 +233,14 @@ void PlayerField::phaseStep(bool riseAllowed) {
         case FieldPhase::Idle:
             if (riseAllowed) riseStep();
             break;
-        case FieldPhase::Erase:
-            eraseStep();
-            break;
-        case FieldPhase::EraseWait:
-            waitStep(FieldPhase::Settle);
-            break;
+        case FieldPhase::Erase: eraseStep(); break;
+        case FieldPhase::EraseWait: waitStep(FieldPhase::Settle); break;
         case FieldPhase::Settle:
             settleStep();
             fxClock = 0;
             stepPoints = 0;
             break;
-        case FieldPhase::SettleWait:
-            waitStep(FieldPhase::Erase);
-            break;
+        case FieldPhase::SettleWait: waitStep(FieldPhase::Erase); break;
     }
 }
 
@@ -338,9 +332,7 @@ void PlayerField::launcherStep() {
                 outcome = FieldOutcome::HpOut;
             }
             break;
-        case LaunchPhase::Flying:
-            flightStep();
-            break;
+        case LaunchPhase::Flying: flightStep(); break;
         case LaunchPhase::Landed:
             if (--launchWait <= 0) launchPhase = LaunchPhase::Advance;
             break;
@@ -551,12 +543,8 @@ void PlayerField::starEffect() {
     }
     if (!rules.abilitiesOn) return;
     switch (character) {
-        case kStarBonusCharacter:
-            addPoints(wipePoints);
-            break;
-        case kCounterAttackCharacter:
-            addPoints(2 * incoming / 3);
-            break;
+        case kStarBonusCharacter: addPoints(wipePoints); break;
+        case kCounterAttackCharacter: addPoints(2 * incoming / 3); break;
         case kSecondColourCharacter: {
             int x;
             do x = kit::randomUpTo(4) + 1;
@@ -575,8 +563,7 @@ void PlayerField::starEffect() {
         case kLastStandCharacter:
             if (hp <= 5000.0) addPoints(int(200 * (chain + 1) * powerFactor));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 constexpr const char* kEntries[12] = {
-    "ロゴ", "タイトル", "メニュー", "キャラ選択", "ストーリー", "１人プレイ",
-    "２人対戦", "結果画面", "ゲームオーバー", "遊び方", "エンディング", "EXIT",
+    "ロゴ",     "タイトル", "メニュー",       "キャラ選択", "ストーリー",   "１人プレイ",
+    "２人対戦", "結果画面", "ゲームオーバー", "遊び方",     "エンディング", "EXIT",
 };
 // Game modes by number, so that the play screens can be tried from here before the menu exists.
 constexpr const char* kModes[6] = {
@@ -32,9 +32,11 @@ bool C_Debug::update() {
     const bool down = input->held(ROW_DOWN, 1);
     // Entries 1..12; a fresh press wraps at the ends, a held one stops.
     if (up)
-        selection = 1 + ui::stepIndex(selection - 1, -1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat, ++p1UpHeld);
+        selection = 1 + ui::stepIndex(selection - 1, -1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat,
+                                      ++p1UpHeld);
     else if (down)
-        selection = 1 + ui::stepIndex(selection - 1, +1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat, ++p1DownHeld);
+        selection = 1 + ui::stepIndex(selection - 1, +1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat,
+                                      ++p1DownHeld);
     if (!up) p1UpHeld = 0;
     if (!down) p1DownHeld = 0;
     stepMode();

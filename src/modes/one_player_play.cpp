@@ -46,7 +46,6 @@ void C_1Player_Play::load() {
     publishFade(0);
 }
 
-
 bool C_1Player_Play::update() {
     publishFade(fadeLevel);
     switch (state()) {
@@ -55,17 +54,10 @@ bool C_1Player_Play::update() {
             round.updateStopped(state());
             round.raiseMaxChain();
             break;
-        case PLAY_RUNNING:
-            updatePlaying();
-            break;
-        case PLAY_PAUSED:
-            updatePaused();
-            break;
-        case PLAY_ENDED:
-            updateEnded();
-            break;
-        default:
-            return ui::fadeOut(fadeLevel);
+        case PLAY_RUNNING: updatePlaying(); break;
+        case PLAY_PAUSED: updatePaused(); break;
+        case PLAY_ENDED: updateEnded(); break;
+        default: return ui::fadeOut(fadeLevel);
     }
     return false;
 }
@@ -97,22 +89,16 @@ void C_1Player_Play::updatePaused() {
             screenState = PLAY_RUNNING;
             round.pauseMenu.cursor = 0;
             return;
-        case PauseInput::None:
-            return;
-        case PauseInput::Confirm:
-            break;
+        case PauseInput::None: return;
+        case PauseInput::Confirm: break;
     }
     switch (round.pauseMenu.cursor) {
         case PAUSE_CONTINUE:
             screenState = PLAY_RUNNING;
             playHeldSound(round.sounds.pause, 1);
             return;
-        case PAUSE_CHANGE_CHARACTER:
-            *sceneId = SCENE_CHARA_SELECT;
-            break;
-        case PAUSE_CHANGE_RULES:
-            *sceneId = SCENE_MENU;
-            break;
+        case PAUSE_CHANGE_CHARACTER: *sceneId = SCENE_CHARA_SELECT; break;
+        case PAUSE_CHANGE_RULES: *sceneId = SCENE_MENU; break;
         default:
             *sceneId = SCENE_MENU;
             resetRulesForMenu(80);

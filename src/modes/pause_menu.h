@@ -7,7 +7,12 @@
 
 struct InputState;
 
-enum PauseChoice : int { PAUSE_CONTINUE = 0, PAUSE_CHANGE_CHARACTER = 1, PAUSE_CHANGE_RULES = 2, PAUSE_QUIT = 3 };
+enum PauseChoice : int {
+    PAUSE_CONTINUE = 0,
+    PAUSE_CHANGE_CHARACTER = 1,
+    PAUSE_CHANGE_RULES = 2,
+    PAUSE_QUIT = 3
+};
 
 // What the pauser's buttons asked for in a frame.
 enum class PauseInput { None, Start, Confirm };

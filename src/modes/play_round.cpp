@@ -77,9 +77,13 @@ bool PlayRound::endConfirmed(const InputState& input) {
     return input.triggered(ROW_START, 1) || (pressedAnyA && countdown >= kConfirmDelay && settled);
 }
 
-int PlayRound::bestChain() const { return fieldCount == 1 ? field1.bestChain : std::max(field1.bestChain, field2.bestChain); }
+int PlayRound::bestChain() const {
+    return fieldCount == 1 ? field1.bestChain : std::max(field1.bestChain, field2.bestChain);
+}
 
-void PlayRound::raiseMaxChain() const { gameSettings.maxChain = std::max(gameSettings.maxChain, bestChain()); }
+void PlayRound::raiseMaxChain() const {
+    gameSettings.maxChain = std::max(gameSettings.maxChain, bestChain());
+}
 
 void PlayRound::drawStage() const {
     drawHeldImage(0, 0, background, 0);

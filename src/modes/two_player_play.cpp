@@ -78,7 +78,6 @@ void C_2Player_Play::load() {
     publishFade(0);
 }
 
-
 bool C_2Player_Play::update() {
     publishFade(fadeLevel);
     switch (state()) {
@@ -86,17 +85,10 @@ bool C_2Player_Play::update() {
             if (round.countdownFrame(fadeLevel)) screenState = PLAY_RUNNING;
             updateStopped();
             return false;
-        case PLAY_RUNNING:
-            updatePlaying();
-            return false;
-        case PLAY_PAUSED:
-            updatePaused();
-            return false;
-        case PLAY_ENDED:
-            updateEnded();
-            return false;
-        default:
-            return updateLeaving();
+        case PLAY_RUNNING: updatePlaying(); return false;
+        case PLAY_PAUSED: updatePaused(); return false;
+        case PLAY_ENDED: updateEnded(); return false;
+        default: return updateLeaving();
     }
 }
 
@@ -140,16 +132,14 @@ void C_2Player_Play::updatePaused() {
     const bool startPlaysSound = pauser == 1 || pads >= 2;
 
     switch (round.pauseMenu.update(*input, pauseMenuSource(pauser, pads, versus))) {
-        case PauseInput::None:
-            return;
+        case PauseInput::None: return;
         case PauseInput::Start:
             screenState = PLAY_RUNNING;
             pauser = 0;
             if (startResetsCursor) round.pauseMenu.cursor = 0;
             if (startPlaysSound) playHeldSound(round.sounds.pause, 1);
             return;
-        case PauseInput::Confirm:
-            break;
+        case PauseInput::Confirm: break;
     }
     if (round.pauseMenu.cursor == PAUSE_CONTINUE) {
         screenState = PLAY_RUNNING;
@@ -235,12 +225,14 @@ void C_2Player_Play::draw() {
         ui::drawShadowedText(kLabel2X, kLabelY, "2P", font);
     } else {
         const int level = gameSettings.p2ComLevel;
-        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite, level < 10 ? "COMLv.　%d" : "COMLv. %d", level);
+        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite, level < 10 ? "COMLv.　%d" : "COMLv. %d",
+                               level);
     }
 
     if (gameSettings.mode == MODE_SURVIVAL) {
         int roundNumber = gameSettings.p1Wins + gameSettings.p2Wins;
         if (state() != PLAY_LEAVING) roundNumber += 1;
-        ui::drawShadowedFormat(273, 440, font, ui::kWhite, roundNumber < 10 ? "ROUND　%d" : "ROUND %d", roundNumber);
+        ui::drawShadowedFormat(273, 440, font, ui::kWhite, roundNumber < 10 ? "ROUND　%d" : "ROUND %d",
+                               roundNumber);
     }
 }

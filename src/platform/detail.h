@@ -28,7 +28,7 @@ Settings& settings();
 
 // Drawing state applied to every draw call.
 struct DrawState {
-    int blendMode = 0;      // 0 opaque, 1 alpha with opacity `blendParam`
+    int blendMode = 0;  // 0 opaque, 1 alpha with opacity `blendParam`
     int blendParam = 255;
     Uint8 r = 255, g = 255, b = 255;  // brightness
 };
@@ -38,7 +38,7 @@ DrawState& drawState();
 SDL_Renderer* renderer();
 
 // ---- module lifecycles, called by the backend in this order on start-up (reverse on shutdown)
-bool filesInit();                 // archives are opened lazily; never fails
+bool filesInit();  // archives are opened lazily; never fails
 void renderInit(SDL_Renderer* r);
 void renderShutdown();            // frees every image handle
 bool textInit();                  // TTF_Init
@@ -50,8 +50,7 @@ void inputShutdown();
 
 // ---- render (render/)
 // Applies blend mode and brightness to a texture before a copy.
-void applyDrawState(SDL_Texture* texture, Uint8 colourR = 255, Uint8 colourG = 255,
-                    Uint8 colourB = 255);
+void applyDrawState(SDL_Texture* texture, Uint8 colourR = 255, Uint8 colourG = 255, Uint8 colourB = 255);
 int liveImageCount();
 
 // ---- text (text/)

@@ -27,8 +27,8 @@ void showMessageBox(const char* caption, const char* text) {
     } else if (settings().headless) {
         recordHeadlessMessageBox(caption, text);
     } else {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
-                                 text ? text : "", nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
+                                 nullptr);
     }
 }
 

@@ -63,8 +63,8 @@ void setBrightness(int r, int g, int b);
 int loadImage(const char* path, int kind = 0);
 // Cuts the picture into `count` cells of w x h, left to right then top to bottom, writing one
 // handle each into `out`. 0, or -1 (and every entry -1) on failure.
-int loadImageCells(const char* path, int count, int columns, int rows, int cellWidth,
-                   int cellHeight, int* out, int kind = 0);
+int loadImageCells(const char* path, int count, int columns, int rows, int cellWidth, int cellHeight,
+                   int* out, int kind = 0);
 // A handle showing the sub-rectangle (x, y, w, h) of `source`; shares its pixels.
 int deriveImage(int x, int y, int width, int height, int source);
 void deleteImage(int image, int logOutput = 0);
@@ -87,14 +87,13 @@ void deleteFont(int font);
 int drawText(int x, int y, const char* text, Colour colour, Colour edgeColour = 0);
 int drawTextFormatted(int x, int y, Colour colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-int drawTextWithFont(int x, int y, const char* text, Colour colour, int font,
-                     Colour edgeColour = 0, int vertical = 0);
+int drawTextWithFont(int x, int y, const char* text, Colour colour, int font, Colour edgeColour = 0,
+                     int vertical = 0);
 int drawTextFormattedWithFont(int x, int y, Colour colour, int font, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 // Width in pixels in the default font of the first `byteLength` bytes of `text`.
 int textWidth(const char* text, int byteLength, int vertical = 0);
-int textWidthFormattedWithFont(int font, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+int textWidthFormattedWithFont(int font, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Converts a single-byte Shift-JIS (code page 932) string to UTF-8; returns the UTF-8 length.
 int shiftJisToUtf8(const char* sjis, char* out, int outSize);
 
@@ -140,7 +139,7 @@ public:
     Owned& operator=(const Owned&) = delete;
     ~Owned() { reset(); }
 
-    int get() const { return handle_; }  // the handle, -1 when empty
+    int get() const { return handle_; }                       // the handle, -1 when empty
     explicit operator bool() const { return handle_ != -1; }  // a handle is held
     // Frees the held handle, then holds `handle`; resetting to the handle held keeps it.
     void reset(int handle = -1) {
@@ -172,8 +171,7 @@ int loadImageCells(const char* path, int columns, int rows, int cellWidth, int c
     static_assert(N > 0);
     for (OwnedImage& cell : out) cell.reset();
     std::array<int, N> handles;
-    const int result =
-        loadImageCells(path, int(N), columns, rows, cellWidth, cellHeight, handles.data());
+    const int result = loadImageCells(path, int(N), columns, rows, cellWidth, cellHeight, handles.data());
     for (std::size_t i = 0; i < N; ++i) out[i].reset(handles[i]);
     return result;
 }
@@ -194,10 +192,31 @@ constexpr bool repeatFires(int heldFrames, int threshold) {
 
 // Key codes the game names.
 enum KeyCode : int {
-    KEY_ESCAPE = 1, KEY_1 = 2, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9, KEY_0,
-    KEY_Q = 16, KEY_W = 17, KEY_RETURN = 28, KEY_A = 30, KEY_S = 31, KEY_D = 32,
-    KEY_Z = 44, KEY_X = 45, KEY_C = 46, KEY_SPACE = 57,
-    KEY_UP = 200, KEY_LEFT = 203, KEY_RIGHT = 205, KEY_DOWN = 208,
+    KEY_ESCAPE = 1,
+    KEY_1 = 2,
+    KEY_2,
+    KEY_3,
+    KEY_4,
+    KEY_5,
+    KEY_6,
+    KEY_7,
+    KEY_8,
+    KEY_9,
+    KEY_0,
+    KEY_Q = 16,
+    KEY_W = 17,
+    KEY_RETURN = 28,
+    KEY_A = 30,
+    KEY_S = 31,
+    KEY_D = 32,
+    KEY_Z = 44,
+    KEY_X = 45,
+    KEY_C = 46,
+    KEY_SPACE = 57,
+    KEY_UP = 200,
+    KEY_LEFT = 203,
+    KEY_RIGHT = 205,
+    KEY_DOWN = 208,
 };
 
 // ---- clock and random numbers ----------------------------------------------------------------

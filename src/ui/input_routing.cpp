@@ -19,16 +19,12 @@ bool keyDown(const InputState& input, int row, bool previous) {
 
 bool down(const InputState& input, ButtonSource source, int row, bool previous) {
     switch (source) {
-        case ButtonSource::Pad1Only:
-            return padBit(input, 1, COL_P1_PAD, row, previous);
-        case ButtonSource::Pad2Only:
-            return padBit(input, 2, COL_P2_PAD, row, previous);
-        case ButtonSource::KeysOnly:
-            return keyDown(input, row, previous);
+        case ButtonSource::Pad1Only: return padBit(input, 1, COL_P1_PAD, row, previous);
+        case ButtonSource::Pad2Only: return padBit(input, 2, COL_P2_PAD, row, previous);
+        case ButtonSource::KeysOnly: return keyDown(input, row, previous);
         case ButtonSource::Pad1OrKeys:
         case ButtonSource::None:
-        case ButtonSource::Com:
-            break;
+        case ButtonSource::Com: break;
     }
     return false;
 }
@@ -37,7 +33,8 @@ bool down(const InputState& input, ButtonSource source, int row, bool previous) 
 
 ButtonSource playerSource(int playerNo, int padCount, bool isCom, bool otherIsHuman) {
     if (isCom) return ButtonSource::Com;
-    if (playerNo == 1) return padCount == 1 && otherIsHuman ? ButtonSource::Pad1Only : ButtonSource::Pad1OrKeys;
+    if (playerNo == 1)
+        return padCount == 1 && otherIsHuman ? ButtonSource::Pad1Only : ButtonSource::Pad1OrKeys;
     if (padCount >= 2) return ButtonSource::Pad2Only;
     return padCount == 1 ? ButtonSource::KeysOnly : ButtonSource::None;
 }

@@ -39,9 +39,13 @@ void syncColumnSpace(PlayerField& f) {
 }
 
 TEST(ComWalk, OneColumnPerPeriod) {
-    struct Case { int level; double hp; int period; };
-    const Case cases[] = {{0, 10000.0, 25}, {0, 4999.0, 22}, {9, 10000.0, 6}, {9, 4000.0, 7},
-                          {15, 10000.0, 2}, {16, 10000.0, 1}};
+    struct Case {
+        int level;
+        double hp;
+        int period;
+    };
+    const Case cases[] = {{0, 10000.0, 25}, {0, 4999.0, 22},  {9, 10000.0, 6},
+                          {9, 4000.0, 7},   {15, 10000.0, 2}, {16, 10000.0, 1}};
     for (const Case& c : cases) {
         auto f = comField(c.level);
         f->hp = c.hp;
@@ -61,10 +65,14 @@ TEST(ComWalk, OneColumnPerPeriod) {
 }
 
 TEST(ComLaunch, DelayAndHoldOff) {
-    struct Case { int level; double hp; int launchClock; };
+    struct Case {
+        int level;
+        double hp;
+        int launchClock;
+    };
     // Ticks at multiples of the period from the launch delay on: two held over, the third fires.
-    const Case cases[] = {{0, 10000.0, 150}, {0, 4000.0, 154}, {9, 10000.0, 24}, {15, 10000.0, 6},
-                          {16, 10000.0, 4}};
+    const Case cases[] = {
+        {0, 10000.0, 150}, {0, 4000.0, 154}, {9, 10000.0, 24}, {15, 10000.0, 6}, {16, 10000.0, 4}};
     for (const Case& c : cases) {
         auto f = comField(c.level);
         f->hp = c.hp;
@@ -114,9 +122,12 @@ TEST(ComLaunch, AFullTargetColumnForcesANewPlan) {
 }
 
 TEST(ComBoost, ThresholdByComLevelAndSpeedLevel) {
-    struct Case { int comLevel, level, tallestTop; bool boosts; };
-    const Case cases[] = {{9, 1, 7, true},  {9, 1, 6, false},  {16, 1, 3, true}, {16, 1, 2, false},
-                          {0, 1, 10, true}, {0, 1, 9, false},  {0, 64, 12, true}, {0, 64, 11, false},
+    struct Case {
+        int comLevel, level, tallestTop;
+        bool boosts;
+    };
+    const Case cases[] = {{9, 1, 7, true},  {9, 1, 6, false}, {16, 1, 3, true},  {16, 1, 2, false},
+                          {0, 1, 10, true}, {0, 1, 9, false}, {0, 64, 12, true}, {0, 64, 11, false},
                           {15, 1, 4, true}, {15, 1, 3, false}};
     for (const Case& c : cases) {
         auto f = comField(c.comLevel);
@@ -126,7 +137,8 @@ TEST(ComBoost, ThresholdByComLevelAndSpeedLevel) {
         f->comClock = 500;  // no plan this frame
         f->riseAccum = 0.0;
         f->comThink();
-        EXPECT_EQ(f->riseAccum, c.boosts ? 199.0 : 0.0) << c.comLevel << " " << c.level << " " << c.tallestTop;
+        EXPECT_EQ(f->riseAccum, c.boosts ? 199.0 : 0.0)
+            << c.comLevel << " " << c.level << " " << c.tallestTop;
     }
     auto fast = comField(16);
     clearGrid(*fast);
@@ -153,7 +165,11 @@ TEST(ComChoose, TiesAreDrawnAmongTheBest) {
 }
 
 TEST(ComChoose, NoPreferenceAvoidsTheTallestStacks) {
-    struct Case { std::array<int, 7> scores; std::array<int, 7> tops; std::set<int> allowed; };
+    struct Case {
+        std::array<int, 7> scores;
+        std::array<int, 7> tops;
+        std::set<int> allowed;
+    };
     const Case cases[] = {
         {{0, 0, 0, 0, 0, 0, 0}, {9, 9, 5, 9, 9, 5, 9}, {0, 1, 3, 4, 6}},
         {{-255, -1, -255, -2, -255, -255, -255}, {9, 4, 9, 9, 9, 9, 9}, {0, 2, 3, 4, 5, 6}},
@@ -193,7 +209,12 @@ void evaluatorPosition(PlayerField& f) {
 }
 
 TEST(ComScore, EvaluatorsOnAKnownPosition) {
-    struct Case { int character; int comLevel; std::array<int, 7> scores; int target; };
+    struct Case {
+        int character;
+        int comLevel;
+        std::array<int, 7> scores;
+        int target;
+    };
     const Case cases[] = {
         {0, 9, {22, 21, 152, 121, 20, 0, 20}, 2},   // E1
         {6, 9, {50, 30, 180, 130, 10, 0, 10}, 2},   // E2

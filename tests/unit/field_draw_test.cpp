@@ -64,7 +64,9 @@ protected:
                 if (a[yy * kWidth + xx] != b[yy * kWidth + xx]) return false;
         return true;
     }
-    static void image(int x, int y, const kit::OwnedImage& picture) { kit::drawImage(x, y, picture.get(), 1); }
+    static void image(int x, int y, const kit::OwnedImage& picture) {
+        kit::drawImage(x, y, picture.get(), 1);
+    }
 
     void emptyGrid() {
         for (auto& c : field->cells) c.fill(0);

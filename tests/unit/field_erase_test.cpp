@@ -42,7 +42,11 @@ int eraseOnce(PlayerField& f) {
 const Cells kThreeInARow = {{0, 13}, {1, 13}, {2, 13}};
 
 TEST(FieldErase, PointsFormula) {
-    struct Case { int handicap, chainBefore, character; Cells blue, red; int points; };
+    struct Case {
+        int handicap, chainBefore, character;
+        Cells blue, red;
+        int points;
+    };
     const Case cases[] = {
         {0, 0, 0, kThreeInARow, {}, 180},
         {0, 0, 0, {{0, 13}, {1, 13}, {2, 13}, {3, 13}}, {}, 260},
@@ -51,10 +55,10 @@ TEST(FieldErase, PointsFormula) {
         {0, 18, 0, kThreeInARow, {}, 3420},
         {0, 19, 0, kThreeInARow, {}, 3600},
         {0, 25, 0, kThreeInARow, {}, 3600},
-        {1, 0, 0, kThreeInARow, {}, 198},   // 180 x 1.1 = 198.00000000000003
-        {-1, 0, 0, kThreeInARow, {}, 163},  // 180 / 1.1 = 163.6
+        {1, 0, 0, kThreeInARow, {}, 198},                          // 180 x 1.1 = 198.00000000000003
+        {-1, 0, 0, kThreeInARow, {}, 163},                         // 180 / 1.1 = 163.6
         {3, 0, 0, {{0, 13}, {1, 13}, {2, 13}, {3, 13}}, {}, 346},  // 260 x 1.331
-        {0, 13, 7, kThreeInARow, {}, 5655},  // character 7's 14th step: 1885
+        {0, 13, 7, kThreeInARow, {}, 5655},                        // character 7's 14th step: 1885
     };
     for (const Case& c : cases) {
         auto f = emptyField(c.character, c.handicap);
@@ -140,12 +144,18 @@ std::unique_ptr<PlayerField> starPosition(int character, bool abilities = true) 
 }
 
 TEST(FieldAbilities, StarBonusCounterAttackAndLastStand) {
-    struct Case { int character; bool abilities; int incoming; double hp; int points; };
+    struct Case {
+        int character;
+        bool abilities;
+        int incoming;
+        double hp;
+        int points;
+    };
     const Case cases[] = {
         {0, true, 0, 10000.0, 180},
         {1, true, 0, 10000.0, 180 + 1200 + 1200},  // the wiped star and the activation
         {1, false, 0, 10000.0, 180},
-        {2, true, 0, 10000.0, 150},                // nothing incoming: no bonus, a third of 0
+        {2, true, 0, 10000.0, 150},  // nothing incoming: no bonus, a third of 0
         {2, true, 900, 10000.0, 150 + 60 + 2 * (900 - 150 - 60) / 3},
         {2, false, 900, 10000.0, 180},
         {9, true, 0, 5000.0, 150 + 60 + 200},
@@ -188,7 +198,9 @@ TEST(FieldAbilities, RecolouringKeepsTheBlocksAndTheirStars) {
 }
 
 TEST(FieldWait, WaitLengthsFollowThePaceFactor) {
-    struct Case { int handicap, eraseWait, settleWait; };
+    struct Case {
+        int handicap, eraseWait, settleWait;
+    };
     const Case cases[] = {{0, 45, 15}, {2, 47, 16}, {-2, 42, 14}};
     for (const Case& c : cases) {
         auto f = emptyField(0, c.handicap);
@@ -238,11 +250,15 @@ TEST(FieldSettle, OneRowPerFrameAndOneGapPerColumn) {
 }
 
 TEST(FieldHp, GainPerEraseStep) {
-    struct Case { double hp; int chainBefore; double expected; };
+    struct Case {
+        double hp;
+        int chainBefore;
+        double expected;
+    };
     const Case cases[] = {
-        {10000.0, 0, 10110.0}, {19950.0, 0, 20000.0}, {19899.0, 0, 20000.0}, {19800.0, 24, 20000.0},
-        {15000.0, 24, 15300.0}, {19700.0, 24, 20000.0}, {19000.0, 19, 19300.0}, {19880.0, 19, 20000.0},
-        {19600.0, 24, 19900.0},
+        {10000.0, 0, 10110.0},  {19950.0, 0, 20000.0},  {19899.0, 0, 20000.0},
+        {19800.0, 24, 20000.0}, {15000.0, 24, 15300.0}, {19700.0, 24, 20000.0},
+        {19000.0, 19, 19300.0}, {19880.0, 19, 20000.0}, {19600.0, 24, 19900.0},
     };
     for (const Case& c : cases) {
         auto f = emptyField();
@@ -255,7 +271,10 @@ TEST(FieldHp, GainPerEraseStep) {
 }
 
 TEST(FieldHp, DrainPerLevelAndHandicap) {
-    struct Case { int level, handicap; double drain; };
+    struct Case {
+        int level, handicap;
+        double drain;
+    };
     const Case cases[] = {{1, 0, 20.0}, {10, 0, 23.6}, {100, 0, 59.6}, {1, 2, 20.0 / 1.21}};
     for (const Case& c : cases) {
         auto f = emptyField(0, c.handicap);

@@ -232,7 +232,10 @@ TEST(FieldAttack, PointsBeyondIncomingAreSent) {
 }
 
 TEST(FieldLevels, ScheduleByMode) {
-    struct Case { int mode; int frames[3]; };
+    struct Case {
+        int mode;
+        int frames[3];
+    };
     const Case cases[] = {{1, {360, 948, 1530}}, {2, {360, 948, 1530}}, {3, {360, 748, 1130}},
                           {4, {360, 748, 1130}}, {5, {360, 748, 1130}}, {0, {360, 948, 1530}}};
     for (const Case& c : cases) {
@@ -253,10 +256,12 @@ TEST(FieldLevels, ScheduleByMode) {
 }
 
 TEST(FieldLevels, LateLevelsAndRiseSpeed) {
-    struct Case { int mode, level, step; double speed; };
-    const Case cases[] = {{1, 99, 6, 50.0}, {1, 100, 100, 50.5}, {1, 150, 100, 75.5},
-                          {4, 49, 106, 25.0}, {4, 50, 50, 25.5}, {4, 508, 50, 254.5},
-                          {4, 509, 50, 255.0}, {4, 700, 50, 255.0}};
+    struct Case {
+        int mode, level, step;
+        double speed;
+    };
+    const Case cases[] = {{1, 99, 6, 50.0},  {1, 100, 100, 50.5}, {1, 150, 100, 75.5}, {4, 49, 106, 25.0},
+                          {4, 50, 50, 25.5}, {4, 508, 50, 254.5}, {4, 509, 50, 255.0}, {4, 700, 50, 255.0}};
     for (const Case& c : cases) {
         auto f = emptyField(c.mode);
         f->level = c.level - 1;

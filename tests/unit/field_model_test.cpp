@@ -65,13 +65,18 @@ TEST(FieldSetUp, SameSeedGivesSameFieldQueueAndCountdown) {
 }
 
 TEST(FieldSetUp, HandicapFactorsByRepeatedMultiplication) {
-    struct Case { int h; double power, pace; };
+    struct Case {
+        int h;
+        double power, pace;
+    };
     const Case cases[] = {
         {0, 1.0, 1.0},
         {2, 1.1 * 1.1, 1.03 * 1.03},
         {-2, 1.0 / (1.1 * 1.1), 1.0 / (1.08 * 1.08)},
-        {9, 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1, 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03},
-        {40, 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1, 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03},
+        {9, 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1,
+         1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03},
+        {40, 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1 * 1.1,
+         1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03 * 1.03},
     };
     for (const Case& c : cases) {
         auto f = setUpField(1, c.h);

@@ -103,18 +103,24 @@ std::string effectPath(std::string_view file) { return kGameDir + "/Material/Snd
 TEST(ForgeAudio, EveryGameSpellingOfASoundResolvesToAFile) {
     // The names as the screens spell them, both spellings of the title music included.
     const char* const kGamePaths[] = {
-        "Material/Snd/SE/launch.wav",       "Material/Snd/SE/Erase.wav",      "Material/Snd/SE/Move.wav",
-        "Material/Snd/SE/Explosion.wav",    "Material/Snd/SE/Alert03.wav",    "Material/Snd/SE/6813-33.wav",
-        "Material/Snd/SE/Rensa1.wav",       "Material/Snd/SE/Rensa2.wav",     "Material/Snd/SE/Rensa3.wav",
-        "Material/Snd/SE/Rensa4.wav",       "Material/Snd/SE/Rensa5.wav",     "Material/Snd/SE/Rensa6.wav",
-        "Material/Snd/SE/Rensa7.wav",       "Material/Snd/SE/Rensa8.wav",     "Material/Snd/SE/Rensa9.wav",
-        "Material/Snd/SE/Rensa10.wav",      "Material/Snd/SE/Count321.wav",   "Material/Snd/SE/Count0.wav",
-        "Material/Snd/SE/Pause.wav",        "Material/Snd/SE/TimeOver.wav",   "Material/Snd/SE/CharaSelect.wav",
-        "Material/Snd/SE/Decision.wav",     "Material/Snd/SE/logoSe.wav",     "Material/Snd/BGM/mainbgm_01.ogg",
-        "Material/Snd/BGM/mainbgm_02.ogg",  "Material/Snd/BGM/mainbgm_03.ogg", "Material/Snd/BGM/mainbgm_04.ogg",
-        "Material/Snd/BGM/mainbgm_05.ogg",  "Material/Snd/BGM/mainbgm_06.ogg", "Material/Snd/BGM/mainbgm_07.ogg",
-        "Material/Snd/BGM/mainbgm_12.ogg",  "Material/Snd/BGM/mainbgm_13.ogg", "Material/Snd/BGM/mainbgm_14.ogg",
-        "Material/Snd/BGM/MainBgm_14.ogg",  "Material/Snd/BGM/menubgm.ogg",   "Material/Snd/BGM/SelectBgm.ogg",
+        "Material/Snd/SE/launch.wav",      "Material/Snd/SE/Erase.wav",
+        "Material/Snd/SE/Move.wav",        "Material/Snd/SE/Explosion.wav",
+        "Material/Snd/SE/Alert03.wav",     "Material/Snd/SE/6813-33.wav",
+        "Material/Snd/SE/Rensa1.wav",      "Material/Snd/SE/Rensa2.wav",
+        "Material/Snd/SE/Rensa3.wav",      "Material/Snd/SE/Rensa4.wav",
+        "Material/Snd/SE/Rensa5.wav",      "Material/Snd/SE/Rensa6.wav",
+        "Material/Snd/SE/Rensa7.wav",      "Material/Snd/SE/Rensa8.wav",
+        "Material/Snd/SE/Rensa9.wav",      "Material/Snd/SE/Rensa10.wav",
+        "Material/Snd/SE/Count321.wav",    "Material/Snd/SE/Count0.wav",
+        "Material/Snd/SE/Pause.wav",       "Material/Snd/SE/TimeOver.wav",
+        "Material/Snd/SE/CharaSelect.wav", "Material/Snd/SE/Decision.wav",
+        "Material/Snd/SE/logoSe.wav",      "Material/Snd/BGM/mainbgm_01.ogg",
+        "Material/Snd/BGM/mainbgm_02.ogg", "Material/Snd/BGM/mainbgm_03.ogg",
+        "Material/Snd/BGM/mainbgm_04.ogg", "Material/Snd/BGM/mainbgm_05.ogg",
+        "Material/Snd/BGM/mainbgm_06.ogg", "Material/Snd/BGM/mainbgm_07.ogg",
+        "Material/Snd/BGM/mainbgm_12.ogg", "Material/Snd/BGM/mainbgm_13.ogg",
+        "Material/Snd/BGM/mainbgm_14.ogg", "Material/Snd/BGM/MainBgm_14.ogg",
+        "Material/Snd/BGM/menubgm.ogg",    "Material/Snd/BGM/SelectBgm.ogg",
     };
     for (const char* path : kGamePaths) EXPECT_FALSE(resolveGamePath(path).empty()) << path;
 }
@@ -182,7 +188,8 @@ std::vector<int> loopStartsOf(const fa::TrackPlan& plan) {
 float ordinaryChange(const Music& m, std::int64_t from, std::int64_t to, int c) {
     std::vector<float> steps;
     for (std::int64_t f = from + 1; f < to; ++f)
-        steps.push_back(std::fabs(m.pcm[std::size_t(f) * 2 + std::size_t(c)] - m.pcm[std::size_t(f - 1) * 2 + std::size_t(c)]));
+        steps.push_back(std::fabs(m.pcm[std::size_t(f) * 2 + std::size_t(c)] -
+                                  m.pcm[std::size_t(f - 1) * 2 + std::size_t(c)]));
     std::nth_element(steps.begin(), steps.begin() + long(steps.size() * 99 / 100), steps.end());
     return steps[steps.size() * 99 / 100];
 }
@@ -226,7 +233,8 @@ TEST_P(ForgedTrack, LoopsWithoutASeamAndTheIntroEndsAtTheLoopStart) {
         const std::int64_t loop = fa::loopFrame(plan.loopMs), n = 4096;
         double diff = 0.0, level = 0.0;
         for (std::int64_t i = 0; i < n * 2; ++i) {
-            const float a = m.pcm[std::size_t(loop * 2 - n * 2 + i)], b = m.pcm[std::size_t(end * 2 - n * 2 + i)];
+            const float a = m.pcm[std::size_t(loop * 2 - n * 2 + i)],
+                        b = m.pcm[std::size_t(end * 2 - n * 2 + i)];
             diff += double(a - b) * (a - b);
             level += double(b) * b;
         }
@@ -287,7 +295,8 @@ TEST(ForgeAudio, MakingTheSoundsAgainGivesTheSameBytes) {
     // The shortest track, composed and encoded again in this process.
     const fa::TrackPlan* shortest = &fa::kTracks[0];
     for (const fa::TrackPlan& t : fa::kTracks)
-        if (t.bodyBars * t.beatsPerBar < shortest->bodyBars * shortest->beatsPerBar && t.loopMs == 0) shortest = &t;
+        if (t.bodyBars * t.beatsPerBar < shortest->bodyBars * shortest->beatsPerBar && t.loopMs == 0)
+            shortest = &t;
     const std::vector<std::uint8_t> again = fa::encodeVorbis(fa::composeTrack(*shortest), shortest->seed);
     EXPECT_TRUE(again == readFile(musicPath(shortest->file))) << shortest->file;
 }

@@ -26,7 +26,8 @@ std::vector<unsigned char> readFile(const fs::path& path) {
 }
 
 std::uint32_t bigEndian(const std::vector<unsigned char>& b, size_t at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+           b[at + 3];
 }
 
 // Two forged picture trees shared by the tests (forging takes a few seconds).
@@ -113,7 +114,8 @@ TEST(PictureManifest, SheetsAndPlacedPicturesHaveTheLayoutTheScreensUse) {
     EXPECT_LE(359 + findPicture("CG/InterFace/NextBack.png")->width, 432);
     EXPECT_LE(35 + findPicture("CG/InterFace/NextBack.png")->height, 205);
     EXPECT_LE(205 + findPicture("CG/InterFace/FaceBack.png")->height, 333);
-    EXPECT_LE(5 + findPicture("CG/Character/CharaName01_S.png")->width, findPicture("CG/InterFace/FaceBack.png")->width);
+    EXPECT_LE(5 + findPicture("CG/Character/CharaName01_S.png")->width,
+              findPicture("CG/InterFace/FaceBack.png")->width);
     EXPECT_LE(215 + findPicture("CG/InterFace/HP_G.png")->width, 327);
 }
 

@@ -78,7 +78,7 @@ TEST_F(FrameLoop, LoadBeforeUpdateAndSwitchAtTheNextFrame) {
     EXPECT_EQ(calls, std::vector<std::string>{"1:load"});  // built by the constructor
     calls.clear();
     EXPECT_EQ(run(system, 3), LoopExit::WindowClosed);
-    const std::vector<std::string> expected = {"1:update", "1:draw", "1:update", "1:draw",
+    const std::vector<std::string> expected = {"1:update",  "1:draw", "1:update", "1:draw",
                                                "1:destroy", "7:load", "7:update", "7:draw"};
     EXPECT_EQ(calls, expected);
     EXPECT_NE(system.scene, nullptr);  // a closed window leaves the screen alone
@@ -89,7 +89,8 @@ TEST_F(FrameLoop, FadeStepIsAddedAndClamped) {
     struct Case {
         int brightness, step, expectBrightness, expectStep;
     };
-    for (const Case c : {Case{252, 5, 255, 0}, Case{3, -5, 0, 0}, Case{100, 5, 105, 5}, Case{300, 0, 255, 0}}) {
+    for (const Case c :
+         {Case{252, 5, 255, 0}, Case{3, -5, 0, 0}, Case{100, 5, 105, 5}, Case{300, 0, 255, 0}}) {
         Probe::plan = [c](Probe& p, int frame) {
             if (frame == 1) {
                 p.fade->brightness = c.brightness;
@@ -113,7 +114,7 @@ TEST_F(FrameLoop, SlowFrameIsNotDrawnButLogicRuns) {
     GameSystem system(SCENE_LOGO, probe);
     calls.clear();
     run(system, 4);
-    const std::vector<std::string> expected = {"1:update", "1:draw", "1:update", "1:draw",
+    const std::vector<std::string> expected = {"1:update", "1:draw",   "1:update", "1:draw",
                                                "1:update", "1:update", "1:draw"};
     EXPECT_EQ(calls, expected);
 }

@@ -30,13 +30,12 @@ TEST(Letterbox, WholeMultiplesWhenTheyFitOtherwiseAFractionalFit) {
         bool whole;
     };
     const Case cases[] = {
-        {640, 480, {0, 0, 640, 480}, true},
-        {1280, 960, {0, 0, 1280, 960}, true},
+        {640, 480, {0, 0, 640, 480}, true},       {1280, 960, {0, 0, 1280, 960}, true},
         {1920, 1080, {320, 60, 1280, 960}, true},  // 2x, black bars all round
-        {2560, 1440, {320, 0, 1920, 1440}, true},   // 3x
-        {1279, 959, {319, 239, 640, 480}, true},    // just under 2x stays at 1x
-        {320, 480, {0, 120, 320, 240}, false},      // narrower than 1x: fit the width
-        {600, 200, {167, 0, 266, 200}, false},      // lower than 1x: fit the height
+        {2560, 1440, {320, 0, 1920, 1440}, true},  // 3x
+        {1279, 959, {319, 239, 640, 480}, true},   // just under 2x stays at 1x
+        {320, 480, {0, 120, 320, 240}, false},     // narrower than 1x: fit the width
+        {600, 200, {167, 0, 266, 200}, false},     // lower than 1x: fit the height
     };
     for (const auto& c : cases) {
         bool whole = !c.whole;
@@ -66,9 +65,9 @@ TEST(FrameDeadlines, ExactSixtiethsFromTheFirstFrame) {
 
 TEST(FrameDeadlines, MoreThanThreeFramesBehindStartsAgainFromNow) {
     FrameDeadlines d(6000);
-    d.next(0);                      // deadline 100
-    EXPECT_EQ(d.next(450), 200u);   // 250 behind: still catching up
-    EXPECT_EQ(d.next(1000), 1000u); // 700 behind: resynchronised, no wait
+    d.next(0);                       // deadline 100
+    EXPECT_EQ(d.next(450), 200u);    // 250 behind: still catching up
+    EXPECT_EQ(d.next(1000), 1000u);  // 700 behind: resynchronised, no wait
     EXPECT_EQ(d.next(1000), 1100u);
     d.restart();
     EXPECT_EQ(d.next(5000), 5100u);
@@ -92,8 +91,8 @@ TEST(WindowBackend, OpensDrawsAndHoldsSixtyFramesPerSecond) {
         kit::drawBox(i, 0, i + 10, 10, 0x00FF00, 1);
         kit::flipScreen();
     }
-    const double seconds =
-        double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    const double seconds = double(SDL_GetPerformanceCounter() - start) /
+                           double(SDL_GetPerformanceFrequency());
     EXPECT_GE(seconds, 58.0 / 60.0);
     std::printf("60 frames in %.3f s\n", seconds);
 
@@ -110,8 +109,7 @@ TEST(WindowBackend, OpensDrawsAndHoldsSixtyFramesPerSecond) {
 }
 
 TEST(WindowBackend, WithoutADisplayStartUpFailsAndCanBeRetriedHeadless) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
-        GTEST_SKIP() << "a display exists";
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display exists";
     kit::detail::settings().headless = false;
     EXPECT_EQ(kit::initialiseKit(), -1);
     EXPECT_EQ(kit::detail::renderer(), nullptr);

@@ -69,8 +69,7 @@ protected:
 TEST_F(FilesTest, ResolvesPathsWithoutRegardToCase) {
     writeRaw("SaveData/HiScore.dat", bytesOf("scores"));
     writeRaw("Material/CG/Title/Back.png", bytesOf("png"));
-    for (const char* name : {"abC", "Abc", "abc", "aBC"})
-        writeRaw(fs::path("Dup") / name, bytesOf(name));
+    for (const char* name : {"abC", "Abc", "abc", "aBC"}) writeRaw(fs::path("Dup") / name, bytesOf(name));
     writeRaw("Mixed/savedata", bytesOf("a file, not the folder"));
     writeRaw("Mixed/SaveData/x", bytesOf("x"));
 
@@ -84,8 +83,8 @@ TEST_F(FilesTest, ResolvesPathsWithoutRegardToCase) {
         {"./SaveData/HiScore.dat", "SaveData/HiScore.dat"},
         {"./savedata//HISCORE.dat", "SaveData/HiScore.dat"},
         {"material/cg/TITLE/back.PNG", "Material/CG/Title/Back.png"},
-        {"Dup/abc", "Dup/abc"},  // exact spelling wins
-        {"Dup/ABc", "Dup/Abc"},  // else the first in sorted order
+        {"Dup/abc", "Dup/abc"},                    // exact spelling wins
+        {"Dup/ABc", "Dup/Abc"},                    // else the first in sorted order
         {"mixed/SAVEDATA/x", "Mixed/SaveData/x"},  // a file of the same name is not a folder
         {"SaveData/Missing.dat", ""},
         {"NoSuchFolder/HiScore.dat", ""},
@@ -247,16 +246,14 @@ std::vector<std::string> servedEntries() {
 TEST_F(FilesTest, DamagedArchivesServeOnlyIntactEntries) {
     const Bytes good = packMaterial(build_config::kArchiveKey);
     kit::detail::settings().useArchives = true;
-    const std::vector<std::string> all = {"CG/Back.png", "CG/Title/Logo.png", "Empty.txt",
-                                          "Se/Big.wav"};
+    const std::vector<std::string> all = {"CG/Back.png", "CG/Title/Logo.png", "Empty.txt", "Se/Big.wav"};
     ASSERT_EQ(servedEntries(), all);
 
     // One byte flipped in the data of the last entry: only that entry is missing.
     Bytes flipped = good;
     flipped[flipped.size() - 100] ^= 0x40;
     ASSERT_TRUE(kit::writeFileAtomic("Material.k32", flipped.data(), flipped.size()));
-    EXPECT_EQ(servedEntries(), (std::vector<std::string>{"CG/Back.png", "CG/Title/Logo.png",
-                                                          "Empty.txt"}));
+    EXPECT_EQ(servedEntries(), (std::vector<std::string>{"CG/Back.png", "CG/Title/Logo.png", "Empty.txt"}));
 
     // Cut short inside the last entry: the earlier ones are still there.
     ASSERT_TRUE(kit::writeFileAtomic("Material.k32", good.data(), good.size() - 1));
@@ -292,8 +289,8 @@ TEST_F(FilesTest, DamagedArchivesServeOnlyIntactEntries) {
 // reading it gives the files back.
 TEST_F(FilesTest, CommittedArchiveFixtureMatchesThePacker) {
     const fs::path fixtures = fs::path(RUNEPO_FIXTURES) / "k32";
-    ASSERT_TRUE(kit::detail::packArchive((fixtures / "tiny").string(), "again.k32",
-                                         build_config::kArchiveKey));
+    ASSERT_TRUE(
+        kit::detail::packArchive((fixtures / "tiny").string(), "again.k32", build_config::kArchiveKey));
     EXPECT_EQ(readRaw("again.k32"), readRaw(fixtures / "tiny.k32"));
 
     fs::copy_file(fixtures / "tiny.k32", "Tiny.k32");

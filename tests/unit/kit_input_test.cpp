@@ -40,15 +40,31 @@ TEST_F(InputTest, KeyEventsUseTheClassicScanCodeNumbers) {
         SDL_Scancode scancode;
         int code;
     } cases[] = {
-        {SDL_SCANCODE_ESCAPE, kit::KEY_ESCAPE}, {SDL_SCANCODE_1, 2},   {SDL_SCANCODE_0, 11},
-        {SDL_SCANCODE_Q, 16},   {SDL_SCANCODE_P, 25},      {SDL_SCANCODE_RETURN, 28},
-        {SDL_SCANCODE_A, 30},   {SDL_SCANCODE_L, 38},      {SDL_SCANCODE_Z, 44},
-        {SDL_SCANCODE_M, 50},   {SDL_SCANCODE_SPACE, 57},  {SDL_SCANCODE_F1, 59},
-        {SDL_SCANCODE_F12, 88}, {SDL_SCANCODE_KP_0, 82},   {SDL_SCANCODE_KP_ENTER, 156},
-        {SDL_SCANCODE_RCTRL, 157}, {SDL_SCANCODE_UP, 200}, {SDL_SCANCODE_LEFT, 203},
-        {SDL_SCANCODE_RIGHT, 205}, {SDL_SCANCODE_DOWN, 208}, {SDL_SCANCODE_DELETE, 211},
-        {SDL_SCANCODE_INTERNATIONAL1, 115}, {SDL_SCANCODE_INTERNATIONAL3, 125},
-        {SDL_SCANCODE_INTERNATIONAL4, 121}, {SDL_SCANCODE_INTERNATIONAL5, 123},
+        {SDL_SCANCODE_ESCAPE, kit::KEY_ESCAPE},
+        {SDL_SCANCODE_1, 2},
+        {SDL_SCANCODE_0, 11},
+        {SDL_SCANCODE_Q, 16},
+        {SDL_SCANCODE_P, 25},
+        {SDL_SCANCODE_RETURN, 28},
+        {SDL_SCANCODE_A, 30},
+        {SDL_SCANCODE_L, 38},
+        {SDL_SCANCODE_Z, 44},
+        {SDL_SCANCODE_M, 50},
+        {SDL_SCANCODE_SPACE, 57},
+        {SDL_SCANCODE_F1, 59},
+        {SDL_SCANCODE_F12, 88},
+        {SDL_SCANCODE_KP_0, 82},
+        {SDL_SCANCODE_KP_ENTER, 156},
+        {SDL_SCANCODE_RCTRL, 157},
+        {SDL_SCANCODE_UP, 200},
+        {SDL_SCANCODE_LEFT, 203},
+        {SDL_SCANCODE_RIGHT, 205},
+        {SDL_SCANCODE_DOWN, 208},
+        {SDL_SCANCODE_DELETE, 211},
+        {SDL_SCANCODE_INTERNATIONAL1, 115},
+        {SDL_SCANCODE_INTERNATIONAL3, 125},
+        {SDL_SCANCODE_INTERNATIONAL4, 121},
+        {SDL_SCANCODE_INTERNATIONAL5, 123},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
@@ -161,8 +177,8 @@ TEST(InputDevicesTest, ControllersAndJoysticksHotPlugInConnectionOrder) {
         GTEST_SKIP() << "real joysticks are connected";
     }
 
-    const int controllerIndex = attachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int controllerIndex = attachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(controllerIndex, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(controllerIndex));
     const int stickIndex = attachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 30, 1);
@@ -181,14 +197,19 @@ TEST(InputDevicesTest, ControllersAndJoysticksHotPlugInConnectionOrder) {
         int axis, value;
         int bits;
     } presses[] = {
-        {SDL_CONTROLLER_BUTTON_A, 0, 0, 128},     {SDL_CONTROLLER_BUTTON_B, 0, 0, 16},
-        {SDL_CONTROLLER_BUTTON_X, 0, 0, 32},      {SDL_CONTROLLER_BUTTON_Y, 0, 0, 64},
-        {SDL_CONTROLLER_BUTTON_START, 0, 0, 8192}, {SDL_CONTROLLER_BUTTON_BACK, 0, 0, 4096},
+        {SDL_CONTROLLER_BUTTON_A, 0, 0, 128},
+        {SDL_CONTROLLER_BUTTON_B, 0, 0, 16},
+        {SDL_CONTROLLER_BUTTON_X, 0, 0, 32},
+        {SDL_CONTROLLER_BUTTON_Y, 0, 0, 64},
+        {SDL_CONTROLLER_BUTTON_START, 0, 0, 8192},
+        {SDL_CONTROLLER_BUTTON_BACK, 0, 0, 4096},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0, 0, 256},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0, 0, 512},
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0, 0, 16384},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 0, 8},  {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, 0, 1},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 0, 2}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 0, 4},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 0, 8},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, 0, 1},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 0, 2},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 0, 4},
         {-1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 1024},
         {-1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000, 2048},
         {-1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -20000, 0},  // a quarter pulled
@@ -210,7 +231,8 @@ TEST(InputDevicesTest, ControllersAndJoysticksHotPlugInConnectionOrder) {
         if (p.button >= 0)
             SDL_JoystickSetVirtualButton(controller, p.button, 0);
         else
-            SDL_JoystickSetVirtualAxis(controller, p.axis, p.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT ? -32768 : 0);
+            SDL_JoystickSetVirtualAxis(controller, p.axis,
+                                       p.axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT ? -32768 : 0);
         pumpEvents();
         EXPECT_EQ(kit::joypadState(1), 0);
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "platform/render/images.h"
 #include "platform/kit.h"
+#include "platform/render/images.h"
 #include "support/temp_workdir.h"
 
 namespace {
@@ -40,9 +40,8 @@ void chunk(std::string& png, const char* type, const std::string& data) {
 }
 
 // A PNG of the given colour type and depth; `rows` are the raw scanlines without filter bytes.
-std::string makePng(int width, int height, int depth, int colourType,
-                    const std::vector<std::string>& rows, const std::string& palette = {},
-                    const std::string& trns = {}) {
+std::string makePng(int width, int height, int depth, int colourType, const std::vector<std::string>& rows,
+                    const std::string& palette = {}, const std::string& trns = {}) {
     std::string png = "\x89PNG\r\n\x1a\n";
     std::string ihdr;
     put32(ihdr, std::uint32_t(width));
@@ -79,9 +78,7 @@ std::string makePng(int width, int height, int depth, int colourType,
     return png;
 }
 
-std::string rgb(std::uint32_t c) {
-    return {char((c >> 16) & 0xFF), char((c >> 8) & 0xFF), char(c & 0xFF)};
-}
+std::string rgb(std::uint32_t c) { return {char((c >> 16) & 0xFF), char((c >> 8) & 0xFF), char(c & 0xFF)}; }
 std::string rgba(std::uint32_t c, int alpha) { return rgb(c) + char(alpha); }
 
 // A picture of w x h RGB pixels given as 0xRRGGBB, row by row.
@@ -130,8 +127,7 @@ protected:
 };
 
 TEST_P(KitRender, OpaqueImageIsCopiedExactly) {
-    const std::vector<std::uint32_t> pixels = {0x102030, 0xFFFFFF, 0x000001,
-                                               0xFF0000, 0x00FF00, 0x0000FF};
+    const std::vector<std::uint32_t> pixels = {0x102030, 0xFFFFFF, 0x000001, 0xFF0000, 0x00FF00, 0x0000FF};
     const int img = load("a.png", rgbPng(3, 2, pixels));
     ASSERT_GE(img, 0);
     int w = 0, h = 0;
@@ -142,8 +138,7 @@ TEST_P(KitRender, OpaqueImageIsCopiedExactly) {
     EXPECT_EQ(kit::drawImage(10, 20, img, 1), 0);
     kit::flipScreen();
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(at(10 + x, 20 + y), pixels[y * 3 + x]) << x << "," << y;
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(at(10 + x, 20 + y), pixels[y * 3 + x]) << x << "," << y;
     EXPECT_EQ(countNot(0), 6);
 }
 
@@ -316,7 +311,8 @@ TEST_P(KitRender, BadPicturesGiveNoHandleAndDrawNothing) {
         {"signature only", good.substr(0, 8)},
         {"header only", good.substr(0, 33)},
         {"truncated data", good.substr(0, good.size() - 20)},
-        {"bad crc", [&] {
+        {"bad crc",
+         [&] {
              std::string s = good;
              s[29] ^= 1;
              return s;
@@ -340,25 +336,27 @@ TEST_P(KitRender, EveryPngKindExpandsToTheSameColours) {
     };
     const std::string palette = rgb(0x123456) + rgb(0xABCDEF);
     const std::vector<Case> cases = {
-        {"palette 8-bit", makePng(2, 1, 8, 3, {std::string("\x01\x00", 2)}, palette),
-         {0xABCDEF, 0x123456}},
-        {"palette 1-bit", makePng(2, 1, 1, 3, {std::string("\x80", 1)}, palette),
-         {0xABCDEF, 0x123456}},
-        {"palette with tRNS", makePng(2, 1, 8, 3, {std::string("\x01\x00", 2)}, palette,
-                                      std::string("\xFF\x00", 2)),
+        {"palette 8-bit", makePng(2, 1, 8, 3, {std::string("\x01\x00", 2)}, palette), {0xABCDEF, 0x123456}},
+        {"palette 1-bit", makePng(2, 1, 1, 3, {std::string("\x80", 1)}, palette), {0xABCDEF, 0x123456}},
+        {"palette with tRNS",
+         makePng(2, 1, 8, 3, {std::string("\x01\x00", 2)}, palette, std::string("\xFF\x00", 2)),
          {0xFF0000, 0x123456}},
         {"grey 8-bit", makePng(2, 1, 8, 0, {"\x40\xFF"}), {0x404040, 0xFFFFFF}},
         {"grey 2-bit", makePng(2, 1, 2, 0, {std::string("\x70", 1)}), {0x555555, 0xFFFFFF}},
-        {"grey + alpha", makePng(2, 1, 8, 4, {std::string("\x40\xFF\x80\x00", 4)}),
-         {0x404040, 0xFF0000}},
-        {"rgb 16-bit", makePng(2, 1, 16, 2, {std::string("\x12\x99\x34\x99\x56\x99"
-                                                         "\xAB\x00\xCD\x00\xEF\x00", 12)}),
+        {"grey + alpha", makePng(2, 1, 8, 4, {std::string("\x40\xFF\x80\x00", 4)}), {0x404040, 0xFF0000}},
+        {"rgb 16-bit",
+         makePng(2, 1, 16, 2,
+                 {std::string("\x12\x99\x34\x99\x56\x99"
+                              "\xAB\x00\xCD\x00\xEF\x00",
+                              12)}),
          {0x123456, 0xABCDEF}},
-        {"rgba 16-bit", makePng(2, 1, 16, 6, {std::string("\x12\x00\x34\x00\x56\x00\xFF\xFF"
-                                                          "\xAB\x00\xCD\x00\xEF\x00\x00\x00", 16)}),
+        {"rgba 16-bit",
+         makePng(2, 1, 16, 6,
+                 {std::string("\x12\x00\x34\x00\x56\x00\xFF\xFF"
+                              "\xAB\x00\xCD\x00\xEF\x00\x00\x00",
+                              16)}),
          {0x123456, 0xFF0000}},
-        {"grey 16-bit", makePng(2, 1, 16, 0, {std::string("\x40\x11\xFF\xFF", 4)}),
-         {0x404040, 0xFFFFFF}},
+        {"grey 16-bit", makePng(2, 1, 16, 0, {std::string("\x40\x11\xFF\xFF", 4)}), {0x404040, 0xFFFFFF}},
     };
     for (const auto& c : cases) {
         const int img = load("k.png", c.png);
@@ -522,8 +520,8 @@ protected:
         for (std::size_t i = 0; i < direct_.size(); ++i)
             if (direct_[i] != rendered[i]) {
                 char text[96];
-                std::snprintf(text, sizeof text, "(%zu, %zu): direct %06X, renderer %06X", i % 640,
-                              i / 640, direct_[i] & 0xFFFFFFu, rendered[i] & 0xFFFFFFu);
+                std::snprintf(text, sizeof text, "(%zu, %zu): direct %06X, renderer %06X", i % 640, i / 640,
+                              direct_[i] & 0xFFFFFFu, rendered[i] & 0xFFFFFFu);
                 return text;
             }
         return direct_.size() == rendered.size() ? "" : "frame sizes differ";
@@ -601,9 +599,18 @@ TEST_F(KitRenderPaths, ClippedCellsAndDerivedImagesKeepTheirOrderWithBoxes) {
     const int whole = kit::loadImage("sheet.png");
     ASSERT_GE(part, 0);
     ASSERT_GE(whole, 0);
-    const int places[][2] = {{-7, -5}, {630, 470}, {-15, 200}, {300, -12}, {625, 100},
-                             {100, 472}, {-100, -100}, {700, 500}, {-40, 0}, {640, 0},
-                             {-2000000000, 2000000000}, {300, 200}};
+    const int places[][2] = {{-7, -5},
+                             {630, 470},
+                             {-15, 200},
+                             {300, -12},
+                             {625, 100},
+                             {100, 472},
+                             {-100, -100},
+                             {700, 500},
+                             {-40, 0},
+                             {640, 0},
+                             {-2000000000, 2000000000},
+                             {300, 200}};
     for (const int transparent : {1, 0}) {
         const std::string difference = firstDifference([&] {
             kit::drawBox(0, 0, 640, 480, 0x336699, 1);

@@ -88,7 +88,8 @@ std::string oggFile(int channels, int rate, const std::vector<float>& samples) {
         const std::size_t n = std::min<std::size_t>(1024, frames - pos);
         float** buffer = vorbis_analysis_buffer(&dsp, int(n));
         for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) buffer[c][i] = samples[(pos + i) * std::size_t(channels) + std::size_t(c)];
+            for (int c = 0; c < channels; ++c)
+                buffer[c][i] = samples[(pos + i) * std::size_t(channels) + std::size_t(c)];
         vorbis_analysis_wrote(&dsp, int(n));
         drain();
     }
@@ -108,7 +109,8 @@ std::vector<float> chirp(int channels, int rate, int frames) {
     std::vector<float> s;
     for (int i = 0; i < frames; ++i) {
         const double t = double(i) / rate;
-        for (int c = 0; c < channels; ++c) s.push_back(float(0.4 * std::sin(2 * M_PI * (200 + 400 * t + 50 * c) * t)));
+        for (int c = 0; c < channels; ++c)
+            s.push_back(float(0.4 * std::sin(2 * M_PI * (200 + 400 * t + 50 * c) * t)));
     }
     return s;
 }
@@ -220,9 +222,9 @@ TEST_F(SoundTest, PanAttenuatesTheOppositeChannelByHundredthsOfADecibel) {
         int pan;
         float left, right;
     };
-    for (const Case c : {Case{0, 0.5f, 0.5f}, Case{10000, 0.0f, 0.5f}, Case{-10000, 0.5f, 0.0f},
-                         Case{20000, 0.0f, 0.5f}, Case{-20000, 0.5f, 0.0f},
-                         Case{600, 0.5f * 0.501187f, 0.5f}, Case{-2000, 0.5f, 0.05f}}) {
+    for (const Case c :
+         {Case{0, 0.5f, 0.5f}, Case{10000, 0.0f, 0.5f}, Case{-10000, 0.5f, 0.0f}, Case{20000, 0.0f, 0.5f},
+          Case{-20000, 0.5f, 0.0f}, Case{600, 0.5f * 0.501187f, 0.5f}, Case{-2000, 0.5f, 0.05f}}) {
         SCOPED_TRACE(c.pan);
         const int sound = kit::loadSound("dc.wav");
         ASSERT_EQ(kit::playSound(sound, 3), 0);
@@ -348,8 +350,8 @@ TEST_F(SoundTest, DataModeAboveThreeIsRefusedAndLeavesTheModeAlone) {
         int mode, result, after;
     };
     ASSERT_EQ(kit::setSoundDataMode(2), 0);
-    for (const Case c : {Case{4, -1, 2}, Case{3, 0, 3}, Case{99, -1, 3}, Case{1, 0, 0}, Case{2, 0, 2},
-                         Case{-5, 0, 0}}) {
+    for (const Case c :
+         {Case{4, -1, 2}, Case{3, 0, 3}, Case{99, -1, 3}, Case{1, 0, 0}, Case{2, 0, 2}, Case{-5, 0, 0}}) {
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(kit::setSoundDataMode(c.mode), c.result);
         EXPECT_EQ(kit::detail::soundDataMode(), c.after);
@@ -452,17 +454,18 @@ TEST_F(SoundTest, UnusualWavLayoutsAreTolerated) {
         int frames;
     };
     const Case cases[] = {
-        {"extra chunks", riff(chunk("LIST", "INFOabcd") + fmt + chunk("fact", "1234") + chunk("data", data)), 1000},
+        {"extra chunks", riff(chunk("LIST", "INFOabcd") + fmt + chunk("fact", "1234") + chunk("data", data)),
+         1000},
         {"odd chunk padded", riff(fmt + chunk("junk", "abc") + chunk("data", data)), 1000},
         {"odd chunk unpadded", riff(fmt + chunk("junk", "abc", false) + chunk("data", data)), 1000},
         {"data after odd data", riff(fmt + chunk("data", data + "x")), 1000},
         {"data size past the end", riff(fmt) + "data" + le32(1u << 30) + data, 1000},
         {"half frame at the end", riff(fmt) + "data" + le32(1u << 30) + data + "x", 1000},
         {"wrong riff size", "RIFF" + le32(7) + "WAVE" + fmt + chunk("data", data), 1000},
-        {"extensible", riff(chunk("fmt ", le16(0xFFFE) + le16(1) + le32(kRate) + le32(kRate * 2) + le16(2) +
-                                              le16(16) + le16(22) + le16(16) + le32(4) + le16(1) +
-                                              std::string(14, '\0')) +
-                            chunk("data", data)),
+        {"extensible",
+         riff(chunk("fmt ", le16(0xFFFE) + le16(1) + le32(kRate) + le32(kRate * 2) + le16(2) + le16(16) +
+                                le16(22) + le16(16) + le32(4) + le16(1) + std::string(14, '\0')) +
+              chunk("data", data)),
          1000},
     };
     for (const Case& c : cases) {

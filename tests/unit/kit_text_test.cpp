@@ -54,13 +54,10 @@ TEST(ShiftJis, ConvertsSingleByteNames) {
         std::string sjis, utf8;
     };
     const Case cases[] = {
-        {"\xB1\xB2\xB3", "ｱｲｳ"},
-        {"ABC 12", "ABC 12"},
-        {"\xDE\xDF\xA1\xA5", "ﾞﾟ｡･"},
-        {"A\x5C\xB6", "A\\ｶ"},
-        {"\x80Z", "?Z"},     // no character
-        {"Z\x81", "Z?"},     // a double-byte lead with nothing after it
-        {"\x82\xA0", "あ"},  // a double-byte character still converts
+        {"\xB1\xB2\xB3", "ｱｲｳ"}, {"ABC 12", "ABC 12"}, {"\xDE\xDF\xA1\xA5", "ﾞﾟ｡･"},
+        {"A\x5C\xB6", "A\\ｶ"},   {"\x80Z", "?Z"},  // no character
+        {"Z\x81", "Z?"},                           // a double-byte lead with nothing after it
+        {"\x82\xA0", "あ"},                        // a double-byte character still converts
     };
     for (const Case& c : cases) {
         char out[64];
@@ -116,7 +113,7 @@ TEST(TextCache, EvictsTheLeastRecentlyUsedString) {
     };
     for (int i = 0; i < TextCache::kCapacity; ++i) add(1, key(i));
     EXPECT_EQ(cache.size(), TextCache::kCapacity);
-    EXPECT_TRUE(has(1, key(0)));  // now the newest; s1 is the oldest
+    EXPECT_TRUE(has(1, key(0)));   // now the newest; s1 is the oldest
     EXPECT_FALSE(has(2, key(0)));  // the font is part of the key
     add(1, "new");
     EXPECT_EQ(cache.size(), TextCache::kCapacity);
@@ -170,8 +167,8 @@ protected:
         return frame[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFF;
     }
     // Lit pixels inside and outside the box [x0, x1) x [y0, y1).
-    static std::pair<int, int> litInsideOutside(const std::vector<std::uint32_t>& frame, int x0,
-                                                int y0, int x1, int y1) {
+    static std::pair<int, int> litInsideOutside(const std::vector<std::uint32_t>& frame, int x0, int y0,
+                                                int x1, int y1) {
         int inside = 0, outside = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
@@ -236,8 +233,7 @@ TEST_F(KitText, DrawnTextLandsInsideItsBox) {
         int width = kit::textWidthFormattedWithFont(font, "%s", c.text);
         clear();
         EXPECT_EQ(kit::drawTextWithFont(c.x, c.y, c.text, kit::makeColor(255, 255, 255), font), 0);
-        auto [inside, outside] =
-            litInsideOutside(present(), c.x, c.y, c.x + width, c.y + c.size + 1);
+        auto [inside, outside] = litInsideOutside(present(), c.x, c.y, c.x + width, c.y + c.size + 1);
         EXPECT_GT(inside, c.size) << c.text;
         EXPECT_EQ(outside, 0) << c.text;
         kit::deleteFont(font);
@@ -281,14 +277,20 @@ TEST_F(KitText, ShiftJisNameDrawsLikeItsUtf8) {
     EXPECT_STREQ(utf8, "ｱｲｳ");
 
     clear();
-    kit::drawText(50, 60, "\xB1\xB2\xB3" "AB", kit::makeColor(255, 255, 255));
+    kit::drawText(50, 60,
+                  "\xB1\xB2\xB3"
+                  "AB",
+                  kit::makeColor(255, 255, 255));
     std::vector<std::uint32_t> fromShiftJis = present();
     clear();
     kit::drawText(50, 60, "ｱｲｳAB", kit::makeColor(255, 255, 255));
     const std::vector<std::uint32_t>& fromUtf8 = present();
     EXPECT_EQ(fromShiftJis, fromUtf8);
     EXPECT_GT(litInsideOutside(fromUtf8, 0, 0, kWidth, kHeight).first, 20);
-    EXPECT_EQ(kit::textWidth("\xB1\xB2\xB3" "AB", 5), kit::textWidth("ｱｲｳAB", 11));
+    EXPECT_EQ(kit::textWidth("\xB1\xB2\xB3"
+                             "AB",
+                             5),
+              kit::textWidth("ｱｲｳAB", 11));
 }
 
 TEST_F(KitText, InvalidOrDeletedFontDrawsNothing) {
@@ -311,9 +313,7 @@ TEST_F(KitText, InvalidOrDeletedFontDrawsNothing) {
     // The freed handle is handed out again.
     EXPECT_EQ(kit::createFont(kFace, 16, 7, 0), font);
     EXPECT_EQ(kit::detail::liveFontCount(), 1);
-    {
-        kit::OwnedFont owned(font);
-    }
+    { kit::OwnedFont owned(font); }
     EXPECT_EQ(kit::detail::liveFontCount(), 0);
 }
 

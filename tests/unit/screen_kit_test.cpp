@@ -55,8 +55,10 @@ TEST(CursorList, MovesWrapsOnlyOnAFreshPressAndStopsWhenHeld) {
             const int before = list.cursor;
             const bool moved = c.down ? list.down(held) : list.up(held);
             EXPECT_EQ(moved, list.cursor != before);
-            if (ui::repeatFires(held, ui::kQuickRepeat)) seen.push_back(list.cursor);
-            else EXPECT_EQ(list.cursor, before);
+            if (ui::repeatFires(held, ui::kQuickRepeat))
+                seen.push_back(list.cursor);
+            else
+                EXPECT_EQ(list.cursor, before);
         }
         EXPECT_EQ(seen, c.cursorAfterEachMove);
     }

@@ -26,8 +26,10 @@ std::string le32(std::uint32_t v) {
 }
 
 std::string monoWav16(std::uint32_t rate, std::size_t sampleBytes) {
-    std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(rate) + le32(rate * 2) + std::string("\x02\x00\x10\x00", 4);
-    std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(std::uint32_t(sampleBytes)) + std::string(sampleBytes, '\0');
+    std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(rate) + le32(rate * 2) +
+                      std::string("\x02\x00\x10\x00", 4);
+    std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(std::uint32_t(sampleBytes)) +
+                       std::string(sampleBytes, '\0');
     return "RIFF" + le32(std::uint32_t(body.size())) + body;
 }
 
@@ -57,12 +59,14 @@ TEST(SoundRateRegression, WavRatesBelowAThousandHertzAreRefused) {
     const struct {
         std::uint32_t rate;
         bool loads;
-    } cases[] = {{0, false}, {1, false}, {999, false}, {1000, true}, {8000, true}, {1000000, true}, {1000001, false}};
+    } cases[] = {{0, false},   {1, false},      {999, false},    {1000, true},
+                 {8000, true}, {1000000, true}, {1000001, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         const std::string wav = monoWav16(c.rate, 8000);
         kit::detail::WavPcm pcm;
-        EXPECT_EQ(kit::detail::parseWav(reinterpret_cast<const unsigned char*>(wav.data()), wav.size(), pcm), c.loads);
+        EXPECT_EQ(kit::detail::parseWav(reinterpret_cast<const unsigned char*>(wav.data()), wav.size(), pcm),
+                  c.loads);
         dir.write("s.wav", wav);
         kit::detail::SoundSource source;
         EXPECT_EQ(kit::detail::loadSoundSource("s.wav", 0, 44100, source), c.loads);
@@ -79,7 +83,8 @@ TEST(SoundRateRegression, OggRatesBelowAThousandHertzAreRefused) {
         dir.write("s.ogg", std::string(bytes->begin(), bytes->end()));
         for (int mode : {0, 2, 3}) {
             kit::detail::SoundSource source;
-            EXPECT_EQ(kit::detail::loadSoundSource("s.ogg", mode, 44100, source), rate >= 1000) << "mode " << mode;
+            EXPECT_EQ(kit::detail::loadSoundSource("s.ogg", mode, 44100, source), rate >= 1000)
+                << "mode " << mode;
         }
     }
 }

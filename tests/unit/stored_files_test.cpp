@@ -65,9 +65,36 @@ TEST_F(StoredFiles, InsertResultRanksByTwoKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hiScoreTable = HiScoreTable{};
-        setList(0, {{900, 10}, {800, 10}, {700, 10}, {600, 10}, {500, 50}, {400, 10}, {300, 10}, {200, 10}, {100, 10}, {50, 10}});
-        setList(1, {{900, 1}, {800, 1}, {700, 1}, {600, 1}, {500, 2}, {400, 1}, {300, 1}, {200, 1}, {100, 1}, {50, 1}});
-        setList(2, {{4, 100}, {2, 9900}, {2, 500}, {2, 400}, {1, 100}, {1, 50}, {0, 900}, {0, 800}, {0, 10}, {0, 5}});
+        setList(0, {{900, 10},
+                    {800, 10},
+                    {700, 10},
+                    {600, 10},
+                    {500, 50},
+                    {400, 10},
+                    {300, 10},
+                    {200, 10},
+                    {100, 10},
+                    {50, 10}});
+        setList(1, {{900, 1},
+                    {800, 1},
+                    {700, 1},
+                    {600, 1},
+                    {500, 2},
+                    {400, 1},
+                    {300, 1},
+                    {200, 1},
+                    {100, 1},
+                    {50, 1}});
+        setList(2, {{4, 100},
+                    {2, 9900},
+                    {2, 500},
+                    {2, 400},
+                    {1, 100},
+                    {1, 50},
+                    {0, 900},
+                    {0, 800},
+                    {0, 10},
+                    {0, 5}});
         gameSettings.mode = c.mode;
         gameSettings.resultScore = c.score;
         gameSettings.resultFrames = c.second;
@@ -190,7 +217,8 @@ TEST_F(StoredFiles, OptionCheckValue) {
         SCOPED_TRACE(c.text);
         gameSettings = GameSettings{};
         std::string text = c.text;
-        if (auto at = text.find("CHECK16"); at != std::string::npos) text.replace(at, 7, std::to_string(16 ^ kOptionCheckMask));
+        if (auto at = text.find("CHECK16"); at != std::string::npos)
+            text.replace(at, 7, std::to_string(16 ^ kOptionCheckMask));
         if (auto at = text.find("CHECK"); at != std::string::npos) text.replace(at, 5, std::to_string(good));
         dir.write("SaveData/OptionData.dat", text);
         loadOptions();

@@ -32,10 +32,11 @@ struct Tally {
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: runepo-comsim --levels A B --rounds N [--characters C1 C2] [--seed S] [--json]\n"
-                 "                     [--abilities on|off]\n"
-                 "       runepo-comsim --matrix [--matrix-levels L1,L2,...] --rounds N [--seed S] [--json]\n");
+    std::fprintf(
+        stderr,
+        "usage: runepo-comsim --levels A B --rounds N [--characters C1 C2] [--seed S] [--json]\n"
+        "                     [--abilities on|off]\n"
+        "       runepo-comsim --matrix [--matrix-levels L1,L2,...] --rounds N [--seed S] [--json]\n");
 }
 
 bool parseInt(const char* text, int& out) {
@@ -108,9 +109,12 @@ Tally play(const Options& o, int levelA, int levelB, unsigned seed) {
         const int result = over ? match.finishRound() : 0;
         t.frames += match.playFrame;
         ++t.rounds;
-        if (result == 0) ++t.draws;
-        else if ((result == 1) != swap) ++t.winsA;
-        else ++t.winsB;
+        if (result == 0)
+            ++t.draws;
+        else if ((result == 1) != swap)
+            ++t.winsA;
+        else
+            ++t.winsB;
     }
     return t;
 }
@@ -166,8 +170,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < n; ++i) {
         std::printf("%6d", o.matrixLevels[i]);
         for (std::size_t j = 0; j < n; ++j) {
-            if (i == j) std::printf(" %6s", "-");
-            else std::printf(" %5.1f%%", 100.0 * rate[i][j]);
+            if (i == j)
+                std::printf(" %6s", "-");
+            else
+                std::printf(" %5.1f%%", 100.0 * rate[i][j]);
         }
         std::printf("\n");
     }
@@ -177,8 +183,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < n; ++i) {
         std::printf("%6d", o.matrixLevels[i]);
         for (std::size_t j = 0; j < n; ++j) {
-            if (i == j) std::printf(" %6s", "-");
-            else std::printf(" %6.0f", length[i][j]);
+            if (i == j)
+                std::printf(" %6s", "-");
+            else
+                std::printf(" %6.0f", length[i][j]);
         }
         std::printf("\n");
     }

@@ -12,6 +12,8 @@ struct NamedKey {
     const char* name;
     int code;
 };
+// Names a script may use for keys, laid out by hand.
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
     {"Z", kit::KEY_Z},           {"X", kit::KEY_X},         {"C", kit::KEY_C},
     {"A", kit::KEY_A},           {"S", kit::KEY_S},         {"D", kit::KEY_D},
@@ -21,6 +23,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"1", kit::KEY_1}, {"2", kit::KEY_2}, {"3", kit::KEY_3}, {"4", kit::KEY_4}, {"5", kit::KEY_5},
     {"6", kit::KEY_6}, {"7", kit::KEY_7}, {"8", kit::KEY_8}, {"9", kit::KEY_9}, {"0", kit::KEY_0},
 };
+// clang-format on
 
 bool toInt(const std::string& s, int& out) {
     if (s.empty() || s.size() > 9) return false;

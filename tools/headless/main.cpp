@@ -35,12 +35,13 @@ struct Options {
 };
 
 [[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "runepo-headless: %s\n"
-                 "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
-                 "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
-                 "                       [--clock-start MS] [--report FILE.json]\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "runepo-headless: %s\n"
+        "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
+        "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
+        "                       [--clock-start MS] [--report FILE.json]\n",
+        why.c_str());
     std::exit(2);
 }
 
@@ -91,29 +92,43 @@ Options parseOptions(int argc, char** argv) {
             ++i;
             return v;
         };
-        if (a == "--workdir") o.workdir = next();
-        else if (a == "--frames") { o.frames = intArgument(a, v); ++i; }
-        else if (a == "--input") o.inputFile = next();
+        if (a == "--workdir")
+            o.workdir = next();
+        else if (a == "--frames") {
+            o.frames = intArgument(a, v);
+            ++i;
+        } else if (a == "--input")
+            o.inputFile = next();
         else if (a == "--shot") {
             const std::string s = next();
             const auto eq = s.find('=');
             int frame = 0;
-            if (eq == std::string::npos || !parseInt(s.substr(0, eq), frame) || frame < 1 || eq + 1 == s.size())
+            if (eq == std::string::npos || !parseInt(s.substr(0, eq), frame) || frame < 1 ||
+                eq + 1 == s.size())
                 usage("--shot needs FRAME=FILE.png");
             o.shots[frame].push_back(absolute(s.substr(eq + 1)));
         } else if (a == "--set") {
             const std::string s = next();
             const auto eq = s.find('=');
             int value = 0;
-            if (eq == std::string::npos || !parseInt(s.substr(eq + 1), value)) usage("--set needs FIELD=VALUE");
+            if (eq == std::string::npos || !parseInt(s.substr(eq + 1), value))
+                usage("--set needs FIELD=VALUE");
             const std::string field = s.substr(0, eq);
             if (!findGameSettingsField(field.c_str())) usage("no settings field named " + field);
             o.sets.emplace_back(field, value);
-        } else if (a == "--start-scene") { o.startScene = intArgument(a, v); ++i; }
-        else if (a == "--joypads") { o.joypads = intArgument(a, v); ++i; }
-        else if (a == "--clock-start") { o.clockStart = intArgument(a, v); ++i; }
-        else if (a == "--report") o.reportFile = next();
-        else usage("unknown argument " + a);
+        } else if (a == "--start-scene") {
+            o.startScene = intArgument(a, v);
+            ++i;
+        } else if (a == "--joypads") {
+            o.joypads = intArgument(a, v);
+            ++i;
+        } else if (a == "--clock-start") {
+            o.clockStart = intArgument(a, v);
+            ++i;
+        } else if (a == "--report")
+            o.reportFile = next();
+        else
+            usage("unknown argument " + a);
     }
     if (o.workdir.empty()) usage("--workdir is required");
     if (o.frames < 0) usage("--frames must not be negative");
@@ -228,15 +243,19 @@ int main(int argc, char** argv) {
     EntryHooks hooks;
     hooks.firstScene = SceneId(o.startScene);
     hooks.afterSettingsLoaded = [&] {
-        for (const auto& [field, value] : o.sets) findGameSettingsField(field.c_str())->set(gameSettings, value);
+        for (const auto& [field, value] : o.sets)
+            findGameSettingsField(field.c_str())->set(gameSettings, value);
     };
     hooks.beforeShutdown = [&](const GameSystem& system, LoopExit how) {
         const int begun = kit::headless::frameNumber();
         const char* kind = "close";
         int frames = begun - 1;
-        if (how == LoopExit::ExitKey) kind = "escape", frames = begun;
-        else if (how == LoopExit::SceneExit) kind = "scene12", frames = begun;
-        else if (framesDone && !closedByScript) kind = "frames";
+        if (how == LoopExit::ExitKey)
+            kind = "escape", frames = begun;
+        else if (how == LoopExit::SceneExit)
+            kind = "scene12", frames = begun;
+        else if (framesDone && !closedByScript)
+            kind = "frames";
         json = report(frames, kind, system.sceneId);
     };
     if (runGame(hooks) != 0) {

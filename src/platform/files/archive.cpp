@@ -121,8 +121,7 @@ struct Table {
 
 bool sameFile(const Table& t, const struct stat& st) {
     return t.device == st.st_dev && t.inode == st.st_ino && t.fileSize == st.st_size &&
-           t.mtimeSec == std::int64_t(st.st_mtim.tv_sec) &&
-           t.mtimeNsec == std::int64_t(st.st_mtim.tv_nsec);
+           t.mtimeSec == std::int64_t(st.st_mtim.tv_sec) && t.mtimeNsec == std::int64_t(st.st_mtim.tv_nsec);
 }
 
 // Reads exactly `n` bytes at `offset`; false on a short read.
@@ -132,8 +131,7 @@ bool readAt(std::FILE* f, std::uint64_t offset, unsigned char* out, std::size_t 
 }
 
 // Loads the table of an archive; an unusable file yields a table without entries.
-std::unique_ptr<Table> loadTable(const std::string& path, const struct stat& st,
-                                 const std::string& key) {
+std::unique_ptr<Table> loadTable(const std::string& path, const struct stat& st, const std::string& key) {
     auto table = std::make_unique<Table>();
     table->device = st.st_dev;
     table->inode = st.st_ino;
@@ -191,8 +189,8 @@ std::map<std::string, std::unique_ptr<Table>> g_tables;  // by resolved path and
 
 }  // namespace
 
-bool readArchiveEntry(const std::string& archivePath, const std::string& innerPath,
-                      const std::string& key, std::vector<unsigned char>* out) {
+bool readArchiveEntry(const std::string& archivePath, const std::string& innerPath, const std::string& key,
+                      std::vector<unsigned char>* out) {
     struct stat st;
     if (::stat(archivePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
 
@@ -203,8 +201,7 @@ bool readArchiveEntry(const std::string& archivePath, const std::string& innerPa
     std::size_t index;
     if (auto exact = table->exact.find(innerPath); exact != table->exact.end()) {
         index = exact->second;
-    } else if (auto folded = table->folded.find(foldCase(innerPath));
-               folded != table->folded.end()) {
+    } else if (auto folded = table->folded.find(foldCase(innerPath)); folded != table->folded.end()) {
         index = folded->second;
     } else {
         return false;
@@ -219,8 +216,7 @@ bool readArchiveEntry(const std::string& archivePath, const std::string& innerPa
     if (f) std::fclose(f);
     if (!ok) return false;  // the file changed under us; the next call reloads the table
     scramble(data.data(), data.size(), entry.offset, table->seed);
-    entry.state = crc32Of(data.data(), data.size()) == entry.crc ? Entry::State::Good
-                                                                   : Entry::State::Bad;
+    entry.state = crc32Of(data.data(), data.size()) == entry.crc ? Entry::State::Good : Entry::State::Bad;
     if (entry.state == Entry::State::Bad) return false;
     if (out) *out = std::move(data);
     return true;
@@ -265,16 +261,14 @@ bool packArchive(const std::string& folder, const std::string& outFile, const st
         std::vector<unsigned char> data;
         unsigned char buffer[65536];
         std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            data.insert(data.end(), buffer, buffer + n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
         bool readError = std::ferror(f) != 0;
         std::fclose(f);
         if (readError) return fail(path.string() + ": read error");
         contents.push_back(std::move(data));
         tableBytes += kMinEntryBytes - 1 + name.size();
     }
-    if (files.size() > 0xFFFFFFFFu || tableBytes > 0xFFFFFFFFu)
-        return fail("too many files for one archive");
+    if (files.size() > 0xFFFFFFFFu || tableBytes > 0xFFFFFFFFu) return fail("too many files for one archive");
 
     std::vector<unsigned char> table;
     table.reserve(tableBytes);

@@ -15,8 +15,8 @@ bool packArchive(const std::string& folder, const std::string& outFile, const st
 // Reads the entry `innerPath` (matched exactly, else without regard to ASCII case) of the archive
 // at the resolved path `archivePath`. With `out` null it only checks that the entry can be read.
 // False when the archive or the entry is missing, damaged or scrambled with another key.
-bool readArchiveEntry(const std::string& archivePath, const std::string& innerPath,
-                      const std::string& key, std::vector<unsigned char>* out);
+bool readArchiveEntry(const std::string& archivePath, const std::string& innerPath, const std::string& key,
+                      std::vector<unsigned char>* out);
 
 // Forgets every archive table read so far.
 void clearArchiveCache();

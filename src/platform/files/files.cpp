@@ -124,8 +124,7 @@ bool readFromArchives(const std::string& path, std::vector<unsigned char>* out) 
         std::string archive = resolve(folder + "." + s.archiveExtension, Kind::File);
         if (archive.empty()) continue;
         std::string inner;
-        for (std::size_t j = i + 1; j < split.parts.size(); ++j)
-            inner = joinPath(inner, split.parts[j]);
+        for (std::size_t j = i + 1; j < split.parts.size(); ++j) inner = joinPath(inner, split.parts[j]);
         if (readArchiveEntry(archive, inner, key, out)) return true;
     }
     return false;
@@ -155,9 +154,7 @@ class PlainStream final : public FileStream {
 public:
     PlainStream(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
     ~PlainStream() override { std::fclose(file_); }
-    std::size_t read(void* buffer, std::size_t bytes) override {
-        return std::fread(buffer, 1, bytes, file_);
-    }
+    std::size_t read(void* buffer, std::size_t bytes) override { return std::fread(buffer, 1, bytes, file_); }
     bool seek(std::int64_t offset, int whence) override {
         return fseeko(file_, static_cast<off_t>(offset), whence) == 0;
     }

@@ -71,9 +71,8 @@ inline std::uint32_t modulatedPixel(std::uint32_t s, std::uint32_t d, const Modu
         sb = sb * sa / 255;
     }
     const std::uint32_t na = 255 - sa;
-    const std::uint32_t dr = sr + na * ((d >> 16) & 0xFF) / 255,
-                        dg = sg + na * ((d >> 8) & 0xFF) / 255, db = sb + na * (d & 0xFF) / 255,
-                        da = sa + na * (d >> 24) / 255;
+    const std::uint32_t dr = sr + na * ((d >> 16) & 0xFF) / 255, dg = sg + na * ((d >> 8) & 0xFF) / 255,
+                        db = sb + na * (d & 0xFF) / 255, da = sa + na * (d >> 24) / 255;
     return (da << 24) | (dr << 16) | (dg << 8) | db;
 }
 
@@ -95,8 +94,7 @@ void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::u
     const __m128i alphaLane = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
     const __m128i all255 = _mm_set1_epi16(0xFF);
     const auto lanes = [](std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-        return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g),
-                             short(b));
+        return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g), short(b));
     };
     const __m128i mod = lanes(m.a, m.r, m.g, m.b);
     // One half: two pixels as 16-bit lanes B G R A.
@@ -108,8 +106,7 @@ void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::u
         return _mm_add_epi16(sw, divide255(_mm_mullo_epi16(dw, _mm_xor_si128(alpha, all255))));
     };
     for (; i + 4 <= count; i += 4) {
-        const __m128i s =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), forced);
+        const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), forced);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
@@ -146,8 +143,7 @@ std::unique_ptr<DirectBlitter::Picture> DirectBlitter::keep(const DecodedImage& 
                 while (end < picture.width && (row[end] >> 24) == 0) ++end;
             } else {
                 const bool opaque = alpha == 255;
-                while (end < picture.width && (row[end] >> 24) != 0 &&
-                       ((row[end] >> 24) == 255) == opaque)
+                while (end < picture.width && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque)
                     ++end;
                 kept->spans.push_back(Span{std::uint16_t(x), std::uint16_t(end - x), opaque});
             }
@@ -159,8 +155,7 @@ std::unique_ptr<DirectBlitter::Picture> DirectBlitter::keep(const DecodedImage& 
     return kept;
 }
 
-void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, int y,
-                         bool transparent) const {
+void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent) const {
     SDL_Surface* target = target_;
     if (x >= target->w || y >= target->h || x <= -rect.w || y <= -rect.h) return;
     const int left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
@@ -209,8 +204,7 @@ void DirectBlitter::clear(const Rect* area) const {
     const int x2 = area ? std::min(area->x2, target->w) : target->w;
     const int y2 = area ? std::min(area->y2, target->h) : target->h;
     for (int y = y1; y < y2 && x1 < x2; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
         std::fill(row + x1, row + x2, 0xFF000000u);  // opaque black, as the renderer fills
     }
 }

@@ -32,7 +32,8 @@ struct KeyPair {
 };
 
 // Physical key positions (layout-independent) to the classic PC scan-code numbering, extended
-// keys at code + 128.
+// keys at code + 128; grouped by keyboard row.
+// clang-format off
 constexpr KeyPair kKeyPairs[] = {
     {SDL_SCANCODE_ESCAPE, 1},
     {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_2, 3}, {SDL_SCANCODE_3, 4}, {SDL_SCANCODE_4, 5},
@@ -79,6 +80,7 @@ constexpr KeyPair kKeyPairs[] = {
     {SDL_SCANCODE_DELETE, 211}, {SDL_SCANCODE_LGUI, 219}, {SDL_SCANCODE_RGUI, 220},
     {SDL_SCANCODE_APPLICATION, 221},
 };
+// clang-format on
 
 // Kit key code by SDL scancode; 0 = a key the kit does not number.
 constexpr std::array<unsigned char, SDL_NUM_SCANCODES> kKeyCodes = [] {
@@ -273,8 +275,7 @@ void inputHandleEvent(const SDL_Event& event) {
         case SDL_JOYDEVICEREMOVED:
             if (g_input.useSdl) closeDevice(event.jdevice.which);
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

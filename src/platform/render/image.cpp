@@ -49,8 +49,8 @@ Image* lookup(int handle) {
 SDL_Texture* makeTexture(const DecodedImage& picture) {
     SDL_Renderer* r = renderer();
     if (!r) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       picture.width, picture.height);
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width,
+                                       picture.height);
     if (!t) return nullptr;
     if (SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4) != 0) {
         SDL_DestroyTexture(t);
@@ -181,8 +181,7 @@ int drawImageHandle(int x, int y, int handle, bool transparent) {
     if (!transparent && state.blendMode == 1) t = opaqueTexture(s);
     applyDrawState(t);
     // A picture without alpha needs no blending unless the opacity applies: a plain copy.
-    if ((!transparent || !s.hasAlpha) && state.blendMode != 1)
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    if ((!transparent || !s.hasAlpha) && state.blendMode != 1) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     const SDL_Rect dst{x, y, image->rect.w, image->rect.h};
     SDL_RenderCopy(r, t, &image->rect, &dst);
     return 0;
@@ -199,12 +198,11 @@ int loadImage(const char* path, int) {
     return detail::addImage(shared, SDL_Rect{0, 0, width, height});
 }
 
-int loadImageCells(const char* path, int count, int columns, int rows, int cellWidth,
-                   int cellHeight, int* out, int) {
+int loadImageCells(const char* path, int count, int columns, int rows, int cellWidth, int cellHeight,
+                   int* out, int) {
     if (!out || count <= 0) return -1;
     for (int i = 0; i < count; ++i) out[i] = -1;
-    if (columns <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0 || count > columns * rows)
-        return -1;
+    if (columns <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0 || count > columns * rows) return -1;
     int width = 0, height = 0;
     const int shared = detail::loadShared(path, &width, &height);
     if (shared < 0) return -1;
@@ -216,8 +214,7 @@ int loadImageCells(const char* path, int count, int columns, int rows, int cellW
         return -1;
     }
     for (int i = 0; i < count; ++i) {
-        const SDL_Rect rect{(i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth,
-                            cellHeight};
+        const SDL_Rect rect{(i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight};
         out[i] = detail::addImage(shared, rect);
     }
     return 0;

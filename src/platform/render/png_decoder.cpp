@@ -33,9 +33,8 @@ void onWarning(png_structp, png_const_charp) {}
 
 // The part of the decode that libpng may jump out of. It owns no C++ objects of its own, so the
 // jump skips no destructor; `pixels` and `rows` belong to the caller.
-bool readImage(png_structp png, png_infop info, MemoryReader* reader,
-               std::vector<std::uint32_t>* pixels, std::vector<png_bytep>* rows, int* width,
-               int* height) {
+bool readImage(png_structp png, png_infop info, MemoryReader* reader, std::vector<std::uint32_t>* pixels,
+               std::vector<png_bytep>* rows, int* width, int* height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, reader, readFromMemory);
     png_read_info(png, info);

@@ -25,8 +25,7 @@ Uint64 FrameDeadlines::next(Uint64 now) {
     return deadline;
 }
 
-FrameLimiter::FrameLimiter()
-    : frequency_(SDL_GetPerformanceFrequency()), deadlines_(frequency_) {}
+FrameLimiter::FrameLimiter() : frequency_(SDL_GetPerformanceFrequency()), deadlines_(frequency_) {}
 
 void FrameLimiter::wait() { waitUntil(deadlines_.next(SDL_GetPerformanceCounter())); }
 

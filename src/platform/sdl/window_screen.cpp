@@ -47,8 +47,7 @@ public:
             if (!renderer_ || !makeTarget()) return fail();
         }
         SDL_RendererInfo info;
-        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         limiterForced_ = false;
         watchStart_ = 0;
         watchFrames_ = 0;
@@ -74,25 +73,19 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-            case SDL_QUIT:
-                quit_ = true;
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                inputHandleEvent(event);
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
-                inputHandleEvent(event);  // focus loss releases every key
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                remakeTarget();
-                break;
-            default:
-                // Joystick and game-controller events, including hot-plugging.
-                if (event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN)
-                    inputHandleEvent(event);
-                break;
+                case SDL_QUIT: quit_ = true; break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: inputHandleEvent(event); break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
+                    inputHandleEvent(event);  // focus loss releases every key
+                    break;
+                case SDL_RENDER_DEVICE_RESET: remakeTarget(); break;
+                default:
+                    // Joystick and game-controller events, including hot-plugging.
+                    if (event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN)
+                        inputHandleEvent(event);
+                    break;
             }
         }
         return quit_ ? 1 : 0;
@@ -117,8 +110,8 @@ public:
     int nowMs() override { return int(SDL_GetTicks() & 0x7FFFFFFF); }
 
     void showMessageBox(const char* caption, const char* text) override {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
-                                 text ? text : "", window_);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
+                                 window_);
     }
 
     void setWindowed(bool windowed) override {
@@ -152,8 +145,7 @@ private:
     static bool realDisplay() {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver) return false;
-        const bool invisible =
-            SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+        const bool invisible = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
         const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
         return !invisible || (wanted && SDL_strcasecmp(wanted, driver) == 0);
     }
@@ -170,8 +162,7 @@ private:
     int displayRate() const {
         SDL_DisplayMode mode;
         const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
-        if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-            return mode.refresh_rate;
+        if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
         if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0) return mode.refresh_rate;
         return 0;
     }
@@ -186,8 +177,8 @@ private:
     }
 
     bool makeTarget() {
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    kWidth, kHeight);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth,
+                                    kHeight);
         if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
             if (target_) SDL_DestroyTexture(target_);
             target_ = nullptr;

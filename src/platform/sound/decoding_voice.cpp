@@ -26,8 +26,10 @@ int DecodingVoice::mixInto(float* out, int frames, float gainLeft, float gainRig
     while (done < frames && !finished_) {
         const int n = resampler_.pull(converted_.data(), std::min(frames - done, kChunkFrames));
         if (n == 0) {
-            if (resampler_.drained()) finished_ = true;
-            else if (!decodeMore(looping, loopFrame)) resampler_.finish();
+            if (resampler_.drained())
+                finished_ = true;
+            else if (!decodeMore(looping, loopFrame))
+                resampler_.finish();
             continue;
         }
         float* o = out + 2 * done;

@@ -19,7 +19,8 @@ public:
     // Adds up to `frames` stereo frames, scaled by the gains, to `out`. When the source ends a
     // looping voice continues from `loopFrame` (source frames) without a gap. Returns the frames
     // produced: fewer than asked only when the voice has finished.
-    int mixInto(float* out, int frames, float gainLeft, float gainRight, bool looping, std::int64_t loopFrame);
+    int mixInto(float* out, int frames, float gainLeft, float gainRight, bool looping,
+                std::int64_t loopFrame);
     bool finished() const { return finished_; }
 
 private:

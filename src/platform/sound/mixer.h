@@ -16,8 +16,8 @@ namespace kit::detail {
 struct Voice {
     bool playing = false;
     bool looping = false;
-    std::uint64_t startedAt = 0;          // serial of the play that started it: the lowest is the oldest
-    std::int64_t position = 0;            // decoded sounds: the next frame
+    std::uint64_t startedAt = 0;              // serial of the play that started it: the lowest is the oldest
+    std::int64_t position = 0;                // decoded sounds: the next frame
     std::unique_ptr<DecodingVoice> decoding;  // Ogg sources: the voice's own decoder
 
     bool atEnd(const SoundSource& source) const {

@@ -92,9 +92,12 @@ int OggDecoder::seekCallback(void* self, ogg_int64_t offset, int whence) {
     if (d->stream_) return d->stream_->seek(offset, whence) ? 0 : -1;
     const auto size = ogg_int64_t(d->bytes_->size());
     ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = ogg_int64_t(d->position_);
-    else if (whence == SEEK_END) base = size;
-    else if (whence != SEEK_SET) return -1;
+    if (whence == SEEK_CUR)
+        base = ogg_int64_t(d->position_);
+    else if (whence == SEEK_END)
+        base = size;
+    else if (whence != SEEK_SET)
+        return -1;
     const ogg_int64_t target = base + offset;
     if (target < 0 || target > size) return -1;
     d->position_ = std::size_t(target);

@@ -36,9 +36,9 @@ private:
     const float* frame(std::ptrdiff_t index) const;
 
     std::int64_t from_, to_;
-    std::vector<float> input_;     // stereo frames; frame 0 is history once some were consumed
-    std::size_t position_ = 0;     // input frame under the next output frame
-    std::int64_t phase_ = 0;       // fraction past it, in units of 1 / to_
+    std::vector<float> input_;  // stereo frames; frame 0 is history once some were consumed
+    std::size_t position_ = 0;  // input frame under the next output frame
+    std::int64_t phase_ = 0;    // fraction past it, in units of 1 / to_
     bool finished_ = false;
 };
 

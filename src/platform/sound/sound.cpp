@@ -22,7 +22,7 @@ struct SoundState {
     bool initialised = false;
     bool subsystemStarted = false;
     SDL_AudioDeviceID device = 0;
-    int headlessRemainder = 0;         // rate * frames so far, modulo 60
+    int headlessRemainder = 0;          // rate * frames so far, modulo 60
     std::vector<float> headlessBuffer;  // one 60th of a second, reused
 };
 

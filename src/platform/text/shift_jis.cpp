@@ -126,8 +126,7 @@ int shiftJisToUtf8(const char* sjis, char* out, int outSize) {
         out[0] = '\0';
         return 0;
     }
-    return static_cast<int>(
-        detail::convertShiftJis(sjis, out, static_cast<std::size_t>(outSize)));
+    return static_cast<int>(detail::convertShiftJis(sjis, out, static_cast<std::size_t>(outSize)));
 }
 
 }  // namespace kit

@@ -89,8 +89,8 @@ TTF_Font* openShared(const ResolvedFont& file, int pixelSize, bool bold) {
     if (ttf == nullptr) return nullptr;
     fitPixelHeight(ttf, pixelSize);
     if (bold) TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
-    g_opened.push_back(std::make_unique<OpenedFont>(
-        OpenedFont{file.path, file.faceIndex, pixelSize, bold, ttf}));
+    g_opened.push_back(
+        std::make_unique<OpenedFont>(OpenedFont{file.path, file.faceIndex, pixelSize, bold, ttf}));
     return ttf;
 }
 
@@ -133,13 +133,13 @@ void freeFont(int font) {
 // The default font for the current default settings, made (again) when they changed.
 int defaultFont() {
     const Settings& s = settings();
-    if (g_default.handle >= 0 && g_default.size == s.fontSize &&
-        g_default.thickness == s.fontThickness && g_default.type == s.fontType) {
+    if (g_default.handle >= 0 && g_default.size == s.fontSize && g_default.thickness == s.fontThickness &&
+        g_default.type == s.fontType) {
         return g_default.handle;
     }
     if (g_default.handle >= 0) freeFont(g_default.handle);
-    g_default = DefaultFont{makeFont(kDefaultFace, s.fontSize, s.fontThickness, s.fontType, true),
-                            s.fontSize, s.fontThickness, s.fontType};
+    g_default = DefaultFont{makeFont(kDefaultFace, s.fontSize, s.fontThickness, s.fontType, true), s.fontSize,
+                            s.fontThickness, s.fontType};
     return g_default.handle;
 }
 
@@ -231,9 +231,8 @@ void textShutdown() {
 }
 
 int liveFontCount() {
-    return static_cast<int>(std::count_if(g_fonts.begin(), g_fonts.end(), [](const FontSlot& f) {
-        return f.live && !f.internal;
-    }));
+    return static_cast<int>(std::count_if(g_fonts.begin(), g_fonts.end(),
+                                          [](const FontSlot& f) { return f.live && !f.internal; }));
 }
 
 int textRenderCount() { return g_renderCount; }

@@ -85,8 +85,14 @@ void TextCache::release(int index) {
 
 void TextCache::unlinkRecency(int index) {
     Entry& e = entries_[index];
-    if (e.newer >= 0) entries_[e.newer].older = e.older; else newest_ = e.older;
-    if (e.older >= 0) entries_[e.older].newer = e.newer; else oldest_ = e.newer;
+    if (e.newer >= 0)
+        entries_[e.newer].older = e.older;
+    else
+        newest_ = e.older;
+    if (e.older >= 0)
+        entries_[e.older].newer = e.newer;
+    else
+        oldest_ = e.newer;
     e.newer = e.older = -1;
 }
 

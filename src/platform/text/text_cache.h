@@ -21,9 +21,9 @@ public:
     struct Entry {
         int font = -1;
         std::uint64_t hash = 0;
-        std::string bytes;       // the key, exactly as the game passed it
-        std::string utf8;        // the text to render, when the key had to be converted
-        bool converted = false;  // `utf8` holds the text (the key was Shift-JIS)
+        std::string bytes;               // the key, exactly as the game passed it
+        std::string utf8;                // the text to render, when the key had to be converted
+        bool converted = false;          // `utf8` holds the text (the key was Shift-JIS)
         SDL_Texture* texture = nullptr;  // white glyphs on transparency; null until drawn
         bool renderFailed = false;       // nothing to show (e.g. no visible width); do not retry
         int width = 0, height = 0;

@@ -36,16 +36,24 @@ struct DrumPattern {
     Drum snareSound;
 };
 constexpr DrumPattern kPatterns[] = {
-    /* Pop     */ {"x.....x.x.......", "....x.......x...", "x.o.x.o.x.o.x.o.", "..............x.", Drum::Snare},
-    /* March   */ {"x.......x.......", "....x.......x..o", "..x...x...x...x.", "................", Drum::Snare},
-    /* Shuffle */ {"x.....x.x.....o.", "....x.......x...", "x.x.x.x.x.x.x.x.", "................", Drum::Snare},
+    /* Pop     */ {"x.....x.x.......", "....x.......x...", "x.o.x.o.x.o.x.o.", "..............x.",
+                   Drum::Snare},
+    /* March   */
+    {"x.......x.......", "....x.......x..o", "..x...x...x...x.", "................", Drum::Snare},
+    /* Shuffle */
+    {"x.....x.x.....o.", "....x.......x...", "x.x.x.x.x.x.x.x.", "................", Drum::Snare},
     /* Waltz   */ {"x...........", "....o...o...", "x...x...x...", "............", Drum::Rim},
-    /* Funk    */ {"x..x..x...x..x..", "....x..o.o..x..o", "xoxoxoxoxoxoxoxo", "......x.........", Drum::Snare},
+    /* Funk    */
+    {"x..x..x...x..x..", "....x..o.o..x..o", "xoxoxoxoxoxoxoxo", "......x.........", Drum::Snare},
     /* Chill   */ {"x.........x.....", "........x.......", "x.o.x.o.x.o.x.o.", "................", Drum::Rim},
-    /* Electro */ {"x...x...x...x...", "....x.......x...", "oxoxoxoxoxoxoxox", "..x...x...x...x.", Drum::Clap},
-    /* Drive   */ {"x.x...x.x.x...x.", "....x.......x...", "x.x.x.x.x.x.x.x.", "................", Drum::Snare},
-    /* Anthem  */ {"x.....x...x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "..............x.", Drum::Snare},
-    /* Whirl   */ {"x..x..x...x..x..", "....x.......x...", "oooxoooxoooxooox", "................", Drum::Snare},
+    /* Electro */
+    {"x...x...x...x...", "....x.......x...", "oxoxoxoxoxoxoxox", "..x...x...x...x.", Drum::Clap},
+    /* Drive   */
+    {"x.x...x.x.x...x.", "....x.......x...", "x.x.x.x.x.x.x.x.", "................", Drum::Snare},
+    /* Anthem  */
+    {"x.....x...x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "..............x.", Drum::Snare},
+    /* Whirl   */
+    {"x..x..x...x..x..", "....x.......x...", "oooxoooxoooxooox", "................", Drum::Snare},
 };
 
 enum class Section : std::uint8_t { LeadIn, IntroTheme, A, A2, B, B2, C, Turnaround };
@@ -212,7 +220,8 @@ void Composer::playMotif(Part& part, const Motif& motif, double barStart, const 
         part.notes.push_back({start, length, pitch(degree, chord, 12), velocity * accent, inst, 0.0f});
         if (harmony) {
             const int low = degree - 2;
-            part.notes.push_back({start, length, pitch(low, chord, 12), velocity * accent * 0.6f, plan_.second, 0.35f});
+            part.notes.push_back(
+                {start, length, pitch(low, chord, 12), velocity * accent * 0.6f, plan_.second, 0.35f});
         }
     }
     if (cadence && barStart + bar_ < sectionEnd_) {
@@ -223,7 +232,8 @@ void Composer::playMotif(Part& part, const Motif& motif, double barStart, const 
         const double length = stepsLength(steps_ - 4) * 0.95;
         part.notes.push_back({start, length, pitch(degree, chords[1], 12), velocity, inst, 0.0f});
         if (harmony)
-            part.notes.push_back({start, length, pitch(degree - 2, chords[1], 12), velocity * 0.6f, plan_.second, 0.35f});
+            part.notes.push_back(
+                {start, length, pitch(degree - 2, chords[1], 12), velocity * 0.6f, plan_.second, 0.35f});
     }
 }
 
@@ -243,7 +253,8 @@ void Composer::addComp(Part& part, double barStart, int chord, float velocity) {
     const Inst inst = plan_.chords;
     auto chordAt = [&](double step, double len, float vel) {
         for (int i = 0; i < 3; ++i)
-            part.notes.push_back({stepTime(barStart, step), stepsLength(len), voiced[i], vel, inst, -0.25f + 0.2f * i});
+            part.notes.push_back(
+                {stepTime(barStart, step), stepsLength(len), voiced[i], vel, inst, -0.25f + 0.2f * i});
     };
     switch (plan_.comp) {
         case Comp::Pad: chordAt(0, steps_, velocity); break;
@@ -298,7 +309,8 @@ void Composer::addBass(Part& part, double barStart, int chord, int nextChord, bo
         double p = pitch(chord, chord, -24);
         while (p > 52) p -= 12;
         while (p < 33) p += 12;
-        part.notes.push_back({stepTime(barStart, step), stepsLength(len) * 0.9, p + 12, vel, plan_.bass, 0.0f});
+        part.notes.push_back(
+            {stepTime(barStart, step), stepsLength(len) * 0.9, p + 12, vel, plan_.bass, 0.0f});
     };
     if (sparse) {
         at(0, steps_ * 0.5, 0, 0.8f);
@@ -344,8 +356,10 @@ void Composer::addBass(Part& part, double barStart, int chord, int nextChord, bo
             break;
         case Groove::Whirl:
             for (int s = 0; s < steps_; s += 2) {
-                if (s % 4 == 0) at(s, 2, 0, 0.9f);
-                else octave(s, 2, 0.65f);
+                if (s % 4 == 0)
+                    at(s, 2, 0, 0.9f);
+                else
+                    octave(s, 2, 0.65f);
             }
             break;
     }
@@ -362,10 +376,12 @@ void Composer::addDrums(Part& part, double barStart, bool full, bool fill, float
         if (float k = level(p.kick[s]); k > 0.0f && (full || s % 8 == 0) && !(inFill && s % 4 != 0))
             part.hits.push_back({t, Drum::Kick, k * velocity});
         if (!inFill) {
-            if (float n = level(p.snare[s]); n > 0.0f && full) part.hits.push_back({t, p.snareSound, n * velocity});
+            if (float n = level(p.snare[s]); n > 0.0f && full)
+                part.hits.push_back({t, p.snareSound, n * velocity});
             if (float h = level(p.hat[s]); h > 0.0f)
                 part.hits.push_back({t, Drum::Hat, h * velocity * float(0.82 + 0.18 * rng_.unit())});
-            if (float o = level(p.open[s]); o > 0.0f && full) part.hits.push_back({t, Drum::OpenHat, o * velocity});
+            if (float o = level(p.open[s]); o > 0.0f && full)
+                part.hits.push_back({t, Drum::OpenHat, o * velocity});
         }
     }
     if (fill) {
@@ -374,14 +390,16 @@ void Composer::addDrums(Part& part, double barStart, bool full, bool fill, float
             const double t = stepTime(barStart, s);
             const float rise = 0.45f + 0.55f * float(s - half) / float(steps_ - half);
             if (s < steps_ - 4) {
-                if (s % 2 == 0 || steps_ - half > 6) part.hits.push_back({t, Drum::Snare, rise * velocity * 0.8f});
+                if (s % 2 == 0 || steps_ - half > 6)
+                    part.hits.push_back({t, Drum::Snare, rise * velocity * 0.8f});
             } else {
                 part.hits.push_back({t, Drum::Tom, rise * velocity, 1.35f - 0.12f * float(s - (steps_ - 4))});
             }
         }
     }
     if (plan_.groove == Groove::Chill || plan_.groove == Groove::Waltz)
-        for (int s = 2; s < steps_; s += 4) part.hits.push_back({stepTime(barStart, s), Drum::Shaker, 0.7f * velocity});
+        for (int s = 2; s < steps_; s += 4)
+            part.hits.push_back({stepTime(barStart, s), Drum::Shaker, 0.7f * velocity});
 }
 
 // The bar that ends both the intro and the body: the dominant chord, a walk-up and a drum fill.
@@ -412,12 +430,13 @@ void Composer::addTurnaround(Part& part, double start) {
             double p = pitch(walk[i + 1], chord, -24);
             while (p > 52) p -= 12;
             while (p < 33) p += 12;
-            part.notes.push_back({stepTime(start, steps_ - 8 + 4 * i), stepsLength(3.5), p, 0.75f, plan_.bass, 0.0f});
+            part.notes.push_back(
+                {stepTime(start, steps_ - 8 + 4 * i), stepsLength(3.5), p, 0.75f, plan_.bass, 0.0f});
         }
         // A melodic pick-up into the loop's first bar.
         for (int i = 0; i < 3; ++i)
-            part.notes.push_back({stepTime(start, steps_ - 6 + 2 * i), stepsLength(1.8), pitch(4 + i, chord, 0),
-                                  0.75f + 0.08f * i, plan_.lead, 0.0f});
+            part.notes.push_back({stepTime(start, steps_ - 6 + 2 * i), stepsLength(1.8),
+                                  pitch(4 + i, chord, 0), 0.75f + 0.08f * i, plan_.lead, 0.0f});
     }
     // Drums: downbeat, then a fill.
     part.hits.push_back({start, Drum::Kick, 1.0f});
@@ -449,14 +468,16 @@ void Composer::addSection(Part& part, Section kind, int bars, double start, int 
                 const bool drums = bars <= 2 || b >= bars / 2;
                 addComp(part, barStart, chord, 0.75f);
                 addBass(part, barStart, chord, nextChord, !drums);
-                if (drums) addDrums(part, barStart, b >= (bars * 3) / 4 || bars <= 2, lastBar && bars > 2, 0.8f);
+                if (drums)
+                    addDrums(part, barStart, b >= (bars * 3) / 4 || bars <= 2, lastBar && bars > 2, 0.8f);
                 if (b >= bars / 2 && bars >= 4) addPad(part, barStart, chord, 0.6f);
                 if (bars >= 4 && b >= bars / 2 && (b - bars / 2) % 2 == 0) {
                     // A quiet foretaste of the theme on the second instrument.
                     const int chords2[2] = {chord, nextChord};
                     playMotif(part, motifA_, barStart, chords2, plan_.second, 0, false, 0.6f, false);
                 }
-                if (b == 0 && plan_.groove == Groove::Whirl) part.hits.push_back({barStart, Drum::Wind, 1.0f});
+                if (b == 0 && plan_.groove == Groove::Whirl)
+                    part.hits.push_back({barStart, Drum::Wind, 1.0f});
                 break;
             }
             case Section::C:
@@ -470,12 +491,14 @@ void Composer::addSection(Part& part, Section kind, int bars, double start, int 
                     const Motif slow = {{0, 8, 0}, {8, 8, 1}, {steps_, 12, -1}};
                     playMotif(part, slow, barStart, chords2, plan_.second, 0, false, 0.7f, false);
                 }
-                if (b == 0 && plan_.groove == Groove::Whirl) part.hits.push_back({barStart, Drum::Wind, 1.0f});
+                if (b == 0 && plan_.groove == Groove::Whirl)
+                    part.hits.push_back({barStart, Drum::Wind, 1.0f});
                 break;
             default: {
                 const bool soft = kind == Section::IntroTheme;
                 addComp(part, barStart, chord, soft ? 0.65f : 0.8f);
-                if (kind != Section::A || plan_.comp == Comp::Pad) addPad(part, barStart, chord, soft ? 0.5f : 0.6f);
+                if (kind != Section::A || plan_.comp == Comp::Pad)
+                    addPad(part, barStart, chord, soft ? 0.5f : 0.6f);
                 addBass(part, barStart, chord, nextChord, false);
                 addDrums(part, barStart, !soft || b >= 4, lastBar || (b == 3 && !soft), soft ? 0.75f : 0.95f);
                 if (b == 0 && !soft) part.hits.push_back({barStart, Drum::Crash, 0.8f});
@@ -486,7 +509,8 @@ void Composer::addSection(Part& part, Section kind, int bars, double start, int 
                     const int shift = phrase == 1 ? (variation == 1 ? -1 : 2) : 0;
                     const Inst inst = soft ? plan_.second : plan_.lead;
                     const bool harmony = kind == Section::A2 || kind == Section::B2;
-                    playMotif(part, motif, barStart, chords2, inst, shift, phrase == 3, soft ? 0.75f : 0.9f, harmony);
+                    playMotif(part, motif, barStart, chords2, inst, shift, phrase == 3, soft ? 0.75f : 0.9f,
+                              harmony);
                 }
                 break;
             }
@@ -505,8 +529,8 @@ void Composer::renderPart(const Part& part, Stereo& out, std::int64_t frames) {
 
 Stereo Composer::render() {
     // Body: sections of eight bars, the last one shortened so that the turnaround ends the body.
-    static constexpr Section kOrder[] = {Section::A, Section::B, Section::A2, Section::C,
-                                         Section::B2, Section::A2, Section::B, Section::A2};
+    static constexpr Section kOrder[] = {Section::A,  Section::B,  Section::A2, Section::C,
+                                         Section::B2, Section::A2, Section::B,  Section::A2};
     std::vector<Span> body;
     int left = plan_.bodyBars - 1;
     for (int i = 0; left > 0; ++i) {

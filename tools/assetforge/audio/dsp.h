@@ -14,7 +14,9 @@ inline constexpr double kPi = 3.14159265358979323846;
 // Deterministic random numbers (xorshift64*): every sound is made from a fixed seed.
 class Rng {
 public:
-    explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) { next(); }
+    explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {
+        next();
+    }
     std::uint64_t next() {
         state_ ^= state_ >> 12;
         state_ ^= state_ << 25;

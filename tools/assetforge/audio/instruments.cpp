@@ -224,8 +224,14 @@ std::vector<float> drumClip(Drum drum, Rng& rng) {
         case Drum::OpenHat:
         case Drum::Crash:
         case Drum::Shaker: {
-            const double len = drum == Drum::Hat ? 0.08 : drum == Drum::OpenHat ? 0.35 : drum == Drum::Crash ? 1.8 : 0.1;
-            const double decay = drum == Drum::Hat ? 60.0 : drum == Drum::OpenHat ? 10.0 : drum == Drum::Crash ? 2.6 : 35.0;
+            const double len = drum == Drum::Hat       ? 0.08
+                               : drum == Drum::OpenHat ? 0.35
+                               : drum == Drum::Crash   ? 1.8
+                                                       : 0.1;
+            const double decay = drum == Drum::Hat       ? 60.0
+                                 : drum == Drum::OpenHat ? 10.0
+                                 : drum == Drum::Crash   ? 2.6
+                                                         : 35.0;
             out = clip(len);
             hp.setCutoff(drum == Drum::Crash ? 4000.0 : drum == Drum::Shaker ? 5000.0 : 7000.0);
             lp.setCutoff(drum == Drum::Crash ? 12000.0 : 14000.0);

@@ -10,13 +10,13 @@ void drawBlock(cairo_t* cr, double x, double y, int colour, int pattern, bool st
 
 // Animation state of a face: a small bounce, how far the eyes are closed, and the losing look.
 struct FacePose {
-    double bounce = 0;   // pixels, positive = up
-    double blink = 0;    // 0 open .. 1 closed
-    double squash = 0;   // -1..1, body stretch with the bounce
+    double bounce = 0;  // pixels, positive = up
+    double blink = 0;   // 0 open .. 1 closed
+    double squash = 0;  // -1..1, body stretch with the bounce
     bool losing = false;
-    double sweat = 0;    // 0..1 position of the sweat drop on its way down
-    double shake = 0;    // horizontal tremble in pixels
-    double look = 0;     // -1..1 pupil offset sideways
+    double sweat = 0;  // 0..1 position of the sweat drop on its way down
+    double shake = 0;  // horizontal tremble in pixels
+    double look = 0;   // -1..1 pupil offset sideways
 };
 
 // Draws character `nn` (01..08, 13, 14, 15) into the 88 × 88 cell at (x, y), looking right.

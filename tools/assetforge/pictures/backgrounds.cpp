@@ -14,7 +14,8 @@ const std::string kBg = "CG/BG/";
 
 void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
     cairo_new_path(cr);
-    const double puffs[][3] = {{0, 0, 1}, {-1.1, 0.3, 0.7}, {1.1, 0.3, 0.75}, {-0.5, -0.45, 0.75}, {0.5, -0.4, 0.8}};
+    const double puffs[][3] = {
+        {0, 0, 1}, {-1.1, 0.3, 0.7}, {1.1, 0.3, 0.75}, {-0.5, -0.45, 0.75}, {0.5, -0.4, 0.8}};
     for (const auto& p : puffs) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, x + p[0] * s, y + p[1] * s, p[2] * s, 0, 2 * M_PI);
@@ -28,7 +29,8 @@ void hills(cairo_t* cr, double base, double amp, double phase, Rgb top, Rgb bott
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 480);
     for (int x = 0; x <= 640; x += 8)
-        cairo_line_to(cr, x, base - amp * (0.6 * std::sin(x / 90.0 + phase) + 0.4 * std::sin(x / 37.0 + phase * 2)));
+        cairo_line_to(cr, x,
+                      base - amp * (0.6 * std::sin(x / 90.0 + phase) + 0.4 * std::sin(x / 37.0 + phase * 2)));
     cairo_line_to(cr, 640, 480);
     cairo_close_path(cr);
     setLinear(cr, 0, base - amp, 0, 480, top, bottom);

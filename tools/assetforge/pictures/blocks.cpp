@@ -52,42 +52,40 @@ void flat(cairo_t* cr, const BlockColour& c) {
 void symbolPath(cairo_t* cr, int colour) {
     const double cx = 13, cy = 13.5;
     switch (colour) {
-    case 1:
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, 6.2, 0, 2 * M_PI);
-        cairo_new_sub_path(cr);
-        cairo_arc_negative(cr, cx, cy, 3.2, 2 * M_PI, 0);
-        break;
-    case 2: {
-        const double a = 6.2, t = 1.7;
-        cairo_move_to(cr, cx - a, cy - a + t);
-        cairo_line_to(cr, cx - a + t, cy - a);
-        cairo_line_to(cr, cx, cy - t);
-        cairo_line_to(cr, cx + a - t, cy - a);
-        cairo_line_to(cr, cx + a, cy - a + t);
-        cairo_line_to(cr, cx + t, cy);
-        cairo_line_to(cr, cx + a, cy + a - t);
-        cairo_line_to(cr, cx + a - t, cy + a);
-        cairo_line_to(cr, cx, cy + t);
-        cairo_line_to(cr, cx - a + t, cy + a);
-        cairo_line_to(cr, cx - a, cy + a - t);
-        cairo_line_to(cr, cx - t, cy);
-        cairo_close_path(cr);
-        break;
-    }
-    case 3:
-        cairo_rectangle(cr, cx - 5.8, cy - 5.8, 11.6, 11.6);
-        cairo_rectangle(cr, cx + 3, cy - 3, -6, 6);
-        break;
-    case 4:
-        cairo_move_to(cr, cx, cy - 7);
-        cairo_line_to(cr, cx + 7.2, cy + 5.6);
-        cairo_line_to(cr, cx - 7.2, cy + 5.6);
-        cairo_close_path(cr);
-        break;
-    default:
-        heartPath(cr, cx, cy + 0.3, 6.6);
-        break;
+        case 1:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, 6.2, 0, 2 * M_PI);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, cx, cy, 3.2, 2 * M_PI, 0);
+            break;
+        case 2: {
+            const double a = 6.2, t = 1.7;
+            cairo_move_to(cr, cx - a, cy - a + t);
+            cairo_line_to(cr, cx - a + t, cy - a);
+            cairo_line_to(cr, cx, cy - t);
+            cairo_line_to(cr, cx + a - t, cy - a);
+            cairo_line_to(cr, cx + a, cy - a + t);
+            cairo_line_to(cr, cx + t, cy);
+            cairo_line_to(cr, cx + a, cy + a - t);
+            cairo_line_to(cr, cx + a - t, cy + a);
+            cairo_line_to(cr, cx, cy + t);
+            cairo_line_to(cr, cx - a + t, cy + a);
+            cairo_line_to(cr, cx - a, cy + a - t);
+            cairo_line_to(cr, cx - t, cy);
+            cairo_close_path(cr);
+            break;
+        }
+        case 3:
+            cairo_rectangle(cr, cx - 5.8, cy - 5.8, 11.6, 11.6);
+            cairo_rectangle(cr, cx + 3, cy - 3, -6, 6);
+            break;
+        case 4:
+            cairo_move_to(cr, cx, cy - 7);
+            cairo_line_to(cr, cx + 7.2, cy + 5.6);
+            cairo_line_to(cr, cx - 7.2, cy + 5.6);
+            cairo_close_path(cr);
+            break;
+        default: heartPath(cr, cx, cy + 0.3, 6.6); break;
     }
 }
 
@@ -133,7 +131,8 @@ void softCube(cairo_t* cr, const BlockColour& c) {
 // Pattern 5 "リアルブロック": bevelled solid block lit from the top left.
 void bevel(cairo_t* cr, const BlockColour& c) {
     const double b = 4;
-    auto quad = [&](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3, Rgb col) {
+    auto quad = [&](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+                    Rgb col) {
         cairo_new_path(cr);
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
@@ -179,7 +178,8 @@ void gem(cairo_t* cr, const BlockColour& c) {
         cairo_line_to(cr, ix[j], iy[j]);
         cairo_line_to(cr, ix[i], iy[i]);
         cairo_close_path(cr);
-        setColour(cr, light > 0.5 ? mix(c.base, c.light, (light - 0.5) * 1.6) : mix(c.base, c.dark, (0.5 - light) * 1.4));
+        setColour(cr, light > 0.5 ? mix(c.base, c.light, (light - 0.5) * 1.6)
+                                  : mix(c.base, c.dark, (0.5 - light) * 1.4));
         cairo_fill(cr);
     }
     cairo_new_path(cr);
@@ -237,12 +237,12 @@ void drawBlock(cairo_t* cr, double x, double y, int colour, int pattern, bool wi
     cairo_save(cr);
     cairo_translate(cr, x, y);
     switch (pattern) {
-    case 1: glossy(cr, c); break;
-    case 2: flat(cr, c); break;
-    case 3: symbolTile(cr, c, colour); break;
-    case 4: softCube(cr, c); break;
-    case 5: bevel(cr, c); break;
-    default: gem(cr, c); break;
+        case 1: glossy(cr, c); break;
+        case 2: flat(cr, c); break;
+        case 3: symbolTile(cr, c, colour); break;
+        case 4: softCube(cr, c); break;
+        case 5: bevel(cr, c); break;
+        default: gem(cr, c); break;
     }
     if (withStar) star(cr, c, colour, pattern);
     cairo_restore(cr);
@@ -251,7 +251,8 @@ void drawBlock(cairo_t* cr, double x, double y, int colour, int pattern, bool wi
 void forgeBlocks(Output& out) {
     for (int pattern = 1; pattern <= 6; ++pattern) {
         for (int colour = 1; colour <= 5; ++colour) {
-            const std::string tag = std::string(1, kBlockColours[colour - 1].letter) + std::to_string(pattern) + ".png";
+            const std::string tag = std::string(1, kBlockColours[colour - 1].letter) +
+                                    std::to_string(pattern) + ".png";
             {
                 Canvas cv(26, 26);
                 drawBlock(cv.cr, 0, 0, colour, pattern, false);

@@ -17,8 +17,8 @@ const Rgb kInk = hex(0x2A1E2E);
 const Rgb kWhite = hex(0xFFFFFF);
 
 // Fills a path with a top-to-bottom gradient and outlines it in the character's ink.
-void shape(cairo_t* cr, const PathFn& path, Rgb top, Rgb bottom, Rgb ink, double width = 2,
-           double y0 = 0, double y1 = 88) {
+void shape(cairo_t* cr, const PathFn& path, Rgb top, Rgb bottom, Rgb ink, double width = 2, double y0 = 0,
+           double y1 = 88) {
     cairo_new_path(cr);
     path(cr);
     setLinear(cr, 0, y0, 0, y1, top, bottom);
@@ -120,7 +120,8 @@ void mouth(cairo_t* cr, double cx, double cy, double w, const FacePose& p, Rgb i
     cairo_stroke(cr);
 }
 
-void blush(cairo_t* cr, double cx, double cy, double gap, double r, Rgb tone = hex(0xFF7A9A), double a = 0.55) {
+void blush(cairo_t* cr, double cx, double cy, double gap, double r, Rgb tone = hex(0xFF7A9A),
+           double a = 0.55) {
     for (double s : {-1.0, 1.0}) {
         cairo_new_path(cr);
         ellipsePath(cr, cx + s * gap / 2, cy, r, r * 0.6);
@@ -168,8 +169,9 @@ void sheep(cairo_t* cr, const FacePose& p) {  // 01 クロティルド
     }
     // Fluffy wool cloud.
     const PathFn fluff = [](cairo_t* k) {
-        const double pts[][3] = {{44, 22, 13}, {30, 26, 11}, {58, 26, 11}, {23, 38, 10}, {65, 38, 10},
-                                 {36, 17, 9},  {52, 17, 9},  {44, 40, 20}, {26, 70, 12}, {62, 70, 12}, {44, 74, 16}};
+        const double pts[][3] = {{44, 22, 13}, {30, 26, 11}, {58, 26, 11}, {23, 38, 10},
+                                 {65, 38, 10}, {36, 17, 9},  {52, 17, 9},  {44, 40, 20},
+                                 {26, 70, 12}, {62, 70, 12}, {44, 74, 16}};
         for (const auto& c : pts) circle(k, c[0], c[1], c[2]);
     };
     cairo_new_path(cr);
@@ -765,10 +767,10 @@ void windBrother(cairo_t* cr, double cx, double cy, double r, Rgb tone, const Fa
     const Rgb ink = darker(tone, 0.65);
     const PathFn swirl = [=](cairo_t* k) {
         cairo_move_to(k, cx - r * 0.3, cy - r * 0.8);
-        cairo_curve_to(k, cx - r * 0.2, cy - r * 1.5, cx + swirlDir * r * 0.9, cy - r * 1.5, cx + swirlDir * r * 0.7,
-                       cy - r * 1.05);
-        cairo_curve_to(k, cx + swirlDir * r * 0.5, cy - r * 0.8, cx + swirlDir * r * 0.2, cy - r * 1.1, cx + swirlDir * r * 0.35,
-                       cy - r * 1.2);
+        cairo_curve_to(k, cx - r * 0.2, cy - r * 1.5, cx + swirlDir * r * 0.9, cy - r * 1.5,
+                       cx + swirlDir * r * 0.7, cy - r * 1.05);
+        cairo_curve_to(k, cx + swirlDir * r * 0.5, cy - r * 0.8, cx + swirlDir * r * 0.2, cy - r * 1.1,
+                       cx + swirlDir * r * 0.35, cy - r * 1.2);
     };
     cairo_new_path(cr);
     swirl(cr);
@@ -801,17 +803,17 @@ void windBrothers(cairo_t* cr, const FacePose& p) {  // 13 タツマキ兄弟: l
 
 void drawCharacter(cairo_t* cr, int nn, const FacePose& p) {
     switch (nn) {
-    case 1: sheep(cr, p); break;
-    case 2: blackCat(cr, p); break;
-    case 3: turtle(cr, p); break;
-    case 4: tiger(cr, p); break;
-    case 5: seahorse(cr, p); break;
-    case 6: cockatiel(cr, p); break;
-    case 7: ghost(cr, p); break;
-    case 8: hamster(cr, p); break;
-    case 14: mouse(cr, p); break;
-    case 15: witch(cr, p); break;
-    default: windBrothers(cr, p); break;
+        case 1: sheep(cr, p); break;
+        case 2: blackCat(cr, p); break;
+        case 3: turtle(cr, p); break;
+        case 4: tiger(cr, p); break;
+        case 5: seahorse(cr, p); break;
+        case 6: cockatiel(cr, p); break;
+        case 7: ghost(cr, p); break;
+        case 8: hamster(cr, p); break;
+        case 14: mouse(cr, p); break;
+        case 15: witch(cr, p); break;
+        default: windBrothers(cr, p); break;
     }
 }
 
@@ -845,7 +847,8 @@ void sheet(Output& out, int nn, bool losing, int player) {
     cairo_t* cr = cv.cr;
     for (int i = 0; i < 20; ++i) {
         FacePose p = poseOf(i, losing);
-        if (player == 2 && nn == 13) p.look = -p.look;  // the brothers keep their places, only their eyes turn
+        if (player == 2 && nn == 13)
+            p.look = -p.look;  // the brothers keep their places, only their eyes turn
         cairo_save(cr);
         cairo_rectangle(cr, 88 * (i % 10), 88 * (i / 10), 88, 88);
         cairo_clip(cr);
@@ -879,9 +882,9 @@ struct Character {
     unsigned plate;
 };
 constexpr Character kCharacters[] = {
-    {1, "クロティルド", 0xC9A46A}, {2, "シャノワール", 0x4A3F7A}, {3, "がめちゅう", 0x3E9A3A},
-    {4, "とら・べる", 0xE07A1A},   {5, "マーチ", 0xD85A9A},       {6, "リン", 0xD8A018},
-    {7, "ホラーク", 0x7A4AC8},     {8, "ハミング", 0xD8884A},     {14, "けるびの", 0x6A6E8E},
+    {1, "クロティルド", 0xC9A46A}, {2, "シャノワール", 0x4A3F7A},  {3, "がめちゅう", 0x3E9A3A},
+    {4, "とら・べる", 0xE07A1A},   {5, "マーチ", 0xD85A9A},        {6, "リン", 0xD8A018},
+    {7, "ホラーク", 0x7A4AC8},     {8, "ハミング", 0xD8884A},      {14, "けるびの", 0x6A6E8E},
     {15, "マイちゃん", 0x8A4AD0},  {13, "タツマキ兄弟", 0x2E8A44}, {0, "ランダム", 0x3A6AD0},
 };
 

@@ -72,8 +72,10 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
         const double r = (i % 2 == 0) ? outer : inner;
         const double a = rotation + i * M_PI / points;
         const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }

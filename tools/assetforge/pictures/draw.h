@@ -80,7 +80,8 @@ double drawText(cairo_t* cr, const std::string& text, double x, double baseline,
 // Width `text` takes when drawn with `style`.
 double styledWidth(cairo_t* cr, const std::string& text, const TextStyle& style);
 // Centred on cx; returns the drawn width.
-double drawTextCentred(cairo_t* cr, const std::string& text, double cx, double baseline, const TextStyle& style);
+double drawTextCentred(cairo_t* cr, const std::string& text, double cx, double baseline,
+                       const TextStyle& style);
 
 // Deterministic pseudo-random numbers (fixed seeds, same bytes every run).
 class Rng {

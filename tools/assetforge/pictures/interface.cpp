@@ -14,7 +14,7 @@ const std::string kDir = "CG/InterFace/";
 // Field geometry inside FieldBack / FieldFrame (the pictures sit at (15, 35) on the screen).
 constexpr double kFieldW = 192, kFieldH = 445;
 constexpr double kGridX = 5, kGridY = 76, kGridW = 182, kGridBottom = 440;  // 7 × 26 columns, rows from y 111
-constexpr double kLaunchY = 40;                                            // launcher row at y 75
+constexpr double kLaunchY = 40;                                             // launcher row at y 75
 
 // A raised panel: soft shadow, gradient body, light rim and a dark outline.
 void panel(cairo_t* cr, double x, double y, double w, double h, double r, Rgb top, Rgb bottom) {
@@ -50,7 +50,8 @@ void well(cairo_t* cr, double x, double y, double w, double h, double r) {
 }
 
 // A small label in the gothic face with a dark outline.
-void label(cairo_t* cr, const std::string& text, double cx, double baseline, double size, Rgb top, Rgb bottom) {
+void label(cairo_t* cr, const std::string& text, double cx, double baseline, double size, Rgb top,
+           Rgb bottom) {
     TextStyle s;
     s.size = size;
     s.top = top;
@@ -89,7 +90,8 @@ void fieldBack(Output& out) {
     // The grid: faint alternating column stripes and a glow from below.
     for (int col = 0; col < 7; ++col) {
         cairo_rectangle(cr, kGridX + 26 * col, kGridY, 26, kGridBottom - kGridY + 5);
-        setLinear(cr, 0, kGridY, 0, kGridBottom, col % 2 ? hex(0x1B2247) : hex(0x161C3D), col % 2 ? hex(0x232C5A) : hex(0x1D2550));
+        setLinear(cr, 0, kGridY, 0, kGridBottom, col % 2 ? hex(0x1B2247) : hex(0x161C3D),
+                  col % 2 ? hex(0x232C5A) : hex(0x1D2550));
         cairo_fill(cr);
     }
     cairo_rectangle(cr, kGridX, kGridY, kGridW, kGridBottom - kGridY + 5);
@@ -331,7 +333,8 @@ void counters(Output& out) {
 }
 
 // A row of ten digit cells 0..9 in one colour, bold with a dark outline.
-void digitStrip(Output& out, const std::string& name, int cellW, int cellH, double size, Rgb top, Rgb bottom, Rgb rim) {
+void digitStrip(Output& out, const std::string& name, int cellW, int cellH, double size, Rgb top, Rgb bottom,
+                Rgb rim) {
     Canvas cv(cellW * 10, cellH);
     cairo_t* cr = cv.cr;
     useFont(cr, size);
@@ -442,7 +445,8 @@ void effect(Output& out, const BlockColour& c) {
         // Glow.
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy, 14 + 22 * t, 0, 2 * M_PI);
-        setRadial(cr, cx, cy, 0, 14 + 22 * t, withAlpha(lighter(c.light, 0.5), 0.85 * fade), withAlpha(c.base, 0));
+        setRadial(cr, cx, cy, 0, 14 + 22 * t, withAlpha(lighter(c.light, 0.5), 0.85 * fade),
+                  withAlpha(c.base, 0));
         cairo_fill(cr);
         // Expanding ring.
         cairo_new_path(cr);
@@ -471,7 +475,8 @@ void effect(Output& out, const BlockColour& c) {
 }
 
 // A banner over the field: a ribbon plate with a big outlined word.
-void banner(Output& out, const std::string& name, const std::string& word, Rgb top, Rgb bottom, Rgb ink, double size) {
+void banner(Output& out, const std::string& name, const std::string& word, Rgb top, Rgb bottom, Rgb ink,
+            double size) {
     Canvas cv(182, 72);
     cairo_t* cr = cv.cr;
     const PathFn plate = [](cairo_t* k) { roundRect(k, 4, 12, 174, 48, 12); };

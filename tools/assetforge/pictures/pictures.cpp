@@ -12,7 +12,8 @@ namespace pic {
 
 bool Output::save(const Canvas& canvas, const std::string& path) {
     const PictureEntry* entry = findPicture(path);
-    if (!entry || entry->width != canvas.width() || entry->height != canvas.height() || written_.count(path)) {
+    if (!entry || entry->width != canvas.width() || entry->height != canvas.height() ||
+        written_.count(path)) {
         std::fprintf(stderr, "assetforge: picture %s is not in the manifest at %dx%d (or made twice)\n",
                      path.c_str(), canvas.width(), canvas.height());
         failed_ = true;
