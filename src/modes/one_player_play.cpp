@@ -40,7 +40,7 @@ void C_1Player_Play::load() {
     round.startRound();
     gameSettings.maxChain = 0;
 
-    round.loadStage(gameSettings.bgmNumber, true);
+    round.loadStage(gameSettings.bgmNumber, true, largeFont);
     timeUpText = makeImage("Material/CG/InterFace/Text_TimeUp.png");
     gameOverText = makeImage("Material/CG/InterFace/Text_GameOver.png");
     publishFade(0);
@@ -130,7 +130,7 @@ void C_1Player_Play::draw() {
     if (gameSettings.mode == MODE_SCORE_ATTACK && roundOver(state()))
         drawHeldImage(20, 150, played < kScoreAttackFrames ? gameOverText : timeUpText, 1);
 
-    const int font = round.largeFont.get();
+    const int font = largeFont.get();
     if (state() == PLAY_PAUSED) round.pauseMenu.draw(50, font);
 
     const int values[3] = {erasedShown, gameSettings.maxChain, played / kFrameLevelPitch};

@@ -14,7 +14,7 @@ int randomCharacter() { return kit::randomUpTo(kRandomCharacter - 1); }
 
 PlayRound::PlayRound(int fieldCount_) : fieldCount(fieldCount_) {}
 
-void PlayRound::loadStage(int bgmNumber, bool withTimeOver) {
+void PlayRound::loadStage(int bgmNumber, bool withTimeOver, kit::OwnedFont& largeFont) {
     sounds.load(bgmNumber, withTimeOver);
     pauseMenu.sounds.move = sounds.move;
     background = makeImage("Material/CG/BG/Back_Sogen.png");

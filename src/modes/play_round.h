@@ -26,8 +26,9 @@ public:
 
     explicit PlayRound(int fieldCount);
 
-    // The play music, the screen's sounds, the background, the watch and the 20-pixel font.
-    void loadStage(int bgmNumber, bool withTimeOver);
+    // The play music, the screen's sounds, the background and the watch; the screen's 20-pixel
+    // font when it has none yet.
+    void loadStage(int bgmNumber, bool withTimeOver, kit::OwnedFont& largeFont);
     // A new round: the clock at 0, the count-down full, the pause menu on its first line.
     void startRound();
     // One frame before play: the screen fades in while the count-down runs with its sounds;
@@ -68,5 +69,4 @@ public:
     PlaySounds sounds;
     ImageRef background;
     PlayWatch watch;
-    kit::OwnedFont largeFont;
 };

@@ -71,7 +71,7 @@ void C_2Player_Play::load() {
 
     // Later survival rounds keep the music, sounds, pictures and clock of the run.
     if (!laterRound) {
-        round.loadStage(gameSettings.bgmNumber, false);
+        round.loadStage(gameSettings.bgmNumber, false, largeFont);
         earlierFrames = 0;
         savedComLevel = gameSettings.p2ComLevel;
     }
@@ -217,7 +217,7 @@ void C_2Player_Play::draw() {
     if (state() == PLAY_COUNTDOWN)
         for (int x : kCountdownX) round.drawCountdown(x);
 
-    const int font = round.largeFont.get();
+    const int font = largeFont.get();
     if (state() == PLAY_PAUSED && (pauser == 1 || pauser == 2)) round.pauseMenu.draw(kPauseX[pauser], font);
 
     ui::drawShadowedText(kLabel1X, kLabelY, "1P", font);
