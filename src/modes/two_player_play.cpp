@@ -168,7 +168,13 @@ void C_2Player_Play::updateEnded() {
         }
         gameSettings.resultFrames = round.playFrames;
         *sceneId = gameSettings.mode == MODE_SURVIVAL ? SCENE_GAME_OVER : SCENE_RESULT;
-        if (gameSettings.mode == MODE_SURVIVAL && gameSettings.p2Wins > 0) insertResult();
+        if (gameSettings.mode == MODE_SURVIVAL) {
+            // A run lost by both fields at once enters nothing; no older place may be renamed then.
+            if (gameSettings.p2Wins > 0)
+                insertResult();
+            else
+                hiScoreTable.rankEntered = 0;
+        }
         screenState = PLAY_LEAVING;
     }
     updateStopped();

@@ -188,6 +188,7 @@ TEST_F(PlayScreens, FreeComBattleFieldTwoPlaysByItself) {
 
 TEST_F(PlayScreens, BothFieldsLostInOneFrameEndASurvivalRunWithoutRankingOrWins) {
     gameSettings.p1Wins = 2;
+    hiScoreTable.rankEntered = 4;  // left by an earlier game: must not be renamed
     auto screen = open<C_2Player_Play>(3);
     screen->screenState = PLAY_ENDED;
     screen->round.field1.hp = 0.0;
