@@ -18,6 +18,9 @@ C_2Player_Play::C_2Player_Play() = default;
 
 void C_2Player_Play::load() {
     const int mode = gameSettings.mode;
+    // A survival run starts on a fresh screen: wins left over from another game (a road that
+    // skipped the character select) must not pass this round off as a later one.
+    if (mode == MODE_SURVIVAL && !stageLoaded) gameSettings.p1Wins = gameSettings.p2Wins = 0;
     const bool laterRound = mode == MODE_SURVIVAL && gameSettings.p1Wins >= 1;
     fadeLevel = 0;
     screenState = PLAY_COUNTDOWN;
@@ -72,6 +75,7 @@ void C_2Player_Play::load() {
     // Later survival rounds keep the music, sounds, pictures and clock of the run.
     if (!laterRound) {
         round.loadStage(gameSettings.bgmNumber, false, largeFont);
+        stageLoaded = true;
         earlierFrames = 0;
         savedComLevel = gameSettings.p2ComLevel;
     }

@@ -26,6 +26,7 @@ public:
     int handicap1 = 0, handicap2 = 0;
     int earlierFrames = 0;
     int savedComLevel = 0;
+    bool stageLoaded = false;  // music, pictures, watch and font of this screen are loaded
     int pauser = 0;
 
     // After a survival win: the opponent's level rises with the wins (levels above 9 unlock

@@ -187,9 +187,9 @@ TEST_F(PlayScreens, FreeComBattleFieldTwoPlaysByItself) {
 }
 
 TEST_F(PlayScreens, BothFieldsLostInOneFrameEndASurvivalRunWithoutRankingOrWins) {
-    gameSettings.p1Wins = 2;
-    hiScoreTable.rankEntered = 4;  // left by an earlier game: must not be renamed
     auto screen = open<C_2Player_Play>(3);
+    gameSettings.p1Wins = 2;       // two rounds of this run won
+    hiScoreTable.rankEntered = 4;  // left by an earlier game: must not be renamed
     screen->screenState = PLAY_ENDED;
     screen->round.field1.hp = 0.0;
     screen->round.field2.hp = 0.0;
@@ -227,6 +227,16 @@ TEST_F(PlayScreens, SurvivalWinStartsTheNextRoundOnTheSameScreen) {
     EXPECT_EQ(screen->earlierFrames, 1000);
     EXPECT_EQ(gameSettings.p2ComLevel, 2);  // one win does not beat level 2 yet
     EXPECT_EQ(screen->level2, 2);
+}
+
+TEST_F(PlayScreens, SurvivalOpenedWithWinsOfAnotherGameStartsAFreshRun) {
+    gameSettings.p1Wins = 3;  // left by a versus match
+    gameSettings.p2Wins = 1;
+    auto screen = open<C_2Player_Play>(MODE_SURVIVAL);
+    EXPECT_EQ(gameSettings.p1Wins, 0);
+    EXPECT_EQ(gameSettings.p2Wins, 0);
+    EXPECT_TRUE(screen->stageLoaded);
+    EXPECT_TRUE(screen->largeFont) << "the first round loads the stage";
 }
 
 TEST_F(PlayScreens, RandomSurvivalOpponentsNeverRepeatAndNeverStartWithEight) {
