@@ -8,6 +8,7 @@
 #include "frontend/exit_scene.h"
 #include "frontend/logo.h"
 #include "frontend/placeholder_scenes.h"
+#include "modes/chara_select.h"
 #include "modes/one_player_play.h"
 #include "modes/two_player_play.h"
 #include "ui/fade.h"
@@ -36,7 +37,7 @@ constexpr ScreenEntry kScreens[] = {
     {SCENE_LOGO, build<C_Logo>},
     {SCENE_TITLE, build<C_Debug>},
     {SCENE_MENU, build<C_Debug>},
-    {SCENE_CHARA_SELECT, build<C_Debug>},
+    {SCENE_CHARA_SELECT, build<C_CharaSelect>},
     {SCENE_STORY, build<C_Story>},
     {SCENE_ONE_PLAYER, build<C_1Player_Play>},
     {SCENE_TWO_PLAYER, build<C_2Player_Play>},

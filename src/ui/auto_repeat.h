@@ -7,10 +7,12 @@
 namespace ui {
 
 // Thresholds the screens use: the launcher and the menus act on frames 1, 12, 15, 18, ...;
-// the result and game-over lists on 1, 30, 33, ...; the debug scene select on 1, 21, 24, ...
+// the result and game-over lists on 1, 30, 33, ...; the debug scene select and the character
+// select on 1, 21, 24, ...
 inline constexpr int kQuickRepeat = 9;
 inline constexpr int kSlowRepeat = 29;
 inline constexpr int kDebugRepeat = 19;
+inline constexpr int kCharaRepeat = kDebugRepeat;
 
 using kit::repeatFires;
 

@@ -8,8 +8,8 @@ int stepIndex(int index, int delta, int count, Ends ends, int repeatThreshold, i
     if (heldFrames <= 0 || !repeatFires(heldFrames, repeatThreshold)) return index;
     const int next = index + delta;
     if (next >= 0 && next < count) return next;
-    // Past an end: a fresh press wraps, an auto-repeat stops.
-    if (ends == Ends::Wrap && heldFrames == 1) return next < 0 ? count - 1 : 0;
+    // Past an end: a cycling cursor always wraps; otherwise a fresh press wraps, an auto-repeat stops.
+    if (ends == Ends::Cycle || (ends == Ends::Wrap && heldFrames == 1)) return next < 0 ? count - 1 : 0;
     return index;
 }
 

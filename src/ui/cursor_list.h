@@ -1,12 +1,14 @@
 // Cursors of lists and grids: moves on a fresh press and on auto-repeat, wraps at the ends only
-// on the first frame of a press (or stops there), and plays the list's move sound when it moved.
+// on the first frame of a press (Wrap), on every step (Cycle) or stops there (Stop), and plays the
+// list's move sound when it moved.
 #pragma once
 
 #include "data/resource_handles.h"
+#include "ui/auto_repeat.h"
 
 namespace ui {
 
-enum class Ends { Stop, Wrap };
+enum class Ends { Stop, Wrap, Cycle };
 
 // The sounds of a list: moving, confirming and cancelling.
 struct ListSounds {

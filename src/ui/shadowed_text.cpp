@@ -5,8 +5,8 @@
 
 namespace ui {
 
-void drawShadowedText(int x, int y, const char* text, int font, kit::Colour colour) {
-    kit::drawTextWithFont(x + 1, y + 1, text, kShadowGrey, font);
+void drawShadowedText(int x, int y, const char* text, int font, kit::Colour colour, kit::Colour shadow) {
+    kit::drawTextWithFont(x + 1, y + 1, text, shadow, font);
     kit::drawTextWithFont(x, y, text, colour, font);
 }
 

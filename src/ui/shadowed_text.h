@@ -1,4 +1,4 @@
-// Emphasised text: a grey copy one pixel right and down, then the text in its colour on top.
+// Emphasised text: a grey (or darker) copy one pixel right and down, then the text in its colour on top.
 #pragma once
 
 #include "platform/kit.h"
@@ -8,7 +8,8 @@ namespace ui {
 inline constexpr kit::Colour kShadowGrey = 0x7F7F7F;
 inline constexpr kit::Colour kWhite = 0xFFFFFF;
 
-void drawShadowedText(int x, int y, const char* text, int font, kit::Colour colour = kWhite);
+void drawShadowedText(int x, int y, const char* text, int font, kit::Colour colour = kWhite,
+                      kit::Colour shadow = kShadowGrey);
 // The same for a printf-style number or text.
 void drawShadowedFormat(int x, int y, int font, kit::Colour colour, const char* format, ...)
     __attribute__((format(printf, 5, 6)));

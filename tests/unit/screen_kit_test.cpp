@@ -45,6 +45,7 @@ TEST(CursorList, MovesWrapsOnlyOnAFreshPressAndStopsWhenHeld) {
         {"up from 1 held: stops at 0", ui::Ends::Wrap, 1, false, 18, {0, 0, 0, 0}},
         {"down from 3 without wrap", ui::Ends::Stop, 3, true, 12, {3, 3}},
         {"up from 2 without wrap", ui::Ends::Stop, 2, false, 15, {1, 0, 0}},
+        {"down from 2 cycling: wraps when held too", ui::Ends::Cycle, 2, true, 18, {3, 0, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,386 @@
+#include "modes/chara_select.h"
+
+#include <cstdio>
+
+#include "app/game_system.h"
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "field/field_rules.h"
+#include "modes/hidden_command.h"
+#include "modes/play_round.h"
+#include "ui/fade.h"
+#include "ui/shadowed_text.h"
+
+namespace {
+
+// Picture number of each cell (Material/CG/Character/Dnn_Normal1.png, CharaNamenn_S.png).
+constexpr int kPictureNumbers[C_CharaSelect::kCells] = {1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 13, 0};
+
+constexpr int kFaceX = 26, kFaceY = 61, kCellPitch = 100, kCursorOffset = 4;
+constexpr int kChosenX[2] = {16, 336}, kChosenY = 351;
+constexpr int kNameY = 442;
+constexpr int kDescriptionX[2] = {125, 445}, kDescriptionY = 360, kDescriptionPitch = 20;
+constexpr int kLevelX[2] = {130, 450}, kHandicapX[2] = {215, 535}, kValueY = 442;
+constexpr int kBlinkPeriod = 30, kBlinkShown = 15;
+constexpr int kScrollStep = 2, kScrollWrap = 256, kTile = 128;
+constexpr kit::Colour kLowLevel = 0xFFBF7F, kHighLevel = 0xFF7F7F, kHandicapColour = 0x7FFFFF;
+constexpr kit::Colour kHiddenColour = 0xFF7F7F, kHiddenShadow = 0x7F3F3F;
+
+using Lines = const char* const[4];
+// Descriptions of each cell, four lines at most: the ability, and the profile without abilities.
+constexpr Lines kAbilityText[C_CharaSelect::kCells] = {
+    {"バランス重視。", "能力を持たない分、", "攻撃力はやや高め。", nullptr},
+    {"星ブロックが出やすい。", "星ブロックを消すと、", "それだけでボーナス", "得点が手に入る。"},
+    {"攻撃を受けている時に", "ブロック消すと、", "いつもより強い攻撃が", "うてる。"},
+    {"独自の能力は持たない。", "１０連鎖以上の大連鎖が", "非常に強い。", nullptr},
+    {"星ブロックを消すと、", "なぜかほかの色１色も", "一緒に消えてしまう。", nullptr},
+    {"独自の能力は持たない。", "５連鎖以下の小連鎖が", "得意なキャラ。", nullptr},
+    {"星ブロックを消すと、", "ブロックは消えずに", "他の色に変色する。", nullptr},
+    {"偶数連鎖のときは", "威力が少し上がり、", "奇数連鎖のときは", "威力が少し下がる。"},
+    {"星ブロックは少なめ。", "自力で連鎖できる人に", "向いているキャラ。", "使いこなせると強いかも"},
+    {"自分のＨＰが５０以下の", "ときに攻撃力が上がる。", "限界を突き破り逆転だ！", nullptr},
+    {"星ブロックが出やすい。", "星ブロックを次々と", "消していこう。", nullptr},
+    {"これを選ぶと、", "毎回違うキャラが", "ランダムに選ばれる。", nullptr},
+};
+constexpr Lines kProfileText[C_CharaSelect::kCells] = {
+    {"ヒツジのキャラクター。", "１番目の位置にいながら", "主人公らしく見えない。", nullptr},
+    {"怪盗のクロネコ。", "星ブロックが大好き。", "見た目の美しさから", "ファンが多いらしい。"},
+    {"ゲーム大好きなカメ。", "「がめ」＝「ＧＡＭＥ」", "本来のがめちゅうは", "こんなやつではなかった"},
+    {"旅行が大好きなトラ。", "普段はがめちゅうの", "対戦相手として", "「がめ」をやっている。"},
+    {"タツノオトシゴ。", "自らの体がラッパに", "なっているので、", "ラッパの音が出せる。"},
+    {"オカメインコ。", "巫女のようだが", "そんな雰囲気はない。", nullptr},
+    {"紫のユウレイ。", "みんなを怖がらせようと", "頑張っているらしい。", nullptr},
+    {"ツンデレな性格。", "抱き心地がクロティルド", "に気に入られているが、", "そんなにデカいのか？"},
+    {"総制作者ケルビノが", "ネズミ化したもの。", "設定上では最強キャラ。", nullptr},
+    {"異次元からの登場。", "見た目通りの魔法使い。", "唯一の人間枠。", nullptr},
+    {"左の黄緑が「タッツ」。", "右の深緑が「マッキー」", "風使いの兄弟であり、", "風邪の病原菌ではない。"},
+    {"これを選ぶと、", "毎回違うキャラが", "ランダムに選ばれる。", nullptr},
+};
+
+bool twoSided(int mode) { return mode == MODE_VERSUS || mode == MODE_FREE_COM; }
+bool shown(int blink) { return blink % kBlinkPeriod < kBlinkShown; }
+
+}  // namespace
+
+void C_CharaSelect::load() {
+    fadeLevel = 0;
+    screenState = 0;
+    p1UpHeld = p1DownHeld = p1LeftHeld = p1RightHeld = 0;
+    p2UpHeld = p2DownHeld = p2LeftHeld = p2RightHeld = 0;
+    hiddenLevel = false;
+    // A hidden level of the last visit does not outlive it.
+    if (gameSettings.p2ComLevel > gameSettings.comLevelUnlocked)
+        gameSettings.p2ComLevel = gameSettings.comLevelUnlocked;
+
+    char path[64];
+    for (int i = 0; i < kCells; ++i) {
+        if (i == kCells - 1)
+            std::snprintf(path, sizeof path, "./Material/CG/Character/D00_Rand.png");
+        else
+            std::snprintf(path, sizeof path, "./Material/CG/Character/D%02d_Normal1.png", kPictureNumbers[i]);
+        portraits[i].reset(kit::loadImage(path));
+        faces[i].reset(kit::deriveImage(0, 0, 88, 88, portraits[i].get()));
+        std::snprintf(path, sizeof path, "./Material/CG/Character/CharaName%02d_S.png", kPictureNumbers[i]);
+        names[i] = makeImage(path);
+    }
+    background.reset(kit::loadImage("./Material/CG/BG/CharaSelect.png"));
+    cursor1.reset(kit::loadImage("./Material/CG/InterFace/Cursor1P.png"));
+    cursor2.reset(kit::loadImage("./Material/CG/InterFace/Cursor2P.png"));
+    tileEven.reset(kit::loadImage("./Material/CG/BG/Back_Menu03.png"));
+    tileOdd.reset(kit::loadImage("./Material/CG/BG/Back_Menu04.png"));
+    kit::setSoundDataMode(2);
+    music.reset(kit::loadSound("./Material/Snd/BGM/SelectBgm.ogg"));
+    kit::setSoundDataMode(0);
+    kit::playSound(music.get(), 3);
+    moveSound = makeSound("./Material/Snd/SE/CharaSelect.wav");
+    decideSound = makeSound("./Material/Snd/SE/Rensa1.wav");
+    cancelSound = makeSound("./Material/Snd/SE/Decision.wav");
+    smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
+    largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+
+    const int characters[2] = {gameSettings.p1Character, gameSettings.p2Character};
+    const int handicaps[2] = {gameSettings.p1Handicap, gameSettings.p2Handicap};
+    const int levels[2] = {gameSettings.p1ComLevel, gameSettings.p2ComLevel};
+    for (int n = 0; n < 2; ++n) {
+        Side& side = sides[n];
+        side.grid.cursor = characters[n];
+        side.grid.sounds = {moveSound, decideSound, cancelSound};
+        side.handicap = handicaps[n];
+        side.comLevel = levels[n];
+        side.step = STEP_CHARACTER;
+        side.blink = 0;
+    }
+    chooser = gameSettings.mode == MODE_VERSUS ? CHOOSER_BOTH : CHOOSER_P1;
+    scroll = 0;
+    publishFade(0);
+}
+
+bool C_CharaSelect::update() {
+    scroll = (scroll + kScrollStep) % kScrollWrap;
+    for (Side& side : sides) side.blink += 1;
+    publishFade(fadeLevel);
+    switch (screenState) {
+        case 0:
+            if (ui::fadeIn(fadeLevel)) screenState = 1;
+            return false;
+        case 1:
+            updateControls();
+            if (completed()) screenState = -1;
+            return false;
+        default: return ui::fadeOut(fadeLevel);
+    }
+}
+
+void C_CharaSelect::updateControls() {
+    const HeldCounters p1Held = {&p1UpHeld, &p1DownHeld, &p1LeftHeld, &p1RightHeld};
+    const HeldCounters p2Held = {&p2UpHeld, &p2DownHeld, &p2LeftHeld, &p2RightHeld};
+    // Who drives which side is fixed for the frame, before any decision changes the chooser.
+    if (chooser == CHOOSER_P1) {
+        steer(0, ButtonSource::Pad1OrKeys, p1Held);
+    } else if (chooser == CHOOSER_P1_FOR_P2) {
+        steer(1, ButtonSource::Pad1OrKeys, p1Held);
+    } else {
+        // Both at once. Without a joypad player 1 keeps the keyboard, so the screen can be left.
+        const int pads = kit::joypadCount();
+        const ButtonSource source1 = playerSource(1, pads, false, true);
+        const ButtonSource source2 = playerSource(2, pads, false, true);
+        steer(0, source1, p1Held);
+        steer(1, source2, p2Held);
+    }
+}
+
+void C_CharaSelect::steer(int sideNo, ButtonSource source, const HeldCounters& held) {
+    Side& side = sides[sideNo];
+    const int up = ui::countHeld(*held[0], sourceHeld(*input, source, ROW_UP));
+    const int down = ui::countHeld(*held[1], sourceHeld(*input, source, ROW_DOWN));
+    const int left = ui::countHeld(*held[2], sourceHeld(*input, source, ROW_LEFT));
+    const int right = ui::countHeld(*held[3], sourceHeld(*input, source, ROW_RIGHT));
+
+    bool moved = false;
+    if (side.step == STEP_CHARACTER) {
+        moved |= side.grid.left(left);
+        moved |= side.grid.right(right);
+        moved |= side.grid.up(up);
+        moved |= side.grid.down(down);
+    } else if (side.step == STEP_COM_LEVEL || side.step == STEP_HANDICAP) {
+        // Levels 0..comLevelUnlocked, handicaps -9..+9, stopping at both ends.
+        const bool level = side.step == STEP_COM_LEVEL;
+        int& value = level ? side.comLevel : side.handicap;
+        const int low = level ? 0 : -kMaxHandicap;
+        const int count = (level ? gameSettings.comLevelUnlocked : kMaxHandicap) - low + 1;
+        const int before = value;
+        value = low + ui::stepIndex(value - low, +1, count, ui::Ends::Stop, ui::kCharaRepeat, up);
+        value = low + ui::stepIndex(value - low, -1, count, ui::Ends::Stop, ui::kCharaRepeat, down);
+        if (value != before) {
+            playHeldSound(moveSound, 1);
+            moved = true;
+        }
+    }
+    if (moved) side.blink = 0;
+
+    if (sourcePressed(*input, source, ROW_A))
+        decide(sideNo);
+    else if (sourcePressed(*input, source, ROW_B))
+        cancel(sideNo);
+}
+
+void C_CharaSelect::setStep(int sideNo, int step) {
+    sides[sideNo].step = step;
+    sides[sideNo].blink = 0;
+}
+
+void C_CharaSelect::decide(int sideNo) {
+    const int mode = gameSettings.mode;
+    Side& side = sides[sideNo];
+    int next = side.step;
+    if (sideNo == 0) {
+        switch (side.step) {
+            case STEP_CHARACTER:
+                next = twoSided(mode) ? STEP_HANDICAP : mode == MODE_SURVIVAL ? STEP_COM_LEVEL : STEP_DONE;
+                break;
+            case STEP_COM_LEVEL: next = mode == MODE_SURVIVAL ? STEP_DONE : STEP_HANDICAP; break;
+            case STEP_HANDICAP: next = STEP_DONE; break;
+            default: break;
+        }
+    } else {
+        switch (side.step) {
+            case STEP_CHARACTER: next = mode == MODE_FREE_COM ? STEP_COM_LEVEL : STEP_HANDICAP; break;
+            case STEP_COM_LEVEL:
+                // The hidden command: the asked level decided with the digit key held.
+                if (side.comLevel == kHiddenLevelAsked && input->key[kHiddenDigitKey] != 0) {
+                    side.comLevel = kHiddenLevel;
+                    hiddenLevel = true;
+                }
+                next = STEP_HANDICAP;
+                break;
+            case STEP_HANDICAP: next = STEP_DONE; break;
+            default: break;
+        }
+    }
+    if (next == side.step) return;
+    setStep(sideNo, next);
+    playHeldSound(decideSound, 1);
+}
+
+void C_CharaSelect::cancel(int sideNo) {
+    const int mode = gameSettings.mode;
+    Side& side = sides[sideNo];
+    if (sideNo == 0) {
+        switch (side.step) {
+            case STEP_CHARACTER: {
+                // Back to the menu: the choices and win counts of this game are dropped.
+                GameSettings& s = gameSettings;
+                s.p1Wins = s.p2Wins = 0;
+                s.p1Character = s.p2Character = 0;
+                s.p1Handicap = s.p2Handicap = 0;
+                s.p1ComLevel = s.p2ComLevel = 0;
+                *sceneId = SCENE_MENU;
+                screenState = -1;
+                break;
+            }
+            case STEP_COM_LEVEL:
+            case STEP_HANDICAP: setStep(0, STEP_CHARACTER); break;
+            default: setStep(0, STEP_HANDICAP); break;
+        }
+    } else {
+        switch (side.step) {
+            case STEP_CHARACTER:
+                if (mode != MODE_FREE_COM) return;  // versus: player 2 cannot leave the screen
+                chooser = CHOOSER_P1;
+                setStep(0, STEP_HANDICAP);
+                break;
+            case STEP_COM_LEVEL: setStep(1, STEP_CHARACTER); break;
+            case STEP_HANDICAP:
+                if (mode == MODE_FREE_COM) {
+                    setStep(1, STEP_COM_LEVEL);
+                    if (hiddenLevel) {
+                        hiddenLevel = false;
+                        side.comLevel = gameSettings.comLevelUnlocked;
+                    }
+                } else {
+                    setStep(1, STEP_CHARACTER);
+                }
+                break;
+            default: setStep(1, STEP_HANDICAP); break;
+        }
+    }
+    playHeldSound(cancelSound, 1);
+}
+
+bool C_CharaSelect::completed() {
+    GameSettings& s = gameSettings;
+    const Side& p1 = sides[0];
+    const Side& p2 = sides[1];
+    switch (s.mode) {
+        case MODE_ENDLESS:
+        case MODE_SCORE_ATTACK:
+            if (p1.step != STEP_DONE) return false;
+            s.p1Character = p1.grid.cursor;
+            s.p1Handicap = 0;
+            s.p1ComLevel = p1.comLevel;
+            *sceneId = SCENE_ONE_PLAYER;
+            return true;
+        case MODE_SURVIVAL:
+            if (p1.step != STEP_DONE) return false;
+            // A new run: a random opponent each round, no win or score carried over from
+            // another mode, and no handicap on either side.
+            s.p1Character = p1.grid.cursor;
+            s.p2Character = kRandomCharacter;
+            s.p2ComLevel = p1.comLevel;
+            s.resultScore = 0;
+            s.p1Wins = s.p2Wins = 0;
+            s.p1Handicap = s.p2Handicap = 0;
+            *sceneId = SCENE_TWO_PLAYER;
+            return true;
+        case MODE_FREE_COM:
+            if (chooser == CHOOSER_P1 && p1.step == STEP_DONE) {
+                chooser = CHOOSER_P1_FOR_P2;
+                sides[1].blink = 0;
+            }
+            if (p2.step != STEP_DONE) return false;
+            break;
+        case MODE_VERSUS:
+            if (p1.step != STEP_DONE || p2.step != STEP_DONE) return false;
+            break;
+        default: return false;
+    }
+    s.p1Character = p1.grid.cursor;
+    s.p2Character = p2.grid.cursor;
+    s.p1Handicap = p1.handicap;
+    s.p2Handicap = p2.handicap;
+    s.p1ComLevel = p1.comLevel;
+    s.p2ComLevel = p2.comLevel;
+    *sceneId = SCENE_TWO_PLAYER;
+    return true;
+}
+
+void C_CharaSelect::draw() {
+    for (int i = 0; i * kTile - scroll < 640; ++i)
+        for (int j = 0; j * kTile < 480; ++j)
+            kit::drawImage(i * kTile - scroll, j * kTile, ((i + j) % 2 == 0 ? tileEven : tileOdd).get(), 0);
+    kit::drawImage(0, 0, background.get(), 1);
+    for (int i = 0; i < kCells; ++i)
+        kit::drawImage(kFaceX + kCellPitch * (i % 6), kFaceY + kCellPitch * (i / 6), faces[i].get(), 1);
+
+    const int mode = gameSettings.mode;
+    const bool both = twoSided(mode);
+    drawSide(0, true, true);
+    if (both || chooser != CHOOSER_P1) drawSide(1, chooser != CHOOSER_P1, both);
+
+    // The cursors take turns lying on top: player 1's under player 2's while it shows.
+    const auto drawCursor = [](const Side& side, int image) {
+        kit::drawImage(kCellPitch * side.grid.column() + kFaceX - kCursorOffset,
+                       kCellPitch * side.grid.row() + kFaceY - kCursorOffset, image, 1);
+    };
+    const bool p1Under = shown(sides[0].blink);
+    if (p1Under) drawCursor(sides[0], cursor1.get());
+    if (both) drawCursor(sides[1], cursor2.get());
+    if (!p1Under) drawCursor(sides[0], cursor1.get());
+
+    drawValues();
+    if (hiddenLevel)
+        ui::drawShadowedText(20, 290, "その隠しコマンドを知っているだと！？", largeFont.get(), kHiddenColour,
+                             kHiddenShadow);
+}
+
+void C_CharaSelect::drawSide(int sideNo, bool withFace, bool withName) const {
+    const Side& side = sides[sideNo];
+    const int cell = side.grid.cursor;
+    if (withFace && (side.step != STEP_CHARACTER || shown(side.blink)))
+        kit::drawImage(kChosenX[sideNo], kChosenY, faces[cell].get(), 1);
+    if (!withName) return;
+    drawHeldImage(kChosenX[sideNo], kNameY, names[cell], 1);
+    const Lines& lines = gameSettings.abilitiesOn ? kAbilityText[cell] : kProfileText[cell];
+    for (int l = 0; l < 4 && lines[l]; ++l)
+        kit::drawTextWithFont(kDescriptionX[sideNo], kDescriptionY + kDescriptionPitch * l, lines[l],
+                              ui::kWhite, smallFont.get());
+}
+
+void C_CharaSelect::drawValues() const {
+    const int mode = gameSettings.mode;
+    const int font = largeFont.get();
+    const auto drawLevel = [font](int sideNo, const Side& side) {
+        if (side.step == STEP_COM_LEVEL && !shown(side.blink)) return;
+        if (side.comLevel < 10)
+            kit::drawTextFormattedWithFont(kLevelX[sideNo], kValueY, kLowLevel, font, "COM:　%d",
+                                           side.comLevel);
+        else
+            kit::drawTextFormattedWithFont(kLevelX[sideNo], kValueY, kHighLevel, font, "COM: %d",
+                                           side.comLevel);
+    };
+    if (mode == MODE_SURVIVAL) drawLevel(0, sides[0]);
+    if (mode == MODE_FREE_COM) drawLevel(1, sides[1]);
+    if (!twoSided(mode)) return;
+    for (int n = 0; n < 2; ++n) {
+        const Side& side = sides[n];
+        if (side.step == STEP_HANDICAP && !shown(side.blink)) continue;
+        if (side.handicap > 0)
+            kit::drawTextFormattedWithFont(kHandicapX[n], kValueY, kHandicapColour, font, "ﾊﾝﾃﾞ: +%d",
+                                           side.handicap);
+        else if (side.handicap == 0)
+            kit::drawTextWithFont(kHandicapX[n], kValueY, "ﾊﾝﾃﾞ:  0", kHandicapColour, font);
+        else
+            kit::drawTextFormattedWithFont(kHandicapX[n], kValueY, kHandicapColour, font, "ﾊﾝﾃﾞ: %d",
+                                           side.handicap);
+    }
+}
