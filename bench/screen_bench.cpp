@@ -12,6 +12,7 @@
 
 #include "app/game_system.h"
 #include "data/game_settings.h"
+#include "modes/chara_select.h"
 #include "modes/one_player_play.h"
 #include "modes/two_player_play.h"
 #include "platform/headless.h"
@@ -118,6 +119,21 @@ void BM_OnePlayerScreenFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OnePlayerScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// The character select in versus: both cursors, both descriptions and handicaps, the scrolling
+// tiles; nobody presses anything, so the screen stays where it is.
+void BM_CharaSelectFrame(benchmark::State& state) {
+    if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
+    gameSettings = GameSettings{};
+    gameSettings.mode = MODE_VERSUS;
+    gameSettings.showFps = 0;
+    gameSettings.p2Character = 7;
+    Bench<C_CharaSelect> b(SCENE_CHARA_SELECT);
+    for (int i = 0; i < 60; ++i) b.frame();
+    for (auto _ : state) b.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CharaSelectFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
