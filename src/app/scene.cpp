@@ -9,7 +9,9 @@
 #include "frontend/logo.h"
 #include "frontend/placeholder_scenes.h"
 #include "modes/chara_select.h"
+#include "modes/game_over.h"
 #include "modes/one_player_play.h"
+#include "modes/result.h"
 #include "modes/two_player_play.h"
 #include "ui/fade.h"
 
@@ -41,8 +43,8 @@ constexpr ScreenEntry kScreens[] = {
     {SCENE_STORY, build<C_Story>},
     {SCENE_ONE_PLAYER, build<C_1Player_Play>},
     {SCENE_TWO_PLAYER, build<C_2Player_Play>},
-    {SCENE_RESULT, build<C_Debug>},
-    {SCENE_GAME_OVER, build<C_Debug>},
+    {SCENE_RESULT, build<C_Result>},
+    {SCENE_GAME_OVER, build<C_GameOver>},
     {SCENE_TUTORIAL, build<C_Tutorial>},
     {SCENE_ENDING, build<C_Debug>},
     {SCENE_EXIT, build<C_Exit>},

@@ -1,0 +1,280 @@
+#include "modes/game_over.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "data/hiscore_table.h"
+#include "field/field_rules.h"
+#include "modes/hidden_command.h"
+#include "ui/auto_repeat.h"
+#include "ui/fade.h"
+#include "ui/shadowed_text.h"
+
+namespace {
+constexpr kit::Colour kScoreColour = 0xFFFF7F, kCyan = 0x7FFFFF;
+constexpr char kBlankName[kNameLength + 1] = "          ";
+constexpr const char* kModeTitles[3] = {"エンドレスプレイ", "３分スコアアタック", "勝ち抜きサバイバル"};
+constexpr const char* kFullWidthDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+
+// The current mode's list, 0..2; other modes show the endless list.
+int listIndex() {
+    const int mode = gameSettings.mode;
+    return mode >= MODE_ENDLESS && mode <= MODE_SURVIVAL ? mode - 1 : 0;
+}
+
+void drawRight(int right, int y, int value, kit::Colour colour, int font) {
+    kit::drawTextFormattedWithFont(right - kit::textWidthFormattedWithFont(font, "%d", value), y, colour,
+                                   font, "%d", value);
+}
+
+void drawTwoDigits(int x, int y, int value, kit::Colour colour, int font) {
+    kit::drawTextFormattedWithFont(x, y, colour, font, value < 10 ? "0%d" : "%d", value);
+}
+}  // namespace
+
+std::array<char, kNameGridCells> makeNameGrid() {
+    std::array<char, kNameGridCells> grid;
+    grid.fill(' ');
+    for (int i = 0; i < 26; ++i) grid[i] = char('A' + i);
+    const char marks[] = "!?&#";
+    for (int i = 0; i < 4; ++i) grid[26 + i] = marks[i];
+    for (int i = 0; i < 10; ++i) grid[30 + i] = char('0' + i);
+    const unsigned char signs[20] = {'+', '-', '*',  '/', '%',  ',', '.', '=',  '<', '>',
+                                     '(', ')', 0x5C, '$', '\'', '"', '^', 0xA5, '_', '@'};
+    for (int i = 0; i < 20; ++i) grid[40 + i] = char(signs[i]);
+    for (int i = 0; i < 44; ++i) grid[60 + i] = char(0xB1 + i);
+    const unsigned char kana[5] = {0xA6, 0xDD, 0xB0, 0xDE, 0xDF};
+    for (int i = 0; i < 5; ++i) grid[104 + i] = char(kana[i]);
+    for (int i = 0; i < 9; ++i) grid[109 + i] = char(0xA7 + i);
+    grid[118] = char(0xA1);
+    grid[119] = '@';
+    return grid;
+}
+
+C_GameOver::C_GameOver() : grid(kNameGridColumns, kNameGridRows, ui::Ends::Wrap, ui::kSlowRepeat) {
+    frame = makeImage("./Material/CG/BG/Result.png");
+    tileEven = makeImage("./Material/CG/BG/Back_Menu05.png");
+    tileOdd = makeImage("./Material/CG/BG/Back_Menu06.png");
+    face = loadFace(characterShown(gameSettings.p1Character, gameSettings.p1CharacterInPlay), "Normal1");
+    cursorSound = makeSound("./Material/Snd/SE/CharaSelect.wav");
+    enterSound = makeSound("./Material/Snd/SE/Rensa1.wav");
+    deleteSound = makeSound("./Material/Snd/SE/Decision.wav");
+    music = makeSound("./Material/Snd/BGM/SelectBgm.ogg");
+    playHeldSound(music, 3);
+    grid.sounds.move = cursorSound;
+    choices.setSounds(cursorSound, enterSound);
+}
+
+void C_GameOver::load() {
+    fadeLevel = 0;
+    screenState = 0;
+    publishFade(0);
+    grid.cursor = 0;
+    std::memcpy(name, kBlankName, sizeof name);
+    setEntryName(name);
+    current = 'A';
+    p1UpHeld = p1DownHeld = p1LeftHeld = p1RightHeld = 0;
+    typed = blink = listBlink = scroll = 0;
+    smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
+    largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+}
+
+bool C_GameOver::namePending() const { return hiScoreTable.rankEntered != 0; }
+
+bool C_GameOver::update() {
+    scroll = (scroll + 1) % 256;
+    blink += 1;
+    listBlink += 1;
+    bool done = false;
+    switch (screenState) {
+        case 0:
+            if (ui::fadeIn(fadeLevel)) screenState = 1;
+            break;
+        case 1:
+            if (namePending())
+                updateNameEntry();
+            else if (choices.update(*input, p1UpHeld, p1DownHeld))
+                chooseNextStep();
+            break;
+        default:
+            if (ui::fadeOut(fadeLevel)) {
+                if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
+                // Leaving always clears the run's win counts and the carried score.
+                gameSettings.p1Wins = gameSettings.p2Wins = gameSettings.resultScore = 0;
+                done = true;
+            }
+            break;
+    }
+    publishFade(fadeLevel);
+    return done;
+}
+
+void C_GameOver::updateNameEntry() {
+    const InputState& in = *input;
+    if (pressedA()) {
+        const bool closing = current == '@';
+        name[typed] = current;
+        setEntryName(name);
+        typed += 1;
+        playHeldSound(enterSound, 1);
+        blink = 0;
+        if (closing) {
+            // The "@" itself is not part of the name.
+            for (int i = typed - 1; i < kNameLength; ++i) name[i] = ' ';
+            return endEntry();
+        }
+        if (typed == kNameLength) return endEntry();
+    }
+    if (pressedStart()) {
+        for (int i = typed; i < kNameLength; ++i) name[i] = ' ';
+        playHeldSound(enterSound, 1);
+        return endEntry();
+    }
+    if (in.triggered(ROW_B, 1) && typed > 0) {
+        blink = 0;
+        current = kNameGrid[grid.cursor];
+        name[typed - 1] = ' ';
+        setEntryName(name);
+        typed -= 1;
+        playHeldSound(deleteSound, 1);
+    }
+    const bool moved[4] = {grid.up(ui::countHeld(p1UpHeld, in.held(ROW_UP, 1))),
+                           grid.down(ui::countHeld(p1DownHeld, in.held(ROW_DOWN, 1))),
+                           grid.right(ui::countHeld(p1RightHeld, in.held(ROW_RIGHT, 1))),
+                           grid.left(ui::countHeld(p1LeftHeld, in.held(ROW_LEFT, 1)))};
+    if (moved[0] || moved[1] || moved[2] || moved[3]) {
+        blink = 0;
+        current = kNameGrid[grid.cursor];
+    }
+}
+
+void C_GameOver::endEntry() {
+    setEntryName(name);
+    saveHiScores();
+    hiScoreTable.rankEntered = 0;
+    std::memcpy(name, kBlankName, sizeof name);
+}
+
+void C_GameOver::chooseNextStep() {
+    GameSettings& s = gameSettings;
+    screenState = -1;
+    switch (choices.cursor()) {
+        case NEXT_PLAY_AGAIN: *sceneId = s.mode == MODE_SURVIVAL ? SCENE_TWO_PLAYER : SCENE_ONE_PLAYER; break;
+        case NEXT_CHANGE_CHARACTER:
+            *sceneId = SCENE_CHARA_SELECT;
+            s.abilitiesOn = 1;
+            break;
+        case NEXT_CHANGE_RULES:
+            *sceneId = SCENE_MENU;  // the mode stays, so the menu opens on its rule page
+            s.abilitiesOn = 1;
+            break;
+        default:
+            *sceneId = SCENE_MENU;
+            s.p1Character = s.p2Character = s.p1Handicap = s.p2Handicap = 0;
+            s.p1ComLevel = s.p2ComLevel = s.blockPattern = s.bgmNumber = 0;
+            s.abilitiesOn = 1;
+            s.attackRate = 100;
+            break;
+    }
+}
+
+void C_GameOver::draw() {
+    const int small = smallFont.get(), large = largeFont.get();
+    drawCheckerboard(tileEven->handle, tileOdd->handle, scroll);
+    drawHeldImage(0, 0, frame, 1);
+    kit::drawImage(26, 96, face.get(), 1);
+
+    kit::drawTextWithFont(145, 163, "スコア", ui::kWhite, small);
+    drawRight(287, 160, gameSettings.resultScore, kScoreColour, large);
+    ui::drawShadowedText(440, 47, kModeTitles[listIndex()], small, ui::kWhite, 0x7F0000);
+    drawList(small, large);
+    if (namePending()) drawNameEntry(small, large);
+    drawRecord(small, large);
+    if (!namePending()) {
+        choices.draw(large);
+        if (gameSettings.mode == MODE_SURVIVAL) drawSurvivalHint(small);
+    }
+}
+
+void C_GameOver::drawList(int small, int large) const {
+    const int list = listIndex();
+    for (int k = 0; k < 10; ++k) {
+        if (k + 1 == hiScoreTable.rankEntered && listBlink % 30 >= 15) continue;
+        const int y = 93 + 40 * k;
+        const int primary = hiScoreTable.scores[list][k], extra = hiScoreTable.extras[list][k];
+        switch (list) {
+            case 0:
+                drawRight(625, y - 3, primary, kScoreColour, large);
+                drawPlayTime(478, y, extra, kCyan, small);
+                break;
+            case 1:
+                drawRight(625, y - 3, primary, kScoreColour, large);
+                drawTwoDigits(484, y, extra, kCyan, small);
+                kit::drawTextWithFont(505, y, "連鎖", ui::kWhite, small);
+                break;
+            default:
+                // Survival keeps its wins among the extras and its score among the scores.
+                drawRight(519, y - 3, extra, kScoreColour, large);
+                kit::drawTextWithFont(521, y, "勝", ui::kWhite, small);
+                drawRight(627, y, primary, kScoreColour, small);
+                break;
+        }
+        kit::drawTextFormattedWithFont(365, y, ui::kWhite, small, "%s", hiScoreTable.names[list][k]);
+    }
+}
+
+void C_GameOver::drawNameEntry(int small, int large) const {
+    char rank[32];
+    std::snprintf(rank, sizeof rank, "%d位 ランクイン！", hiScoreTable.rankEntered);
+    ui::drawShadowedText(20, 250, rank, large, 0xFFFF00, 0x7F7F00);
+    ui::drawShadowedText(20, 280, "名前を入力してください。", large, 0xFFFF00, 0x7F7F00);
+    kit::drawTextWithFont(30, 330, "入力：", ui::kWhite, large);
+    kit::drawTextFormattedWithFont(100, 330, kScoreColour, large, "%s", name);
+    const int first = grid.cursor < kNameGridPage ? 0 : kNameGridPage;
+    for (int n = first; n < first + kNameGridPage; ++n) {
+        if (n == grid.cursor && blink % 30 < 15) continue;
+        const char cell[2] = {kNameGrid[n], '\0'};
+        kit::drawTextWithFont(30 + 13 * (n % 20), 355 + 20 * ((n / 20) % 3), cell, ui::kWhite, small);
+    }
+    kit::drawTextWithFont(30, 420, "10文字まで。@を選ぶと終了", ui::kWhite, small);
+}
+
+void C_GameOver::drawRecord(int small, int large) const {
+    const GameSettings& s = gameSettings;
+    switch (listIndex()) {
+        case 0:
+            kit::drawTextWithFont(145, 138, "時間", ui::kWhite, small);
+            drawPlayTime(219, 135, s.resultFrames, kCyan, large);
+            break;
+        case 1:
+            kit::drawTextWithFont(145, 138, "最高", ui::kWhite, small);
+            drawTwoDigits(230, 135, s.maxChain, kCyan, large);
+            kit::drawTextWithFont(257, 138, "連鎖", ui::kWhite, small);
+            break;
+        default:
+            kit::drawTextWithFont(145, 138, "記録", ui::kWhite, small);
+            drawTwoDigits(245, 135, s.p1Wins, kScoreColour, large);
+            kit::drawTextWithFont(272, 138, "勝", ui::kWhite, small);
+            break;
+    }
+}
+
+void C_GameOver::drawSurvivalHint(int small) const {
+    const int wins = gameSettings.p1Wins;
+    if (wins >= 25) {
+        char line[96];
+        kit::drawTextWithFont(15, 245, "フリーＣＯＭ戦で、", kCyan, small);
+        std::snprintf(line, sizeof line, "キーボードの「%s」を押しながら", kFullWidthDigits[kHiddenDigit]);
+        kit::drawTextWithFont(15, 260, line, kCyan, small);
+        std::snprintf(line, sizeof line, "相手のレベルを%s%sに決定すると…？",
+                      kHiddenLevelAsked >= 10 ? kFullWidthDigits[kHiddenLevelAsked / 10] : "",
+                      kFullWidthDigits[kHiddenLevelAsked % 10]);
+        kit::drawTextWithFont(15, 275, line, kCyan, small);
+        kit::drawTextWithFont(15, 290, "～ひみつのメッセージ～", kCyan, small);
+    } else if (wins >= 20) {
+        kit::drawTextWithFont(15, 275, "２０連勝おめでとう！", kCyan, small);
+        kit::drawTextWithFont(15, 290, "あなたはルネポのプロです！", kCyan, small);
+    }
+}

@@ -1,0 +1,63 @@
+#include "modes/next_step_menu.h"
+
+#include <cstdio>
+
+#include "app/input.h"
+#include "ui/auto_repeat.h"
+#include "ui/shadowed_text.h"
+
+namespace {
+constexpr const char* kChoices[4] = {"もう１回する", "キャラを変える", "ルールを変える", "やめる"};
+constexpr int kChoiceX = 150, kChoiceY = 331, kChoicePitch = 28, kArrowX = 100;
+constexpr int kTile = 128;
+}  // namespace
+
+int characterShown(int chosen, int inPlay) { return chosen == 11 ? inPlay : chosen; }
+
+kit::OwnedImage loadFace(int character, const char* kind) {
+    if (character < 0 || character > 10) character = 0;
+    char path[64];
+    std::snprintf(path, sizeof path, "./Material/CG/Character/D%02d_%s.png", kPortraitNumbers[character],
+                  kind);
+    const int portrait = kit::loadImage(path);
+    kit::OwnedImage face(kit::deriveImage(0, 0, 88, 88, portrait));
+    kit::deleteImage(portrait);
+    return face;
+}
+
+NextStepMenu::NextStepMenu() : list(4, ui::Ends::Wrap, ui::kSlowRepeat) {}
+
+void NextStepMenu::setSounds(const SoundRef& move, const SoundRef& confirm) {
+    list.sounds.move = move;
+    list.sounds.confirm = confirm;
+}
+
+bool NextStepMenu::update(const InputState& input, int& upHeld, int& downHeld) {
+    list.up(ui::countHeld(upHeld, input.held(ROW_UP, 1)));
+    list.down(ui::countHeld(downHeld, input.held(ROW_DOWN, 1)));
+    if (!input.triggered(ROW_A, 1)) return false;
+    list.playConfirm();
+    return true;
+}
+
+void NextStepMenu::draw(int font) const {
+    for (int i = 0; i < 4; ++i)
+        ui::drawShadowedText(kChoiceX, kChoiceY + kChoicePitch * i, kChoices[i], font);
+    ui::drawShadowedText(kArrowX, kChoiceY + kChoicePitch * list.cursor, "→", font);
+}
+
+void drawCheckerboard(int evenTile, int oddTile, int scroll) {
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 7; ++i)
+            kit::drawImage(kTile * i - scroll, kTile * j, (i + j) % 2 ? oddTile : evenTile, 0);
+}
+
+void drawPlayTime(int x, int y, int frames, kit::Colour colour, int font) {
+    const int pieces[2] = {frames / 3600, (frames / 60) % 60};
+    for (int piece : pieces) {
+        const char* format = piece < 10 ? "0%d:" : "%d:";
+        kit::drawTextFormattedWithFont(x, y, colour, font, format, piece);
+        x += kit::textWidthFormattedWithFont(font, format, piece);
+    }
+    kit::drawTextFormattedWithFont(x, y, colour, font, "%d", (frames / 6) % 10);
+}

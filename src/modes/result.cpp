@@ -1,0 +1,127 @@
+#include "modes/result.h"
+
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "field/field_rules.h"
+#include "ui/fade.h"
+#include "ui/shadowed_text.h"
+
+namespace {
+constexpr kit::Colour kScoreColour = 0xFFFF7F, kCyan = 0x7FFFFF;
+
+// Where each player's numbers stand.
+struct Side {
+    int faceX, labelX, scoreRight, tensX, winLabelX, handicapX;
+};
+constexpr Side kSides[2] = {{26, 145, 287, 134, 170, 227}, {346, 465, 607, 454, 490, 547}};
+
+void drawHandicap(int x, int handicap, int font) {
+    const char* format = handicap > 0 ? "ﾊﾝﾃﾞ: +%d" : handicap == 0 ? "ﾊﾝﾃﾞ:  0" : "ﾊﾝﾃﾞ: %d";
+    kit::drawTextFormattedWithFont(x, 212, kCyan, font, format, handicap);
+}
+}  // namespace
+
+C_Result::C_Result() {
+    const GameSettings& s = gameSettings;
+    character1 = characterShown(s.p1Character, s.p1CharacterInPlay);
+    character2 = characterShown(s.p2Character, s.p2CharacterInPlay);
+    face1 = loadFace(character1, s.p1WonLast ? "Normal1" : "Lose1");
+    face2 = loadFace(character2, s.p2WonLast ? "Normal2" : "Lose2");
+    frame = makeImage("./Material/CG/BG/Result2P.png");
+    kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digits);
+    cursorSound = makeSound("./Material/Snd/SE/CharaSelect.wav");
+    confirmSound = makeSound("./Material/Snd/SE/Rensa1.wav");
+    music = makeSound("./Material/Snd/BGM/SelectBgm.ogg");
+    playHeldSound(music, 3);
+    tileEven = makeImage("./Material/CG/BG/Back_Menu05.png");
+    tileOdd = makeImage("./Material/CG/BG/Back_Menu06.png");
+    choices.setSounds(cursorSound, confirmSound);
+}
+
+void C_Result::load() {
+    fadeLevel = 0;
+    screenState = 0;
+    publishFade(0);
+    smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
+    largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+}
+
+bool C_Result::update() {
+    scroll = (scroll + 1) % 256;
+    bool done = false;
+    switch (screenState) {
+        case 0:
+            if (ui::fadeIn(fadeLevel)) screenState = 1;
+            break;
+        case 1:
+            if (choices.update(*input, p1UpHeld, p1DownHeld)) leave();
+            break;
+        default:
+            if (ui::fadeOut(fadeLevel)) {
+                done = true;
+                GameSettings& s = gameSettings;
+                // The win counts run on until the players go back to the menu.
+                if (*sceneId == SCENE_MENU) {
+                    s.p1Wins = s.p2Wins = s.p1Handicap = s.p2Handicap = s.p1ComLevel = s.p2ComLevel = 0;
+                    if (choices.cursor() == NEXT_QUIT) s.mode = MODE_NONE;
+                }
+            }
+            break;
+    }
+    publishFade(fadeLevel);
+    return done;
+}
+
+void C_Result::leave() {
+    constexpr SceneId kNext[4] = {SCENE_TWO_PLAYER, SCENE_CHARA_SELECT, SCENE_MENU, SCENE_MENU};
+    *sceneId = kNext[choices.cursor()];
+    if (choices.cursor() == NEXT_QUIT) {
+        GameSettings& s = gameSettings;
+        s.p1Character = s.p2Character = s.blockPattern = s.bgmNumber = 0;
+        s.abilitiesOn = 1;
+        s.attackRate = 100;
+    }
+    screenState = -1;
+}
+
+void C_Result::draw() {
+    const GameSettings& s = gameSettings;
+    const int small = smallFont.get(), large = largeFont.get();
+    drawCheckerboard(tileEven->handle, tileOdd->handle, scroll);
+    drawHeldImage(0, 0, frame, 1);
+
+    if (s.p1WonLast || s.p2WonLast) {
+        ui::drawShadowedText(30, 28, s.p1WonLast ? "1P" : "2P", large);
+        ui::drawShadowedText(60, 28, kCharacterNames[s.p1WonLast ? character1 : character2], large);
+        ui::drawShadowedText(190, 28, "の勝利！", large);
+    } else {
+        ui::drawShadowedText(30, 28, "引き分け", large);
+    }
+
+    const int faces[2] = {face1.get(), face2.get()};
+    const int scores[2] = {s.resultScore, s.resultScore2};
+    const int wins[2] = {s.p1Wins, s.p2Wins};
+    const int handicaps[2] = {s.p1Handicap, s.p2Handicap};
+    for (int p = 0; p < 2; ++p) {
+        const Side& side = kSides[p];
+        kit::drawImage(side.faceX, 144, faces[p], 1);
+        kit::drawTextWithFont(side.labelX, 188, "スコア", ui::kWhite, small);
+        const int x = side.scoreRight - kit::textWidthFormattedWithFont(large, "%d", scores[p]);
+        kit::drawTextFormattedWithFont(x, 185, kScoreColour, large, "%d", scores[p]);
+        const int shown = wins[p] % 100;
+        kit::drawImage(side.tensX, 142, digits[shown / 10].get(), 1);
+        kit::drawImage(side.tensX + 16, 142, digits[shown % 10].get(), 1);
+        kit::drawTextWithFont(side.winLabelX, 148, "勝", ui::kWhite, small);
+        drawHandicap(side.handicapX, handicaps[p], small);
+    }
+    if (s.mode == MODE_FREE_COM) {
+        const int level = s.p2ComLevel;
+        if (level < 10)
+            kit::drawTextFormattedWithFont(465, 212, 0xFFBF7F, small, "COM:　%d", level);
+        else
+            kit::drawTextFormattedWithFont(465, 212, 0xFF7F7F, small, "COM: %d", level);
+    }
+    kit::drawTextWithFont(220, 280, "対戦時間", ui::kWhite, large);
+    drawPlayTime(338, 280, s.resultFrames, kCyan, large);
+    choices.draw(large);
+}

@@ -1,0 +1,29 @@
+// The result of a versus or free COM battle round: the winner or a draw, both characters' faces,
+// scores, running win counts and handicaps, the COM level, the round's length and the next step.
+#pragma once
+
+#include <array>
+
+#include "app/scene.h"
+#include "data/resource_handles.h"
+#include "modes/next_step_menu.h"
+
+class C_Result : public C_Scene {
+public:
+    C_Result();
+    void load() override;
+    bool update() override;
+    void draw() override;
+
+    int character1 = 0, character2 = 0;
+    int scroll = 0;
+    NextStepMenu choices;
+
+private:
+    void leave();
+
+    kit::OwnedImage face1, face2;
+    std::array<kit::OwnedImage, 10> digits;
+    ImageRef frame, tileEven, tileOdd;
+    SoundRef cursorSound, confirmSound, music;
+};

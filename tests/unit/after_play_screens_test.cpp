@@ -1,0 +1,253 @@
+// The result and game-over screens driven frame by frame on the headless kit: the next-step
+// choices and what they leave in the shared settings, the name keyboard's moves and pages, and
+// how a name is entered, ended and stored.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_system.h"
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "data/hiscore_table.h"
+#include "field/field_rules.h"
+#include "modes/game_over.h"
+#include "modes/result.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "support/temp_workdir.h"
+
+namespace {
+
+class AfterPlayScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gameSettings = GameSettings{};
+        resetHiScores();
+        kit::headless::enable();
+        kit::headless::setPadCount(0);
+        ASSERT_EQ(kit::initialiseKit(), 0);
+        input.setDefaultKeyConfig();
+    }
+    void TearDown() override { kit::shutdownKit(); }
+
+    template <class Screen>
+    std::unique_ptr<Screen> open(SceneId id) {
+        auto screen = std::make_unique<Screen>();
+        screen->sceneId = &sceneId;
+        screen->input = &input;
+        screen->fade = &fade;
+        sceneId = id;
+        screen->load();
+        return screen;
+    }
+    // One frame with the keys given down and every other key up.
+    void frame(C_Scene& screen, std::initializer_list<int> keys = {}) {
+        std::copy(std::begin(input.key), std::end(input.key), std::begin(input.prevKey));
+        std::fill(std::begin(input.key), std::end(input.key), 0);
+        for (int k : keys) input.key[k] = 1;
+        lastUpdate = screen.update();
+    }
+    void tap(C_Scene& screen, int key) {
+        frame(screen, {key});
+        frame(screen);
+    }
+    // Fades in, walks the list down to `line` with fresh presses, confirms, and runs the fade out.
+    void choose(C_Scene& screen, int line) {
+        for (int i = 0; i < 51; ++i) frame(screen);
+        for (int i = 0; i < line; ++i) tap(screen, kit::KEY_DOWN);
+        frame(screen, {kit::KEY_Z});
+        for (int i = 0; i < 60 && !lastUpdate; ++i) frame(screen);
+        ASSERT_TRUE(lastUpdate);
+    }
+
+    TempWorkdir dir;
+    InputState input;
+    FadeState fade;
+    SceneId sceneId = SCENE_DEBUG;
+    bool lastUpdate = false;
+};
+
+// Settings a round leaves behind, so that each choice shows what it keeps and what it clears.
+void afterRound(int mode) {
+    GameSettings& s = gameSettings;
+    s.mode = mode;
+    s.p1Character = 5;
+    s.p2Character = 7;
+    s.p1Wins = 3;
+    s.p2Wins = 2;
+    s.p1Handicap = 2;
+    s.p2Handicap = -1;
+    s.p1ComLevel = 4;
+    s.p2ComLevel = 6;
+    s.blockPattern = 2;
+    s.bgmNumber = 3;
+    s.attackRate = 150;
+    s.abilitiesOn = 0;
+    s.resultScore = 900;
+}
+
+TEST_F(AfterPlayScreens, ResultChoicesAndWhatTheyLeaveInTheSettings) {
+    struct Case {
+        int line;
+        SceneId next;
+        int mode, wins, handicap, comLevel, character, attackRate;
+    };
+    const Case cases[] = {
+        {0, SCENE_TWO_PLAYER, 5, 3, 2, 6, 5, 150},
+        {1, SCENE_CHARA_SELECT, 5, 3, 2, 6, 5, 150},
+        {2, SCENE_MENU, 5, 0, 0, 0, 5, 150},
+        {3, SCENE_MENU, 0, 0, 0, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        afterRound(MODE_FREE_COM);
+        auto screen = open<C_Result>(SCENE_RESULT);
+        choose(*screen, c.line);
+        const GameSettings& s = gameSettings;
+        EXPECT_EQ(sceneId, c.next);
+        EXPECT_EQ(s.mode, c.mode);
+        EXPECT_EQ(s.p1Wins, c.wins);
+        EXPECT_EQ(s.p2Wins, c.wins ? 2 : 0);
+        EXPECT_EQ(s.p1Handicap, c.handicap);
+        EXPECT_EQ(s.p2ComLevel, c.comLevel);
+        EXPECT_EQ(s.p1Character, c.character);
+        EXPECT_EQ(s.attackRate, c.attackRate);
+        EXPECT_EQ(s.blockPattern, c.line == 3 ? 0 : 2);
+    }
+}
+
+TEST_F(AfterPlayScreens, GameOverChoicesAndWhatTheyLeaveInTheSettings) {
+    struct Case {
+        int mode, line;
+        SceneId next;
+        int modeAfter, character, handicap, abilities;
+    };
+    const Case cases[] = {
+        {MODE_ENDLESS, 0, SCENE_ONE_PLAYER, 1, 5, 2, 0},
+        {MODE_SURVIVAL, 0, SCENE_TWO_PLAYER, 3, 5, 2, 0},
+        {MODE_SCORE_ATTACK, 1, SCENE_CHARA_SELECT, 2, 5, 2, 1},
+        {MODE_SURVIVAL, 2, SCENE_MENU, 3, 5, 2, 1},
+        {MODE_ENDLESS, 3, SCENE_MENU, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        afterRound(c.mode);
+        auto screen = open<C_GameOver>(SCENE_GAME_OVER);
+        choose(*screen, c.line);
+        const GameSettings& s = gameSettings;
+        EXPECT_EQ(sceneId, c.next);
+        EXPECT_EQ(s.mode, c.modeAfter);
+        EXPECT_EQ(s.p1Character, c.character);
+        EXPECT_EQ(s.p1Handicap, c.handicap);
+        EXPECT_EQ(s.abilitiesOn, c.abilities);
+        // Leaving always clears the run's wins and the carried score.
+        EXPECT_EQ(s.p1Wins, 0);
+        EXPECT_EQ(s.p2Wins, 0);
+        EXPECT_EQ(s.resultScore, 0);
+    }
+}
+
+// Down held from the first line: frames 1, 30 and 33 move; the auto-repeat stops at the last
+// line, where only a fresh press wraps to the first.
+TEST_F(AfterPlayScreens, ChoicesRepeatFromTheThirtiethFrameAndWrapOnlyOnAFreshPress) {
+    auto screen = open<C_Result>(SCENE_RESULT);
+    for (int i = 0; i < 51; ++i) frame(*screen);
+    std::vector<int> cursors;
+    for (int held = 1; held <= 40; ++held) {
+        frame(*screen, {kit::KEY_DOWN});
+        if (held == 1 || held == 29 || held == 30 || held == 33 || held == 40)
+            cursors.push_back(screen->choices.cursor());
+    }
+    EXPECT_EQ(cursors, (std::vector<int>{1, 1, 2, 3, 3}));
+    frame(*screen);
+    frame(*screen, {kit::KEY_DOWN});
+    EXPECT_EQ(screen->choices.cursor(), 0);
+    frame(*screen);
+    frame(*screen, {kit::KEY_UP});
+    EXPECT_EQ(screen->choices.cursor(), 3);
+}
+
+TEST_F(AfterPlayScreens, NameGridWrapsInsideRowsAndColumnsAndShowsThePageOfTheCursor) {
+    struct Case {
+        int from, key, to;
+    };
+    const Case cases[] = {
+        {0, kit::KEY_LEFT, 19}, {19, kit::KEY_RIGHT, 0}, {45, kit::KEY_RIGHT, 46},
+        {0, kit::KEY_UP, 100},  {105, kit::KEY_DOWN, 5}, {45, kit::KEY_DOWN, 65},
+        {65, kit::KEY_UP, 45},  {40, kit::KEY_LEFT, 59}, {119, kit::KEY_RIGHT, 100},
+    };
+    gameSettings.mode = MODE_ENDLESS;
+    gameSettings.resultScore = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        insertResult();
+        auto screen = open<C_GameOver>(SCENE_GAME_OVER);
+        for (int i = 0; i < 51; ++i) frame(*screen);
+        screen->grid.cursor = c.from;
+        frame(*screen, {c.key});
+        EXPECT_EQ(screen->grid.cursor, c.to);
+        EXPECT_EQ(screen->current, kNameGrid[c.to]);
+        EXPECT_EQ(screen->blink, 0);
+    }
+    // Each page closes with "@"; the second page is half-width katakana.
+    EXPECT_EQ(kNameGrid[59], '@');
+    EXPECT_EQ(kNameGrid[119], '@');
+    EXPECT_EQ(static_cast<unsigned char>(kNameGrid[60]), 0xB1);
+    EXPECT_EQ(static_cast<unsigned char>(kNameGrid[103]), 0xDC);
+    EXPECT_EQ(static_cast<unsigned char>(kNameGrid[118]), 0xA1);
+}
+
+TEST_F(AfterPlayScreens, NameEntryEndsByAtStartOrTheTenthCharacterAndIsSavedOnce) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;  // taps; 0 puts the cursor on "@" of the first page
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Start keeps what was typed",
+         {kit::KEY_Z, kit::KEY_RIGHT, kit::KEY_Z, kit::KEY_SPACE},
+         "AB        "},
+        {"@ ends and is not kept", {kit::KEY_Z, 0, kit::KEY_Z}, "A         "},
+        {"B deletes, B on nothing does nothing",
+         {kit::KEY_X, kit::KEY_Z, kit::KEY_Z, kit::KEY_X, kit::KEY_SPACE},
+         "A         "},
+        {"an empty name", {kit::KEY_X, kit::KEY_SPACE}, "NO-NAME   "},
+        {"ten characters", std::vector<int>(10, kit::KEY_Z), "AAAAAAAAAA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "SaveData");
+        resetHiScores();
+        gameSettings.mode = MODE_SCORE_ATTACK;
+        gameSettings.resultScore = 500;
+        insertResult();
+        ASSERT_EQ(hiScoreTable.rankEntered, 1);
+        auto screen = open<C_GameOver>(SCENE_GAME_OVER);
+        for (int i = 0; i < 51; ++i) frame(*screen);
+        for (int key : c.keys) {
+            EXPECT_FALSE(kit::fileExists("saveData/HiScore.dat"));
+            if (key == 0) {
+                screen->grid.cursor = 59;
+                screen->current = '@';
+            } else {
+                tap(*screen, key);
+            }
+        }
+        EXPECT_EQ(hiScoreTable.rankEntered, 0);
+        EXPECT_EQ(std::string(hiScoreTable.names[1][0]), c.stored);
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(kit::readFile("saveData/HiScore.dat", bytes));
+        ASSERT_EQ(bytes.size(), kHiScoreFileSize);
+        EXPECT_EQ(std::memcmp(bytes.data() + 240 + 110, c.stored, 10), 0);
+        // The choices follow; A now picks "もう１回する" instead of typing.
+        tap(*screen, kit::KEY_Z);
+        EXPECT_EQ(screen->screenState, -1);
+        EXPECT_EQ(std::string(hiScoreTable.names[1][0]), c.stored);
+    }
+}
+
+}  // namespace
