@@ -12,8 +12,11 @@
 
 #include "app/game_system.h"
 #include "data/game_settings.h"
+#include "data/hiscore_table.h"
 #include "modes/chara_select.h"
+#include "modes/game_over.h"
 #include "modes/one_player_play.h"
+#include "modes/result.h"
 #include "modes/two_player_play.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -134,6 +137,37 @@ void BM_CharaSelectFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CharaSelectFrame)->Unit(benchmark::kMicrosecond);
+
+// The result after a free COM battle, with the choices shown and the background scrolling.
+void BM_ResultFrame(benchmark::State& state) {
+    if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
+    gameSettings = GameSettings{};
+    gameSettings.mode = MODE_FREE_COM;
+    gameSettings.showFps = 0;
+    gameSettings.resultScore = 22720;
+    gameSettings.resultFrames = 3580;
+    Bench<C_Result> b(SCENE_RESULT);
+    for (int i = 0; i < 60; ++i) b.frame();
+    for (auto _ : state) b.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ResultFrame)->Unit(benchmark::kMicrosecond);
+
+// The game over during name entry: the ranking list, the blinking place and a page of the keyboard.
+void BM_GameOverFrame(benchmark::State& state) {
+    if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
+    gameSettings = GameSettings{};
+    gameSettings.mode = MODE_ENDLESS;
+    gameSettings.showFps = 0;
+    gameSettings.resultFrames = 3580;
+    resetHiScores();
+    insertResult();
+    Bench<C_GameOver> b(SCENE_GAME_OVER);
+    for (int i = 0; i < 60; ++i) b.frame();
+    for (auto _ : state) b.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GameOverFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
