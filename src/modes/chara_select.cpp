@@ -7,6 +7,7 @@
 #include "data/game_settings.h"
 #include "field/field_rules.h"
 #include "modes/hidden_command.h"
+#include "modes/next_step_menu.h"
 #include "modes/play_round.h"
 #include "ui/fade.h"
 #include "ui/shadowed_text.h"
@@ -22,7 +23,7 @@ constexpr int kNameY = 442;
 constexpr int kDescriptionX[2] = {125, 445}, kDescriptionY = 360, kDescriptionPitch = 20;
 constexpr int kLevelX[2] = {130, 450}, kHandicapX[2] = {215, 535}, kValueY = 442;
 constexpr int kBlinkPeriod = 30, kBlinkShown = 15;
-constexpr int kScrollStep = 2, kScrollWrap = 256, kTile = 128;
+constexpr int kScrollStep = 2, kScrollWrap = 256;
 constexpr kit::Colour kLowLevel = 0xFFBF7F, kHighLevel = 0xFF7F7F, kHandicapColour = 0x7FFFFF;
 constexpr kit::Colour kHiddenColour = 0xFF7F7F, kHiddenShadow = 0x7F3F3F;
 
@@ -315,9 +316,7 @@ bool C_CharaSelect::completed() {
 }
 
 void C_CharaSelect::draw() {
-    for (int i = 0; i * kTile - scroll < 640; ++i)
-        for (int j = 0; j * kTile < 480; ++j)
-            kit::drawImage(i * kTile - scroll, j * kTile, ((i + j) % 2 == 0 ? tileEven : tileOdd).get(), 0);
+    drawCheckerboard(tileEven.get(), tileOdd.get(), scroll);
     kit::drawImage(0, 0, background.get(), 1);
     for (int i = 0; i < kCells; ++i)
         kit::drawImage(kFaceX + kCellPitch * (i % 6), kFaceY + kCellPitch * (i / 6), faces[i].get(), 1);
