@@ -1,5 +1,6 @@
 #include "modes/chara_select.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/game_system.h"
@@ -104,9 +105,10 @@ void C_CharaSelect::load() {
     const int levels[2] = {gameSettings.p1ComLevel, gameSettings.p2ComLevel};
     for (int n = 0; n < 2; ++n) {
         Side& side = sides[n];
-        side.grid.cursor = characters[n];
+        // A character outside the grid starts on the first cell rather than reading past the faces.
+        side.grid.cursor = characters[n] >= 0 && characters[n] < kCells ? characters[n] : 0;
         side.grid.sounds = {moveSound, decideSound, cancelSound};
-        side.handicap = handicaps[n];
+        side.handicap = std::clamp(handicaps[n], -kMaxHandicap, kMaxHandicap);
         side.comLevel = levels[n];
         side.step = STEP_CHARACTER;
         side.blink = 0;

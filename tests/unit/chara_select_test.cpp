@@ -178,10 +178,11 @@ TEST_F(CharaSelect, GridWrapsInItsRowsAndColumns) {
     struct Case {
         int start, key, heldFrames, end;
     };
+    // The last case starts outside the grid, which begins on the first cell.
     const Case cases[] = {
-        {0, kLeft, 1, 5},  {5, kRight, 1, 0}, {6, kLeft, 1, 11},  {11, kRight, 1, 6},
-        {0, kUp, 1, 6},    {6, kDown, 1, 0},  {3, kDown, 1, 9},   {11, kUp, 1, 5},
-        {0, kLeft, 20, 5}, {0, kLeft, 21, 4}, {4, kRight, 24, 1}, {2, kDown, 24, 8},
+        {0, kLeft, 1, 5},   {5, kRight, 1, 0}, {6, kLeft, 1, 11},  {11, kRight, 1, 6}, {0, kUp, 1, 6},
+        {6, kDown, 1, 0},   {3, kDown, 1, 9},  {11, kUp, 1, 5},    {0, kLeft, 20, 5},  {0, kLeft, 21, 4},
+        {4, kRight, 24, 1}, {2, kDown, 24, 8}, {40, kRight, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
