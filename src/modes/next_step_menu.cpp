@@ -53,11 +53,7 @@ void drawCheckerboard(int evenTile, int oddTile, int scroll) {
 }
 
 void drawPlayTime(int x, int y, int frames, kit::Colour colour, int font) {
-    const int pieces[2] = {frames / 3600, (frames / 60) % 60};
-    for (int piece : pieces) {
-        const char* format = piece < 10 ? "0%d:" : "%d:";
-        kit::drawTextFormattedWithFont(x, y, colour, font, format, piece);
-        x += kit::textWidthFormattedWithFont(font, format, piece);
-    }
-    kit::drawTextFormattedWithFont(x, y, colour, font, "%d", (frames / 6) % 10);
+    // Minutes and seconds below 10 take a leading 0 ("0%d:"); one string draws as the pieces would.
+    kit::drawTextFormattedWithFont(x, y, colour, font, "%02d:%02d:%d", frames / 3600, (frames / 60) % 60,
+                                   (frames / 6) % 10);
 }

@@ -37,5 +37,5 @@ public:
 
 // 128 × 128 tiles scrolled left by `scroll`, the first where column + row is even.
 void drawCheckerboard(int evenTile, int oddTile, int scroll);
-// Frames as minutes, seconds and tenths ("03:07:4"), each piece drawn where the last one ends.
+// Frames as minutes, seconds and tenths ("03:07:4").
 void drawPlayTime(int x, int y, int frames, kit::Colour colour, int font);
