@@ -149,6 +149,7 @@ TEST_F(CharaSelect, EachModesStepsWriteTheirChoices) {
         gameSettings.p1Wins = 3;
         gameSettings.p2Wins = 1;
         gameSettings.resultScore = 999;
+        if (c.mode == 3) gameSettings.p2Handicap = 4;  // no survival opponent keeps an old handicap
         C_CharaSelect& select = open(c.mode);
         std::vector<int> keys = c.keys;
         if (keys.empty()) {  // eleven Downs on player 1's handicap, then through to the end
