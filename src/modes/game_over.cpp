@@ -61,8 +61,7 @@ C_GameOver::C_GameOver() : grid(kNameGridColumns, kNameGridRows, ui::Ends::Wrap,
     cursorSound = makeSound("./Material/Snd/SE/CharaSelect.wav");
     enterSound = makeSound("./Material/Snd/SE/Rensa1.wav");
     deleteSound = makeSound("./Material/Snd/SE/Decision.wav");
-    music = makeSound("./Material/Snd/BGM/SelectBgm.ogg");
-    playHeldSound(music, 3);
+    music = startSelectMusic();
     grid.sounds.move = cursorSound;
     choices.setSounds(cursorSound, enterSound);
 }

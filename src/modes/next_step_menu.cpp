@@ -25,6 +25,14 @@ kit::OwnedImage loadFace(int character, const char* kind) {
     return face;
 }
 
+SoundRef startSelectMusic() {
+    kit::setSoundDataMode(2);
+    SoundRef music = makeSound("./Material/Snd/BGM/SelectBgm.ogg");
+    kit::setSoundDataMode(0);
+    playHeldSound(music, 3);
+    return music;
+}
+
 NextStepMenu::NextStepMenu() : list(4, ui::Ends::Wrap, ui::kSlowRepeat) {}
 
 void NextStepMenu::setSounds(const SoundRef& move, const SoundRef& confirm) {

@@ -22,6 +22,10 @@ int characterShown(int chosen, int inPlay);
 // The 88 × 88 face cut from a portrait ("Normal1", "Lose2", ...); the portrait itself is freed.
 kit::OwnedImage loadFace(int character, const char* kind);
 
+// The select music kept compressed in memory (decoding the whole track would stall the switch
+// of screens), started looping.
+SoundRef startSelectMusic();
+
 // "もう１回する", "キャラを変える", "ルールを変える", "やめる" with the "→" cursor.
 class NextStepMenu {
 public:

@@ -31,8 +31,7 @@ C_Result::C_Result() {
     kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digits);
     cursorSound = makeSound("./Material/Snd/SE/CharaSelect.wav");
     confirmSound = makeSound("./Material/Snd/SE/Rensa1.wav");
-    music = makeSound("./Material/Snd/BGM/SelectBgm.ogg");
-    playHeldSound(music, 3);
+    music = startSelectMusic();
     tileEven = makeImage("./Material/CG/BG/Back_Menu05.png");
     tileOdd = makeImage("./Material/CG/BG/Back_Menu06.png");
     choices.setSounds(cursorSound, confirmSound);
