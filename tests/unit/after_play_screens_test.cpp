@@ -9,47 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "app/game_system.h"
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "field/field_rules.h"
 #include "modes/game_over.h"
 #include "modes/result.h"
-#include "platform/headless.h"
 #include "platform/kit.h"
-#include "support/temp_workdir.h"
+#include "support/screen_test.h"
 
 namespace {
 
-class AfterPlayScreens : public ::testing::Test {
+class AfterPlayScreens : public ScreenTest {
 protected:
-    void SetUp() override {
-        gameSettings = GameSettings{};
-        resetHiScores();
-        kit::headless::enable();
-        kit::headless::setPadCount(0);
-        ASSERT_EQ(kit::initialiseKit(), 0);
-        input.setDefaultKeyConfig();
-    }
-    void TearDown() override { kit::shutdownKit(); }
-
     template <class Screen>
     std::unique_ptr<Screen> open(SceneId id) {
         auto screen = std::make_unique<Screen>();
-        screen->sceneId = &sceneId;
-        screen->input = &input;
-        screen->fade = &fade;
-        sceneId = id;
-        screen->load();
+        attach(*screen, id);
         return screen;
-    }
-    // One frame with the keys given down and every other key up.
-    void frame(C_Scene& screen, std::initializer_list<int> keys = {}) {
-        std::copy(std::begin(input.key), std::end(input.key), std::begin(input.prevKey));
-        std::fill(std::begin(input.key), std::end(input.key), 0);
-        for (int k : keys) input.key[k] = 1;
-        lastUpdate = screen.update();
     }
     void tap(C_Scene& screen, int key) {
         frame(screen, {key});
@@ -63,12 +39,6 @@ protected:
         for (int i = 0; i < 60 && !lastUpdate; ++i) frame(screen);
         ASSERT_TRUE(lastUpdate);
     }
-
-    TempWorkdir dir;
-    InputState input;
-    FadeState fade;
-    SceneId sceneId = SCENE_DEBUG;
-    bool lastUpdate = false;
 };
 
 // Settings a round leaves behind, so that each choice shows what it keeps and what it clears.

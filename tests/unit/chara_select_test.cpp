@@ -6,14 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_system.h"
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "modes/chara_select.h"
 #include "modes/hidden_command.h"
-#include "platform/headless.h"
 #include "platform/kit.h"
-#include "support/temp_workdir.h"
+#include "support/screen_test.h"
 
 namespace {
 
@@ -22,43 +19,25 @@ constexpr int kUp = kit::KEY_UP, kDown = kit::KEY_DOWN, kLeft = kit::KEY_LEFT, k
 constexpr int kPadA = 128, kPadB = 16, kPadRight = 4;
 constexpr int kFadeInFrames = 51;
 
-class CharaSelect : public ::testing::Test {
+class CharaSelect : public ScreenTest {
 protected:
-    void SetUp() override {
-        gameSettings = GameSettings{};
-        kit::headless::enable();
-        kit::headless::setPadCount(0);
-        ASSERT_EQ(kit::initialiseKit(), 0);
-        input.setDefaultKeyConfig();
-    }
     void TearDown() override {
         screen.reset();
-        kit::shutdownKit();
+        ScreenTest::TearDown();
     }
 
     // Builds and loads the screen for a mode and runs its fade-in.
     C_CharaSelect& open(int mode) {
         gameSettings.mode = mode;
         screen = std::make_unique<C_CharaSelect>();
-        screen->sceneId = &sceneId;
-        screen->input = &input;
-        screen->fade = &fade;
-        sceneId = SCENE_CHARA_SELECT;
-        screen->load();
+        attach(*screen, SCENE_CHARA_SELECT);
         for (int i = 0; i < kFadeInFrames; ++i) frame();
         EXPECT_EQ(screen->screenState, 1);
         return *screen;
     }
-    // One frame of input: the keys and pad bits given are down, everything else up.
-    void frame(std::vector<int> keys = {}, int pad1 = 0, int pad2 = 0) {
-        for (int i = 0; i < kPads; ++i) input.prevPad[i] = input.pad[i];
-        std::copy(std::begin(input.key), std::end(input.key), std::begin(input.prevKey));
-        std::fill(std::begin(input.key), std::end(input.key), 0);
-        std::fill(std::begin(input.pad), std::end(input.pad), 0);
-        for (int k : keys) input.key[k] = 1;
-        input.pad[0] = pad1;
-        input.pad[1] = pad2;
-        lastUpdate = screen->update();
+    // One frame of input on the open screen.
+    void frame(const std::vector<int>& keys = {}, int pad1 = 0, int pad2 = 0) {
+        ScreenTest::frame(*screen, keys, pad1, pad2);
     }
     // Each key pressed for one frame and released for the next.
     void taps(std::vector<int> keys) {
@@ -68,11 +47,6 @@ protected:
         }
     }
 
-    TempWorkdir dir;
-    InputState input;
-    FadeState fade;
-    SceneId sceneId = SCENE_DEBUG;
-    bool lastUpdate = false;
     std::unique_ptr<C_CharaSelect> screen;
 };
 

@@ -5,61 +5,24 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/game_system.h"
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "modes/one_player_play.h"
 #include "modes/two_player_play.h"
-#include "platform/headless.h"
 #include "platform/kit.h"
-#include "support/temp_workdir.h"
+#include "support/screen_test.h"
 
 namespace {
 
-class PlayScreens : public ::testing::Test {
+class PlayScreens : public ScreenTest {
 protected:
-    void SetUp() override {
-        gameSettings = GameSettings{};
-        resetHiScores();
-        kit::headless::enable();
-        kit::headless::setPadCount(0);
-        ASSERT_EQ(kit::initialiseKit(), 0);
-        input.setDefaultKeyConfig();
-    }
-    void TearDown() override { kit::shutdownKit(); }
-
     template <class Screen>
     std::unique_ptr<Screen> open(int mode) {
         gameSettings.mode = mode;
         auto screen = std::make_unique<Screen>();
-        screen->sceneId = &sceneId;
-        screen->input = &input;
-        screen->fade = &fade;
-        sceneId = twoFieldMode(mode) ? SCENE_TWO_PLAYER : SCENE_ONE_PLAYER;
-        screen->load();
+        attach(*screen, twoFieldMode(mode) ? SCENE_TWO_PLAYER : SCENE_ONE_PLAYER);
         return screen;
     }
-    // One frame of input: the keys and pad bits given are down, everything else up.
-    void frame(C_Scene& screen, std::initializer_list<int> keys = {}, int pad1 = 0, int pad2 = 0) {
-        for (int i = 0; i < kPads; ++i) input.prevPad[i] = input.pad[i];
-        std::copy(std::begin(input.key), std::end(input.key), std::begin(input.prevKey));
-        std::fill(std::begin(input.key), std::end(input.key), 0);
-        std::fill(std::begin(input.pad), std::end(input.pad), 0);
-        for (int k : keys) input.key[k] = 1;
-        input.pad[0] = pad1;
-        input.pad[1] = pad2;
-        lastUpdate = screen.update();
-    }
-    void frames(C_Scene& screen, int n) {
-        for (int i = 0; i < n; ++i) frame(screen);
-    }
-
-    TempWorkdir dir;
-    InputState input;
-    FadeState fade;
-    SceneId sceneId = SCENE_DEBUG;
-    bool lastUpdate = false;
 };
 
 constexpr int kPadA = 128;
