@@ -6,7 +6,8 @@
 
 namespace field {
 
-inline constexpr int kCharacterCount = 12;  // 0..10 and the random entry 11
+inline constexpr int kCharacterCount = 12;   // 0..10 and the random entry 11
+inline constexpr int kRandomCharacter = 11;  // the random cell of the character grid
 inline constexpr int kChainSteps = 20;
 
 using ChainTable = std::array<int, kChainSteps>;
@@ -35,20 +36,12 @@ inline constexpr std::array<ChainTable, kCharacterCount> kChainTables = {{
 inline constexpr std::array<int, kCharacterCount> kStarBias = {0, -28, 14, 0, 0, 0, 0, 0, 28, 0, -14, 0};
 
 // Frames per face cell by face state (normal, danger, and two unused values).
+// clang-format off
 inline constexpr std::array<std::array<int, 4>, kCharacterCount> kFaceFrameLengths = {{
-    {5, 5, 3, 6},
-    {5, 6, 6, 6},
-    {5, 6, 6, 6},
-    {3, 6, 6, 6},
-    {6, 6, 6, 6},
-    {5, 5, 6, 6},
-    {4, 6, 6, 6},
-    {4, 6, 6, 6},
-    {6, 6, 6, 6},
-    {4, 4, 6, 6},
-    {7, 7, 6, 6},
-    {6, 6, 6, 6},
+    {5, 5, 3, 6}, {5, 6, 6, 6}, {5, 6, 6, 6}, {3, 6, 6, 6}, {6, 6, 6, 6}, {5, 5, 6, 6},
+    {4, 6, 6, 6}, {4, 6, 6, 6}, {6, 6, 6, 6}, {4, 4, 6, 6}, {7, 7, 6, 6}, {6, 6, 6, 6},
 }};
+// clang-format on
 
 // The two-digit number in the character's picture file names.
 inline constexpr std::array<int, kCharacterCount> kPictureNumber = {1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 13, 13};

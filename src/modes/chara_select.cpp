@@ -6,6 +6,7 @@
 #include "app/game_system.h"
 #include "app/input.h"
 #include "data/game_settings.h"
+#include "field/character_table.h"
 #include "field/field_rules.h"
 #include "modes/hidden_command.h"
 #include "modes/next_step_menu.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-// Picture number of each cell (Material/CG/Character/Dnn_Normal1.png, CharaNamenn_S.png).
-constexpr int kPictureNumbers[C_CharaSelect::kCells] = {1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 13, 0};
+// Picture number of each cell (Material/CG/Character/Dnn_Normal1.png, CharaNamenn_S.png); the
+// random cell's pictures are number 00.
+constexpr int pictureNumber(int cell) { return cell == kRandomCharacter ? 0 : field::kPictureNumber[cell]; }
 
 constexpr int kFaceX = 26, kFaceY = 61, kCellPitch = 100, kCursorOffset = 4;
 constexpr int kChosenX[2] = {16, 336}, kChosenY = 351;
@@ -76,13 +78,13 @@ void C_CharaSelect::load() {
 
     char path[64];
     for (int i = 0; i < kCells; ++i) {
-        if (i == kCells - 1)
+        if (i == kRandomCharacter)
             std::snprintf(path, sizeof path, "./Material/CG/Character/D00_Rand.png");
         else
-            std::snprintf(path, sizeof path, "./Material/CG/Character/D%02d_Normal1.png", kPictureNumbers[i]);
+            std::snprintf(path, sizeof path, "./Material/CG/Character/D%02d_Normal1.png", pictureNumber(i));
         portraits[i].reset(kit::loadImage(path));
         faces[i].reset(kit::deriveImage(0, 0, 88, 88, portraits[i].get()));
-        std::snprintf(path, sizeof path, "./Material/CG/Character/CharaName%02d_S.png", kPictureNumbers[i]);
+        std::snprintf(path, sizeof path, "./Material/CG/Character/CharaName%02d_S.png", pictureNumber(i));
         names[i] = makeImage(path);
     }
     background.reset(kit::loadImage("./Material/CG/BG/CharaSelect.png"));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/input.h"
+#include "field/character_table.h"
 #include "ui/auto_repeat.h"
 #include "ui/shadowed_text.h"
 
@@ -12,12 +13,12 @@ constexpr int kChoiceX = 150, kChoiceY = 331, kChoicePitch = 28, kArrowX = 100;
 constexpr int kTile = 128;
 }  // namespace
 
-int characterShown(int chosen, int inPlay) { return chosen == 11 ? inPlay : chosen; }
+int characterShown(int chosen, int inPlay) { return chosen == field::kRandomCharacter ? inPlay : chosen; }
 
 kit::OwnedImage loadFace(int character, const char* kind) {
     if (character < 0 || character > 10) character = 0;
     char path[64];
-    std::snprintf(path, sizeof path, "./Material/CG/Character/D%02d_%s.png", kPortraitNumbers[character],
+    std::snprintf(path, sizeof path, "./Material/CG/Character/D%02d_%s.png", field::kPictureNumber[character],
                   kind);
     const int portrait = kit::loadImage(path);
     kit::OwnedImage face(kit::deriveImage(0, 0, 88, 88, portrait));

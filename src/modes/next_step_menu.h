@@ -10,12 +10,11 @@ struct InputState;
 
 enum NextStep : int { NEXT_PLAY_AGAIN = 0, NEXT_CHANGE_CHARACTER = 1, NEXT_CHANGE_RULES = 2, NEXT_QUIT = 3 };
 
-// The character's display name and portrait number (Material/CG/Character/Dnn_...), 0..10.
+// The character's display name, 0..10.
 inline constexpr const char* kCharacterNames[11] = {"クロティルド", "シャノワール", "がめちゅう",
                                                     "とら・べる",   "マーチ",       "リン",
                                                     "ホラーク",     "ハミング",     "けるびの",
                                                     "マイちゃん",   "タツマキ兄弟"};
-inline constexpr int kPortraitNumbers[11] = {1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 13};
 
 // The character shown for a choice: the one actually played when the random cell was chosen.
 int characterShown(int chosen, int inPlay);

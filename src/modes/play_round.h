@@ -15,8 +15,8 @@
 
 struct InputState;
 
-// The random cell of the character grid; a random character is one of 0..10.
-inline constexpr int kRandomCharacter = 11;
+// A random character is one of 0..10 (the grid's random cell is kRandomCharacter).
+using field::kRandomCharacter;
 int randomCharacter();
 
 class PlayRound {
