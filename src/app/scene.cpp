@@ -7,6 +7,7 @@
 #include "frontend/debug_scene.h"
 #include "frontend/exit_scene.h"
 #include "frontend/logo.h"
+#include "frontend/menu.h"
 #include "frontend/placeholder_scenes.h"
 #include "modes/chara_select.h"
 #include "modes/game_over.h"
@@ -38,7 +39,7 @@ constexpr ScreenEntry kScreens[] = {
     {SCENE_DEBUG, build<C_Debug>},
     {SCENE_LOGO, build<C_Logo>},
     {SCENE_TITLE, build<C_Debug>},
-    {SCENE_MENU, build<C_Debug>},
+    {SCENE_MENU, build<C_Menu>},
     {SCENE_CHARA_SELECT, build<C_CharaSelect>},
     {SCENE_STORY, build<C_Story>},
     {SCENE_ONE_PLAYER, build<C_1Player_Play>},

@@ -5,12 +5,12 @@
 #include "app/input.h"
 #include "field/character_table.h"
 #include "ui/auto_repeat.h"
+#include "ui/checkerboard.h"
 #include "ui/shadowed_text.h"
 
 namespace {
 constexpr const char* kChoices[4] = {"もう１回する", "キャラを変える", "ルールを変える", "やめる"};
 constexpr int kChoiceX = 150, kChoiceY = 331, kChoicePitch = 28, kArrowX = 100;
-constexpr int kTile = 128;
 }  // namespace
 
 int characterShown(int chosen, int inPlay) { return chosen == field::kRandomCharacter ? inPlay : chosen; }
@@ -56,9 +56,7 @@ void NextStepMenu::draw(int font) const {
 }
 
 void drawCheckerboard(int evenTile, int oddTile, int scroll) {
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 7; ++i)
-            kit::drawImage(kTile * i - scroll, kTile * j, (i + j) % 2 ? oddTile : evenTile, 0);
+    ui::drawCheckerboard(evenTile, oddTile, -scroll, 0, 7, 5);
 }
 
 void drawPlayTime(int x, int y, int frames, kit::Colour colour, int font) {

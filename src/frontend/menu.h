@@ -1,0 +1,54 @@
+// The menu: one screen holding every page (main, one player, versus, rule settings, ...), moving
+// between them with a fade and never rebuilt while it does. The list pages are data (menu_pages.h);
+// the rule page has a step of its own.
+#pragma once
+
+#include <array>
+
+#include "app/scene.h"
+#include "data/resource_handles.h"
+#include "frontend/menu_music.h"
+#include "frontend/menu_pages.h"
+#include "platform/kit.h"
+#include "ui/cursor_list.h"
+
+class C_Menu : public C_Scene {
+public:
+    C_Menu();
+    void load() override;
+    bool update() override;
+    void draw() override;
+
+    int cursor() const { return list.cursor; }
+
+    int page = menu::PAGE_MAIN;
+    bool decided = false;
+    bool cancelled = false;
+    int eraseState = -1;
+    int scrollCounter = 0;
+    MenuMusic music;
+
+private:
+    void enterPage(int next);
+    void carryOut(const menu::Effect& effect);
+    void fadeStep();
+    // Counts a held direction of player 1 and tells whether it acts this frame.
+    int countHeld(int row, int& counter) const;
+
+    void listPageStep(const menu::ListPage& listPage);
+    void rulePageStep();
+    void stepRuleValue(int delta, int heldFrames);
+
+    void drawBackground() const;
+    void drawItemPicture(int item, menu::Picture picture) const;
+    void drawDescription(const char* text, int line) const;
+    void drawListPage(const menu::ListPage& listPage) const;
+    void drawRulePage() const;
+    void drawTwoDigits(int x, int y, int value) const;
+
+    ui::CursorList list;
+    std::array<ImageRef, menu::PIC_COUNT> pictures;
+    std::array<std::array<ImageRef, menu::kPreviewColours>, menu::kPreviewPatterns> blockPreview;
+    std::array<kit::OwnedImage, 10> digitCells;
+    SoundRef explosionSound;
+};

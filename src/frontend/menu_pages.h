@@ -1,0 +1,176 @@
+// The menu's pages as data: the pictures the menu loads, and for each list page its items with
+// their pictures and descriptions and what choosing them does once the page has faded out.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "app/scene.h"
+#include "field/field_rules.h"
+
+namespace menu {
+
+enum Page : int {
+    PAGE_MAIN = 1,
+    PAGE_ONE_PLAYER = 2,
+    PAGE_VERSUS = 3,
+    PAGE_RULES = 4,
+    PAGE_RECORDS = 5,
+    PAGE_OPTIONS = 6,
+    PAGE_BUTTONS = 7,
+};
+
+// The item pictures and boards, in the order the menu loads them.
+enum Picture : int {
+    PIC_ONE_PLAYER,
+    PIC_TWO_PLAYER,
+    PIC_OPTIONS,
+    PIC_RECORDS,
+    PIC_BACK_YELLOW,
+    PIC_BACK_BLUE,
+    PIC_BACK_RED,
+    PIC_EXIT,
+    PIC_ENDLESS,
+    PIC_SCORE_ATTACK,
+    PIC_SURVIVAL,
+    PIC_VS_COM,
+    PIC_RANKING_BOARD,
+    PIC_VS_2P,  // the "not" picture when no joypad is connected at load
+    PIC_SOUND_TEST,
+    PIC_SCREEN_SIZE,
+    PIC_BUTTONS,
+    PIC_FRAME_RATE,
+    PIC_ERASE,
+    PIC_ABILITY_RULE,
+    PIC_BGM_RULE,
+    PIC_ATTACK_RULE,
+    PIC_BLOCK_RULE,
+    PIC_PLAY_START,
+    PIC_TEXT_BOARD,
+    PIC_BACK_TILE_1,
+    PIC_BACK_TILE_2,
+    PIC_COUNT,
+};
+
+inline constexpr std::array<const char*, PIC_COUNT> kPictureFiles = {
+    "Material/CG/Menu/Menu_1PPlay.png",    "Material/CG/Menu/Menu_2PPlay.png",
+    "Material/CG/Menu/Menu_Option.png",    "Material/CG/Menu/Menu_Record.png",
+    "Material/CG/Menu/Menu_Back_Y.png",    "Material/CG/Menu/Menu_Back_B.png",
+    "Material/CG/Menu/Menu_Back_R.png",    "Material/CG/Menu/Menu_Exit.png",
+    "Material/CG/Menu/Menu_Endress.png",   "Material/CG/Menu/Menu_ScoreAttack.png",
+    "Material/CG/Menu/Menu_Survival.png",  "Material/CG/Menu/Menu_VSCom.png",
+    "Material/CG/BG/RankingBoard.png",     "Material/CG/Menu/Menu_VS2P.png",
+    "Material/CG/Menu/Menu_SoundTest.png", "Material/CG/Menu/Menu_Size.png",
+    "Material/CG/Menu/Menu_Button.png",    "Material/CG/Menu/Menu_Frame.png",
+    "Material/CG/Menu/Menu_Delete.png",    "Material/CG/Menu/Menu_AdvRule.png",
+    "Material/CG/Menu/Menu_BGM.png",       "Material/CG/Menu/Menu_Ojama.png",
+    "Material/CG/Menu/Menu_Block.png",     "Material/CG/Menu/Menu_Play.png",
+    "Material/CG/Menu/TextBoard.png",      "Material/CG/BG/Back_Menu01.png",
+    "Material/CG/BG/Back_Menu02.png",
+};
+inline constexpr char kVs2pWithoutPadFile[] = "Material/CG/Menu/Menu_VS2P_not.png";
+
+// What a choice does once the page has faded out; -1 (or 0 for page and scene) leaves a value alone.
+struct Effect {
+    int page = 0;   // the page to enter
+    int scene = 0;  // the screen to leave for
+    int mode = -1;  // the game mode
+    int abilitiesOn = -1;
+    int attackRate = -1;
+    bool clearWins = false;    // both win counts to 0
+    bool openOptions = false;  // the erase dialogue idle and the music number back to random
+};
+
+inline constexpr int kMaxLines = 3;
+struct Item {
+    Picture picture;
+    std::array<const char*, kMaxLines> lines;
+    Effect effect;
+    bool needsJoypad = false;  // A does nothing while no joypad is connected
+};
+
+struct ListPage {
+    std::span<const Item> items;
+    int backItem;  // B moves the cursor here; -1: the page has none and keeps the cursor
+    Effect back;   // what B (or A on the back item) does
+};
+
+// Said under the two-player item while no joypad is connected.
+inline constexpr char kNeedsJoypadLine[] = "ゲームパッドが１つ以上接続されていないと選択できません。";
+inline constexpr char kBackLine[] = "前の画面に戻ります。";
+
+// The records and options pages come with their own steps; until then their items stay put.
+inline constexpr Item kMainItems[] = {
+    {PIC_ONE_PLAYER,
+     {"１人でプレイするモードです。", "普通のＣＯＭ対戦をプレイする方は下の対戦プレイモードを選んで",
+      "ください。"},
+     {.page = PAGE_ONE_PLAYER}},
+    {PIC_TWO_PLAYER, {"２人で対戦するモードです。"}, {.page = PAGE_VERSUS}},
+    {PIC_OPTIONS, {"ゲームの設定を変えることができます。"}, {.page = PAGE_OPTIONS, .openOptions = true}},
+    {PIC_RECORDS, {"プレイした記録を見ることができます。"}, {.page = PAGE_RECORDS}},
+    {PIC_EXIT, {"ゲームを終了します。"}, {.scene = SCENE_EXIT}},
+};
+
+inline constexpr Item kOnePlayerItems[] = {
+    {PIC_ENDLESS,
+     {"ゲームオーバーになるまでプレイし続けるモードです。",
+      "連鎖で得点を稼ぎながら、できるだけ長く生き残れ！"},
+     {.page = PAGE_RULES, .mode = MODE_ENDLESS, .abilitiesOn = 0}},
+    {PIC_SCORE_ATTACK,
+     {"３分間という限られた時間の中でできるだけ多く連鎖し高得点を目", "指すモードです。"},
+     {.page = PAGE_RULES, .mode = MODE_SCORE_ATTACK, .abilitiesOn = 0}},
+    {PIC_SURVIVAL,
+     {"負けるまでＣＯＭと戦い続け、勝利数を競うモードです。", "ＣＯＭは勝つごとに強くなっていきます。"},
+     {.page = PAGE_RULES, .mode = MODE_SURVIVAL, .abilitiesOn = 1, .attackRate = 100, .clearWins = true}},
+    {PIC_BACK_BLUE, {kBackLine}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
+};
+
+inline constexpr Item kVersusItems[] = {
+    {PIC_VS_COM,
+     {"ＣＯＭと対戦するモードです。", "相手の強さを自由に変えて対戦できます。"},
+     {.page = PAGE_RULES, .mode = MODE_FREE_COM}},
+    {PIC_VS_2P, {"２人のプレイヤーが対決するモードです。"}, {.page = PAGE_RULES, .mode = MODE_VERSUS}, true},
+    {PIC_BACK_RED, {kBackLine}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
+};
+
+// List pages by page number; pages without items have steps of their own.
+inline constexpr ListPage kListPages[] = {
+    {},
+    {kMainItems, -1, {.scene = SCENE_TITLE}},
+    {kOnePlayerItems, 3, kOnePlayerItems[3].effect},
+    {kVersusItems, 2, kVersusItems[2].effect},
+};
+inline constexpr int kListPageCount = 4;
+
+// Whether an item's choice can be carried out yet (the records and options pages come later).
+constexpr bool leadsSomewhere(const Effect& effect) {
+    return effect.scene != 0 || (effect.page >= PAGE_MAIN && effect.page <= PAGE_RULES);
+}
+
+// The rule page's items; the abilities and attack rows belong to the versus modes only.
+enum RuleItem : int {
+    RULE_PATTERN,
+    RULE_MUSIC,
+    RULE_ABILITIES,
+    RULE_ATTACK,
+    RULE_START,
+    RULE_BACK,
+    RULE_ITEM_COUNT
+};
+inline constexpr Picture kRulePictures[RULE_ITEM_COUNT] = {PIC_BLOCK_RULE,  PIC_BGM_RULE,   PIC_ABILITY_RULE,
+                                                           PIC_ATTACK_RULE, PIC_PLAY_START, PIC_BACK_BLUE};
+
+// One block of each colour (B, R, W, G, Y) for block patterns 1..6, the star block among them.
+inline constexpr int kPreviewColours = 5, kPreviewPatterns = 6;
+// clang-format off
+inline constexpr const char* kBlockPreviewFiles[kPreviewPatterns][kPreviewColours] = {
+    {"Material/CG/InterFace/HoshiBlock_B1.png", "Material/CG/InterFace/Block_R1.png", "Material/CG/InterFace/Block_W1.png", "Material/CG/InterFace/Block_G1.png", "Material/CG/InterFace/Block_Y1.png"},
+    {"Material/CG/InterFace/Block_B2.png", "Material/CG/InterFace/HoshiBlock_R1.png", "Material/CG/InterFace/Block_W2.png", "Material/CG/InterFace/Block_G2.png", "Material/CG/InterFace/Block_Y2.png"},
+    {"Material/CG/InterFace/Block_B3.png", "Material/CG/InterFace/Block_R3.png", "Material/CG/InterFace/HoshiBlock_W1.png", "Material/CG/InterFace/Block_G3.png", "Material/CG/InterFace/Block_Y3.png"},
+    {"Material/CG/InterFace/Block_B4.png", "Material/CG/InterFace/Block_R4.png", "Material/CG/InterFace/Block_W4.png", "Material/CG/InterFace/HoshiBlock_G4.png", "Material/CG/InterFace/Block_Y4.png"},
+    {"Material/CG/InterFace/Block_B5.png", "Material/CG/InterFace/Block_R5.png", "Material/CG/InterFace/Block_W5.png", "Material/CG/InterFace/Block_G5.png", "Material/CG/InterFace/HoshiBlock_Y5.png"},
+    {"Material/CG/InterFace/HoshiBlock_B6.png", "Material/CG/InterFace/Block_R6.png", "Material/CG/InterFace/Block_W6.png", "Material/CG/InterFace/Block_G6.png", "Material/CG/InterFace/Block_Y6.png"},
+};
+// clang-format on
+
+}  // namespace menu
