@@ -1,0 +1,332 @@
+// The menu driven frame by frame on the headless kit: the list pages' cursor timing and choices,
+// the fades that hold input back, what each mode choice leaves in the settings, the rule page's
+// value steps and rows, the music preview, and the rules reaching a field in play.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "data/game_settings.h"
+#include "frontend/menu.h"
+#include "frontend/rule_settings.h"
+#include "modes/chara_select.h"
+#include "modes/two_player_play.h"
+#include "platform/kit.h"
+#include "support/screen_test.h"
+
+namespace {
+
+constexpr int kA = kit::KEY_Z, kB = kit::KEY_X;
+constexpr int kUp = kit::KEY_UP, kDown = kit::KEY_DOWN, kLeft = kit::KEY_LEFT, kRight = kit::KEY_RIGHT;
+constexpr int kFadeFrames = 51;
+
+// ---- value steps -------------------------------------------------------------------------------
+
+// A direction held from frame 1 to `frames`: the values after each frame that changed it.
+template <class Step>
+std::vector<int> holdSteps(int start, int frames, Step step) {
+    std::vector<int> seen;
+    int value = start;
+    for (int held = 1; held <= frames; ++held) {
+        const int next = step(value, held);
+        if (next != value) seen.push_back(next);
+        value = next;
+    }
+    return seen;
+}
+
+TEST(RuleSteps, PatternCountsUpWhileHeldAndWrapsOnlyOnAFreshPress) {
+    EXPECT_EQ(holdSteps(0, 30, [](int v, int h) { return rules::stepPattern(v, +1, h); }),
+              (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(rules::stepPattern(6, +1, 1), 0);
+    EXPECT_EQ(rules::stepPattern(6, +1, 12), 6);
+    EXPECT_EQ(rules::stepPattern(0, -1, 1), 6);
+    EXPECT_EQ(rules::stepPattern(0, -1, 15), 0);
+    EXPECT_EQ(rules::stepPattern(3, +1, 11), 3);  // between repeats
+}
+
+TEST(RuleSteps, MusicPassesOverUserTracksTheConfigurationLeavesOut) {
+    const UserMusicValues none = {-1, -1, -1, -1, -1};
+    const UserMusicValues third = {-1, -1, 0, -1, -1};
+    const UserMusicValues all = {0, 0, 0, 0, 0};
+    struct Case {
+        int from, delta, held;
+        const UserMusicValues& user;
+        int to;
+    } cases[] = {
+        {10, +1, 1, none, 16},  {16, -1, 1, none, 10},  {10, +1, 1, third, 13}, {13, +1, 1, third, 16},
+        {16, -1, 1, third, 13}, {13, -1, 1, third, 10}, {10, +1, 1, all, 11},   {16, +1, 1, none, 0},
+        {16, +1, 12, none, 16}, {0, -1, 1, none, 16},   {0, -1, 12, none, 0},   {4, +1, 12, none, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rules::stepMusic(c.from, c.delta, c.held, c.user), c.to)
+            << "from " << c.from << " by " << c.delta << " held " << c.held;
+}
+
+TEST(RuleSteps, AttackRateStepsByTwoFiveAndTenAndStopsAtBothEnds) {
+    const auto left = [](int v, int h) { return rules::stepAttackRate(v, -1, h); };
+    const auto right = [](int v, int h) { return rules::stepAttackRate(v, +1, h); };
+    std::vector<int> down = {95, 90, 85, 80, 75, 70, 65, 60, 55, 50};
+    for (int v = 48; v >= 10; v -= 2) down.push_back(v);
+    EXPECT_EQ(holdSteps(100, 200, left), down);
+    EXPECT_EQ(holdSteps(190, 16, right), (std::vector<int>{195, 200, 210}));
+    EXPECT_EQ(holdSteps(480, 200, right), (std::vector<int>{490, 500}));
+    EXPECT_EQ(rules::stepAttackRate(10, -1, 1), 10);
+    EXPECT_EQ(rules::stepAttackRate(210, -1, 1), 200);
+    EXPECT_EQ(rules::stepAttackRate(48, +1, 1), 50);
+}
+
+// ---- the screen --------------------------------------------------------------------------------
+
+class Menu : public ScreenTest {
+protected:
+    void TearDown() override {
+        screen.reset();
+        ScreenTest::TearDown();
+    }
+
+    // Builds and loads the menu with `mode` set and runs its fade-in.
+    C_Menu& open(int mode = 0) {
+        gameSettings.mode = mode;
+        screen = std::make_unique<C_Menu>();
+        attach(*screen, SCENE_MENU);
+        fadeIn();
+        return *screen;
+    }
+    void fadeIn() {
+        for (int i = 0; i < kFadeFrames; ++i) frame();
+        EXPECT_EQ(screen->fadeLevel, 255);
+    }
+    void frame(const std::vector<int>& keys = {}, int pad1 = 0) { ScreenTest::frame(*screen, keys, pad1); }
+    // Each key pressed for one frame and released for the next.
+    void taps(const std::vector<int>& keys) {
+        for (int k : keys) {
+            frame({k});
+            frame();
+        }
+    }
+    // A choice made: the fade-out and the frame that carries it out, then the next page's fade-in.
+    void choose(int key) {
+        frame({key});
+        for (int i = 0; i < kFadeFrames; ++i) frame();
+        if (sceneId == SCENE_MENU) fadeIn();
+    }
+
+    std::unique_ptr<C_Menu> screen;
+};
+
+TEST_F(Menu, CreationResetsTheCharactersAndOpensOnTheMainPageOrTheRulesOfAModeStillSet) {
+    gameSettings.p1Character = 7;
+    gameSettings.p2Character = 9;
+    gameSettings.abilitiesOn = 0;
+    open();
+    EXPECT_EQ(gameSettings.p1Character, 0);
+    EXPECT_EQ(gameSettings.p2Character, 1);
+    EXPECT_EQ(screen->page, menu::PAGE_MAIN);
+    EXPECT_EQ(gameSettings.abilitiesOn, 1);
+
+    struct Case {
+        int mode;
+        int backTo;
+    } cases[] = {{MODE_SCORE_ATTACK, menu::PAGE_ONE_PLAYER}, {MODE_FREE_COM, menu::PAGE_VERSUS}};
+    for (const Case& c : cases) {
+        gameSettings.abilitiesOn = 0;
+        open(c.mode);
+        EXPECT_EQ(screen->page, menu::PAGE_RULES);
+        EXPECT_EQ(gameSettings.abilitiesOn, 0) << "a mode's abilities stay as the rules left them";
+        choose(kB);
+        EXPECT_EQ(screen->page, c.backTo) << "mode " << c.mode;
+        EXPECT_EQ(gameSettings.mode, c.mode);
+    }
+}
+
+TEST_F(Menu, HeldDownMovesOnFrames1_12_15_18AndStopsAtTheEndWhileAFreshPressWraps) {
+    open();
+    std::vector<int> movedOn;
+    for (int held = 1; held <= 40; ++held) {
+        const int before = screen->cursor();
+        frame({kDown});
+        if (screen->cursor() != before) movedOn.push_back(held);
+    }
+    EXPECT_EQ(movedOn, (std::vector<int>{1, 12, 15, 18}));
+    EXPECT_EQ(screen->cursor(), 4);
+    frame();
+    taps({kDown});
+    EXPECT_EQ(screen->cursor(), 0);
+    taps({kUp});
+    EXPECT_EQ(screen->cursor(), 4);
+}
+
+TEST_F(Menu, ButtonsDuringAFadeAndOnTheFirstFrameOfANewPageDoNothing) {
+    gameSettings.mode = 0;
+    screen = std::make_unique<C_Menu>();
+    attach(*screen, SCENE_MENU);
+    for (int i = 0; i < kFadeFrames - 1; ++i) frame(i % 2 ? std::vector<int>{} : std::vector<int>{kA, kDown});
+    EXPECT_EQ(screen->cursor(), 0);
+    EXPECT_FALSE(screen->decided);
+    frame();
+    // The one-player page: its fade-in ignores every press.
+    frame({kA});
+    for (int i = 0; i < kFadeFrames; ++i) frame(i % 2 ? std::vector<int>{} : std::vector<int>{kDown, kB});
+    ASSERT_EQ(screen->page, menu::PAGE_ONE_PLAYER);
+    EXPECT_EQ(screen->cursor(), 0);
+    EXPECT_FALSE(screen->decided);
+}
+
+TEST_F(Menu, AAndBInOneFrameGoBack) {
+    open();
+    choose(kA);
+    ASSERT_EQ(screen->page, menu::PAGE_ONE_PLAYER);
+    frame({kA, kB});
+    EXPECT_EQ(screen->cursor(), 3);
+    EXPECT_TRUE(screen->cancelled);
+    for (int i = 0; i < kFadeFrames; ++i) frame();
+    EXPECT_EQ(screen->page, menu::PAGE_MAIN);
+    EXPECT_EQ(gameSettings.mode, 0);
+}
+
+TEST_F(Menu, EachModeChoiceLeavesItsRulesInTheSettings) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;  // taps on the one-player or versus page before A
+        int page;
+        int mode, abilities, rate;
+    } cases[] = {
+        {"endless", {}, menu::PAGE_ONE_PLAYER, MODE_ENDLESS, 0, 37},
+        {"score attack", {kDown}, menu::PAGE_ONE_PLAYER, MODE_SCORE_ATTACK, 0, 37},
+        {"survival", {kDown, kDown}, menu::PAGE_ONE_PLAYER, MODE_SURVIVAL, 1, 100},
+        {"free COM battle", {}, menu::PAGE_VERSUS, MODE_FREE_COM, 0, 37},
+    };
+    for (const Case& c : cases) {
+        open();
+        gameSettings.abilitiesOn = c.mode == MODE_SURVIVAL ? 0 : 1;
+        gameSettings.abilitiesOn = c.mode == MODE_FREE_COM ? 0 : gameSettings.abilitiesOn;
+        gameSettings.attackRate = 37;
+        gameSettings.p1Wins = gameSettings.p2Wins = 5;
+        if (c.page == menu::PAGE_VERSUS) taps({kDown});
+        choose(kA);
+        ASSERT_EQ(screen->page, c.page) << c.what;
+        taps(c.keys);
+        choose(kA);
+        EXPECT_EQ(screen->page, menu::PAGE_RULES) << c.what;
+        EXPECT_EQ(gameSettings.mode, c.mode) << c.what;
+        EXPECT_EQ(gameSettings.abilitiesOn, c.abilities) << c.what;
+        EXPECT_EQ(gameSettings.attackRate, c.rate) << c.what;
+        EXPECT_EQ(gameSettings.p1Wins, c.mode == MODE_SURVIVAL ? 0 : 5) << c.what;
+    }
+}
+
+TEST_F(Menu, MainPageBackLeavesForTheTitleAndExitEndsTheProgram) {
+    open();
+    taps({kDown, kDown});
+    choose(kB);
+    EXPECT_EQ(sceneId, SCENE_TITLE);
+    EXPECT_TRUE(lastUpdate);
+    open();
+    taps({kUp});
+    choose(kA);
+    EXPECT_EQ(sceneId, SCENE_EXIT);
+}
+
+TEST_F(Menu, TheTwoPlayerItemNeedsAJoypadWhenChosenAndWhenCarriedOut) {
+    open();
+    taps({kDown});
+    choose(kA);
+    ASSERT_EQ(screen->page, menu::PAGE_VERSUS);
+    taps({kDown});
+    frame({kA});
+    EXPECT_FALSE(screen->decided) << "no joypad: A does nothing";
+    frame();
+
+    kit::headless::setPadCount(1);
+    choose(kA);
+    EXPECT_EQ(screen->page, menu::PAGE_RULES);
+    EXPECT_EQ(gameSettings.mode, MODE_VERSUS);
+
+    // The pad goes while the page fades out: the versus page comes back instead.
+    choose(kB);
+    ASSERT_EQ(screen->page, menu::PAGE_VERSUS);
+    taps({kDown});
+    gameSettings.mode = MODE_FREE_COM;
+    frame({kA});
+    ASSERT_TRUE(screen->decided);
+    kit::headless::setPadCount(0);
+    for (int i = 0; i < kFadeFrames; ++i) frame();
+    EXPECT_EQ(screen->page, menu::PAGE_VERSUS);
+    EXPECT_EQ(screen->cursor(), 1);
+    EXPECT_EQ(gameSettings.mode, MODE_FREE_COM);
+    fadeIn();
+}
+
+TEST_F(Menu, RulePageRowsValuesAndStart) {
+    open(MODE_ENDLESS);
+    taps({kDown});
+    EXPECT_EQ(screen->cursor(), menu::RULE_MUSIC);
+    taps({kDown});
+    EXPECT_EQ(screen->cursor(), menu::RULE_START) << "one-player modes pass over abilities and attack";
+    taps({kUp});
+    EXPECT_EQ(screen->cursor(), menu::RULE_MUSIC);
+    taps({kUp, kRight, kRight, kA});
+    EXPECT_EQ(gameSettings.blockPattern, 2);
+    EXPECT_EQ(screen->cursor(), menu::RULE_START) << "A on a value goes on to start without changing it";
+
+    open(MODE_FREE_COM);
+    taps({kDown, kDown, kLeft, kDown});
+    EXPECT_EQ(gameSettings.abilitiesOn, 0);
+    for (int i = 0; i < 200; ++i) frame({kLeft});
+    EXPECT_EQ(gameSettings.attackRate, 10);
+    taps({kDown});
+    choose(kA);
+    EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
+    EXPECT_TRUE(lastUpdate);
+}
+
+// The rate set on the rule page is the attack rate of the fields in play.
+TEST_F(Menu, AttackRateReachesTheFieldsInPlay) {
+    open(MODE_FREE_COM);
+    taps({kDown, kDown, kDown});
+    for (int i = 0; i < 200; ++i) frame({kLeft});
+    taps({kDown});
+    choose(kA);
+    ASSERT_EQ(sceneId, SCENE_CHARA_SELECT);
+    screen.reset();
+
+    auto select = std::make_unique<C_CharaSelect>();
+    attach(*select, SCENE_CHARA_SELECT);
+    for (int i = 0; i < 60; ++i) ScreenTest::frame(*select);
+    for (int i = 0; i < 600 && sceneId == SCENE_CHARA_SELECT; ++i)
+        ScreenTest::frame(*select, i % 2 ? std::vector<int>{} : std::vector<int>{kA});
+    ASSERT_EQ(sceneId, SCENE_TWO_PLAYER);
+    select.reset();
+
+    C_2Player_Play play;
+    attach(play, SCENE_TWO_PLAYER);
+    EXPECT_EQ(play.round.field1.rules.attackRate, 10);
+    EXPECT_EQ(play.round.field2.rules.attackRate, 10);
+}
+
+// With the game's own music: the preview replaces the menu music and going back brings it back.
+TEST_F(Menu, MusicPreviewAndBack) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(RUNEPO_FORGED_GAME_DIR) / "Material",
+                                              dir.path() / "Material");
+    C_Menu& menu = open(MODE_ENDLESS);
+    ASSERT_EQ(isHeldSoundPlaying(menu.music.menuBgm), 1);
+    taps({kDown});
+    frame({kA});  // random: the menu music goes on
+    EXPECT_EQ(isHeldSoundPlaying(menu.music.menuBgm), 1);
+    taps({kRight, kRight, kRight});
+    frame({kA});
+    EXPECT_EQ(menu.music.isPlaying(3), 1);
+    EXPECT_EQ(isHeldSoundPlaying(menu.music.menuBgm), 0);
+    taps({kLeft, kLeft, kLeft, kLeft});  // 3 → 2 → 1 → 0 → 16
+    EXPECT_EQ(gameSettings.bgmNumber, 16);
+    frame({kA});
+    EXPECT_EQ(menu.music.isPlaying(3), 0);
+    EXPECT_EQ(isHeldSoundPlaying(menu.music.menuBgm), 0) << "no music: silence";
+    choose(kB);
+    EXPECT_EQ(screen->page, menu::PAGE_ONE_PLAYER);
+    EXPECT_EQ(isHeldSoundPlaying(menu.music.menuBgm), 1);
+}
+
+}  // namespace
