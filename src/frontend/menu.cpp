@@ -54,7 +54,11 @@ void C_Menu::load() {
     smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
     largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
     kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digitCells);
+    // Kept compressed in memory like the other looping tracks: decoding it whole would stall the
+    // switch of screens.
+    kit::setSoundDataMode(2);
     music.menuBgm = makeSound("Material/Snd/BGM/menubgm.ogg");
+    kit::setSoundDataMode(0);
     list.sounds.confirm = makeSound("Material/Snd/SE/Rensa1.wav");
     list.sounds.move = makeSound("Material/Snd/SE/Move.wav");
     explosionSound = makeSound("Material/Snd/SE/Explosion.wav");
