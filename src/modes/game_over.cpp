@@ -8,25 +8,20 @@
 #include "data/hiscore_table.h"
 #include "field/field_rules.h"
 #include "modes/hidden_command.h"
+#include "modes/ranking_list.h"
 #include "ui/auto_repeat.h"
 #include "ui/fade.h"
 #include "ui/shadowed_text.h"
 
 namespace {
-constexpr kit::Colour kScoreColour = 0xFFFF7F, kCyan = 0x7FFFFF;
+constexpr kit::Colour kScoreColour = kRankingNumberColour, kCyan = 0x7FFFFF;
 constexpr char kBlankName[kNameLength + 1] = "          ";
-constexpr const char* kModeTitles[3] = {"エンドレスプレイ", "３分スコアアタック", "勝ち抜きサバイバル"};
 constexpr const char* kFullWidthDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
 // The current mode's list, 0..2; other modes show the endless list.
 int listIndex() {
     const int mode = gameSettings.mode;
     return mode >= MODE_ENDLESS && mode <= MODE_SURVIVAL ? mode - 1 : 0;
-}
-
-void drawRight(int right, int y, int value, kit::Colour colour, int font) {
-    kit::drawTextFormattedWithFont(right - kit::textWidthFormattedWithFont(font, "%d", value), y, colour,
-                                   font, "%d", value);
 }
 
 void drawTwoDigits(int x, int y, int value, kit::Colour colour, int font) {
@@ -186,41 +181,14 @@ void C_GameOver::draw() {
     kit::drawImage(26, 96, face.get(), 1);
 
     kit::drawTextWithFont(145, 163, "スコア", ui::kWhite, small);
-    drawRight(287, 160, gameSettings.resultScore, kScoreColour, large);
-    ui::drawShadowedText(440, 47, kModeTitles[listIndex()], small, ui::kWhite, 0x7F0000);
-    drawList(small, large);
+    drawRightAligned(287, 160, gameSettings.resultScore, kScoreColour, large);
+    drawRankingTitle(listIndex(), small);
+    drawRankingList(listIndex(), listBlink % 30 >= 15 ? hiScoreTable.rankEntered : 0, small, large);
     if (namePending()) drawNameEntry(small, large);
     drawRecord(small, large);
     if (!namePending()) {
         choices.draw(large);
         if (gameSettings.mode == MODE_SURVIVAL) drawSurvivalHint(small);
-    }
-}
-
-void C_GameOver::drawList(int small, int large) const {
-    const int list = listIndex();
-    for (int k = 0; k < 10; ++k) {
-        if (k + 1 == hiScoreTable.rankEntered && listBlink % 30 >= 15) continue;
-        const int y = 93 + 40 * k;
-        const int primary = hiScoreTable.scores[list][k], extra = hiScoreTable.extras[list][k];
-        switch (list) {
-            case 0:
-                drawRight(625, y - 3, primary, kScoreColour, large);
-                drawPlayTime(478, y, extra, kCyan, small);
-                break;
-            case 1:
-                drawRight(625, y - 3, primary, kScoreColour, large);
-                drawTwoDigits(484, y, extra, kCyan, small);
-                kit::drawTextWithFont(505, y, "連鎖", ui::kWhite, small);
-                break;
-            default:
-                // Survival keeps its wins among the extras and its score among the scores.
-                drawRight(519, y - 3, extra, kScoreColour, large);
-                kit::drawTextWithFont(521, y, "勝", ui::kWhite, small);
-                drawRight(627, y, primary, kScoreColour, small);
-                break;
-        }
-        kit::drawTextFormattedWithFont(365, y, ui::kWhite, small, "%s", hiScoreTable.names[list][k]);
     }
 }
 

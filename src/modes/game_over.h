@@ -37,7 +37,6 @@ private:
     void updateNameEntry();
     void endEntry();
     void chooseNextStep();
-    void drawList(int small, int large) const;
     void drawNameEntry(int small, int large) const;
     void drawRecord(int small, int large) const;
     void drawSurvivalHint(int small) const;
