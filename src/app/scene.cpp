@@ -5,6 +5,7 @@
 #include "app/game_system.h"
 #include "app/input.h"
 #include "frontend/debug_scene.h"
+#include "frontend/ending.h"
 #include "frontend/exit_scene.h"
 #include "frontend/logo.h"
 #include "frontend/menu.h"
@@ -47,7 +48,7 @@ constexpr ScreenEntry kScreens[] = {
     {SCENE_RESULT, build<C_Result>},
     {SCENE_GAME_OVER, build<C_GameOver>},
     {SCENE_TUTORIAL, build<C_Tutorial>},
-    {SCENE_ENDING, build<C_Debug>},
+    {SCENE_ENDING, build<C_Ending>},
     {SCENE_EXIT, build<C_Exit>},
 };
 

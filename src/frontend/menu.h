@@ -26,6 +26,7 @@ public:
     bool cancelled = false;
     int eraseState = -1;
     int scrollCounter = 0;
+    int newButton = 0;  // the joypad bit caught on the gamepad-button page
     MenuMusic music;
 
 private:
@@ -38,13 +39,30 @@ private:
     void listPageStep(const menu::ListPage& listPage);
     void rulePageStep();
     void stepRuleValue(int delta, int heldFrames);
+    void optionsPageStep();
+    void stepOption(int delta, int heldFrames);
+    void eraseTimer();
+    void eraseA();
+    void eraseB();
+    void buttonsPageStep();
+    void catchButton(int item);
+    void backToOptions(const SoundRef& sound);
 
     void drawBackground() const;
     void drawItemPicture(int item, menu::Picture picture) const;
     void drawDescription(const char* text, int line) const;
     void drawListPage(const menu::ListPage& listPage) const;
     void drawRulePage() const;
+    void drawRecordsPage() const;
+    void drawOptionsPage() const;
+    void drawOptionValues() const;
+    void drawOptionDescription() const;
+    void drawEraseDescription() const;
+    void drawButtonsDescription() const;
     void drawTwoDigits(int x, int y, int value) const;
+    // Two values side by side at y, the chosen one in yellow.
+    void drawChoice(int y, const char* first, int firstX, const char* second, int secondX,
+                    bool firstChosen) const;
 
     ui::CursorList list;
     std::array<ImageRef, menu::PIC_COUNT> pictures;

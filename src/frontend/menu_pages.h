@@ -91,15 +91,15 @@ struct Item {
 
 struct ListPage {
     std::span<const Item> items;
-    int backItem;  // B moves the cursor here; -1: the page has none and keeps the cursor
-    Effect back;   // what B (or A on the back item) does
+    int backItem;             // B moves the cursor here; -1: the page has none and keeps the cursor
+    Effect back;              // what B (or A on the back item) does
+    bool movesFirst = false;  // up and down before A and B (else A, B, up, down)
 };
 
 // Said under the two-player item while no joypad is connected.
 inline constexpr char kNeedsJoypadLine[] = "ゲームパッドが１つ以上接続されていないと選択できません。";
 inline constexpr char kBackLine[] = "前の画面に戻ります。";
 
-// The records and options pages come with their own steps; until then their items stay put.
 inline constexpr Item kMainItems[] = {
     {PIC_ONE_PLAYER,
      {"１人でプレイするモードです。", "普通のＣＯＭ対戦をプレイする方は下の対戦プレイモードを選んで",
@@ -133,19 +133,51 @@ inline constexpr Item kVersusItems[] = {
     {PIC_BACK_RED, {kBackLine}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
 };
 
-// List pages by page number; pages without items have steps of their own.
+inline constexpr Item kRecordsItems[] = {
+    {PIC_ENDLESS, {}, {}},
+    {PIC_SCORE_ATTACK, {}, {}},
+    {PIC_SURVIVAL, {}, {}},
+    {PIC_BACK_BLUE, {}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
+};
+
+// List pages by page number; the rule, options and gamepad-button pages have steps of their own.
 inline constexpr ListPage kListPages[] = {
     {},
     {kMainItems, -1, {.scene = SCENE_TITLE}},
     {kOnePlayerItems, 3, kOnePlayerItems[3].effect},
     {kVersusItems, 2, kVersusItems[2].effect},
+    {},
+    {kRecordsItems, 3, kRecordsItems[3].effect, true},
 };
-inline constexpr int kListPageCount = 4;
+inline constexpr int kListPageCount = 6;
 
-// Whether an item's choice can be carried out yet (the records and options pages come later).
-constexpr bool leadsSomewhere(const Effect& effect) {
-    return effect.scene != 0 || (effect.page >= PAGE_MAIN && effect.page <= PAGE_RULES);
+constexpr bool isListPage(int page) {
+    return page >= 1 && page < kListPageCount && !kListPages[page].items.empty();
 }
+
+// A choice with nothing to carry out (the records page's lists) ignores A.
+constexpr bool leadsSomewhere(const Effect& effect) { return effect.scene != 0 || effect.page != 0; }
+
+// The options page's items; the sound test and erase rows describe themselves.
+enum OptionItem : int {
+    OPTION_SCREEN,
+    OPTION_BUTTONS,
+    OPTION_FRAME_RATE,
+    OPTION_SOUND_TEST,
+    OPTION_ERASE,
+    OPTION_BACK,
+    OPTION_ITEM_COUNT
+};
+inline constexpr Item kOptionItems[OPTION_ITEM_COUNT] = {
+    {PIC_SCREEN_SIZE, {"ゲーム画面をフルスクリーンにするか、ウィンドウにするかを設定", "します。"}, {}},
+    {PIC_BUTTONS, {"ゲームパッドのボタン位置を変更します。"}, {}},
+    {PIC_FRAME_RATE,
+     {"画面左下に１秒間あたりのフレーム数（ＦＰＳ）を表示するかどう", "かの設定をします。"},
+     {}},
+    {PIC_SOUND_TEST, {}, {}},
+    {PIC_ERASE, {}, {}},
+    {PIC_BACK_YELLOW, {kBackLine}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
+};
 
 // The rule page's items; the abilities and attack rows belong to the versus modes only.
 enum RuleItem : int {

@@ -1,0 +1,30 @@
+// The staff roll: the credits rise over a black screen while the ending music plays once, then
+// the menu follows (or at once on a new press of A).
+#pragma once
+
+#include <span>
+
+#include "app/scene.h"
+#include "data/resource_handles.h"
+
+struct CreditLine {
+    enum Kind : int { PLAIN = 0, ROLE = 1, TITLE = 2 };
+    int kind;
+    const char* text;
+};
+
+class C_Ending : public C_Scene {
+public:
+    static constexpr int kStartScroll = 480;
+    static constexpr int kLastFrame = 5940;  // the roll runs for kLastFrame + 1 frames
+
+    C_Ending();
+    void load() override;
+    bool update() override;
+    void draw() override;
+
+    std::span<const CreditLine> creditLines;
+    int scrollY = kStartScroll;
+    int elapsedFrames = 0;
+    SoundRef endingBgm;
+};
