@@ -9,6 +9,7 @@ A case is a JSON file:
   input   input script text (lines), optional
   frame   the frame whose presented picture is compared
   golden  reference picture, relative to this folder (tests/golden/NAME.png)
+  binary_files  files to place in the work folder first: {path: "hex bytes"}
 
 On a mismatch the actual frame (NAME.actual.png) and a diff picture (NAME.diff.png: differing pixels
 red over a dimmed copy of the reference) are written to OUT_DIR. --update rewrites the reference.
@@ -99,6 +100,11 @@ def main():
         work = os.path.join(tmp, "work")
         os.makedirs(work)
         os.symlink(material, os.path.join(work, "Material"))
+        for rel, hexbytes in case.get("binary_files", {}).items():
+            path = os.path.join(work, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(bytes.fromhex(hexbytes))
         shot = os.path.join(tmp, "shot.png")
         args = [headless, "--workdir", work, "--frames", str(case["frame"]), "--shot", f"{case['frame']}={shot}"]
         if "input" in case:

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/input.h"
 #include "data/game_settings.h"
+#include "data/hiscore_table.h"
 #include "frontend/menu.h"
 #include "frontend/rule_settings.h"
 #include "modes/chara_select.h"
@@ -330,3 +332,120 @@ TEST_F(Menu, MusicPreviewAndBack) {
 }
 
 }  // namespace
+
+// ---- options, gamepad buttons, erase -----------------------------------------------------------
+
+class MenuOptions : public Menu {
+protected:
+    // The options page, fully shown.
+    void openOptions(int pads) {
+        input.keyFilePath = "SaveData/keyData.dat";
+        std::filesystem::remove(dir.path() / "SaveData/OptionData.dat");
+        kit::headless::setPadCount(pads);
+        open();
+        taps({kDown, kDown});
+        choose(kA);
+        ASSERT_EQ(screen->page, menu::PAGE_OPTIONS);
+    }
+    // The gamepad-button page from the options page: no fade.
+    void openButtons() {
+        taps({kDown, kA});
+        ASSERT_EQ(screen->page, menu::PAGE_BUTTONS);
+        EXPECT_EQ(screen->fadeLevel, 255);
+    }
+    void padFrame(int pad1, int pad2 = 0) { ScreenTest::frame(*screen, {}, pad1, pad2); }
+};
+
+TEST_F(MenuOptions, FullScreenAndFrameRateChangeOnceAndAreSavedOnLeaving) {
+    openOptions(0);
+    taps({kLeft});
+    EXPECT_EQ(gameSettings.fullScreen, 1);
+    taps({kLeft});
+    EXPECT_EQ(gameSettings.fullScreen, 1);
+    EXPECT_FALSE(dir.exists("SaveData/OptionData.dat")) << "written only when the page is left";
+    taps({kDown, kDown, kRight});
+    EXPECT_EQ(gameSettings.showFps, 0);
+    choose(kB);
+    EXPECT_EQ(screen->page, menu::PAGE_MAIN);
+    EXPECT_EQ(dir.read("SaveData/OptionData.dat").substr(0, 6), "1 0 9 ");
+}
+
+TEST_F(MenuOptions, ButtonSwapsStayInTheirPlayersColumn) {
+    openOptions(2);
+    openButtons();
+    // Player 1's A to button 1 (bit 16, B's): B takes A's old 128; row 7, also 128, keeps it.
+    taps({kA});
+    padFrame(16);
+    padFrame(0);
+    EXPECT_EQ(input.keyConfig[ROW_A][COL_P1_PAD], 16);
+    EXPECT_EQ(input.keyConfig[ROW_B][COL_P1_PAD], 128);
+    EXPECT_EQ(input.keyConfig[7][COL_P1_PAD], 128);
+    EXPECT_EQ(screen->cursor(), 20);
+    taps({kB});
+    EXPECT_EQ(screen->cursor(), 0);
+
+    // Player 2's start to button 4 (bit 128, its A): only player 2's column changes.
+    taps({kDown, kLeft, kA});
+    ASSERT_EQ(screen->cursor(), 15);
+    padFrame(0, 128);
+    padFrame(0, 0);
+    EXPECT_EQ(input.keyConfig[ROW_START][COL_P2_PAD], 128);
+    EXPECT_EQ(input.keyConfig[ROW_A][COL_P2_PAD], 8192);
+    EXPECT_EQ(input.keyConfig[ROW_START][COL_P1_PAD], 8192);
+    EXPECT_EQ(input.keyConfig[ROW_A][COL_P1_PAD], 16);
+    EXPECT_NE(dir.read("SaveData/keyData.dat").find("8192 128 57\n"), std::string::npos);
+}
+
+TEST_F(MenuOptions, AButtonHeldWhenWaitingBeginsIsNotTakenAndDirectionsChangeNothing) {
+    openOptions(1);
+    openButtons();
+    frame({kA}, 256);  // button 5 already down as the wait begins
+    padFrame(256);
+    padFrame(256 | 512);
+    EXPECT_EQ(screen->cursor(), 10) << "still waiting";
+    padFrame(0);
+    padFrame(2);  // left on the pad: a direction
+    EXPECT_EQ(screen->cursor(), 20);
+    EXPECT_EQ(screen->newButton, 2);
+    EXPECT_EQ(input.keyConfig[ROW_A][COL_P1_PAD], 128);
+}
+
+TEST_F(MenuOptions, WithOnePadPlayerTwosRowIsOutOfReach) {
+    openOptions(1);
+    openButtons();
+    taps({kDown, kUp});
+    EXPECT_EQ(screen->cursor(), 0);
+    taps({kRight, kRight});
+    EXPECT_EQ(screen->cursor(), 2);
+    taps({kRight});
+    EXPECT_EQ(screen->cursor(), 0);
+}
+
+TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {
+    hiScoreTable.scores[0][0] = 5000;
+    gameSettings.comLevelUnlocked = 14;
+    openOptions(0);
+    taps({kUp, kUp});
+    taps({kA, kB});
+    EXPECT_EQ(screen->eraseState, -1);
+    EXPECT_EQ(hiScoreTable.scores[0][0], 5000);
+    taps({kA});
+    taps({kUp});
+    EXPECT_EQ(screen->cursor(), menu::OPTION_ERASE) << "the dialogue holds the cursor";
+    frame({kA});
+    frame({kB});
+    EXPECT_EQ(screen->eraseState, 11) << "B is ignored while the fuse burns";
+    EXPECT_EQ(screen->page, menu::PAGE_OPTIONS);
+    for (int i = 0; i < 48; ++i) frame();
+    EXPECT_EQ(hiScoreTable.scores[0][0], 5000);
+    frame();
+    EXPECT_EQ(screen->eraseState, 60);
+    EXPECT_EQ(hiScoreTable.scores[0][0], 0);
+    EXPECT_STREQ(hiScoreTable.names[0][0], "NO-NAME   ");
+    EXPECT_EQ(gameSettings.comLevelUnlocked, 9);
+    EXPECT_EQ(dir.read("SaveData/OptionData.dat").substr(0, 6), "0 1 9 ");
+    for (int i = 0; i < 80; ++i) frame();
+    EXPECT_EQ(screen->eraseState, 120);
+    taps({kA});
+    EXPECT_EQ(screen->eraseState, -1);
+}
