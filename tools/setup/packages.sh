@@ -3,7 +3,7 @@
 # sudo line to run and stops).
 RUNEPO_BUILD_PACKAGES="g++ make cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libcairo2-dev
   libvorbis-dev libogg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev libbenchmark-dev"
-RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev"
+RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick openbox clang clang-format libclang-rt-14-dev"
 
 ensure_packages() {
   local missing=()

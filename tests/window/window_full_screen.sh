@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Full screen in the real window under a window manager: the game starts full screen from its
+# option file (the picture letterboxed, not stretched), goes through the title and the menu to
+# the options, switches to a window and back to full screen, and keeps drawing its pictures.
+# Shots are left in $SHOT_DIR when it is set.
+set -u
+game=$(realpath "$1")
+material=$(realpath "$2")
+work=$(mktemp -d /tmp/runepo-fullscreen-XXXXXX)
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
+
+display=":$(( (RANDOM % 400) + 500 ))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+# Full screen is the window manager's business on X11.
+DISPLAY=$display openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+
+mkdir -p "$work/game/SaveData"
+ln -s "$material" "$work/game/Material"
+printf '1 1 9 14933 \n' > "$work/game/SaveData/OptionData.dat"
+head -c 576 /dev/zero > "$work/game/SaveData/HiScore.dat"
+(cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game") 2>"$work/stderr.txt" &
+pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no game window"
+
+key() { DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1; DISPLAY=$display xdotool key "$1"; sleep "${2:-0.4}"; }
+size() { DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
+shot() { DISPLAY=$display import -window root "$work/$1.png" || fail "no screenshot"; [ -n "${SHOT_DIR:-}" ] && cp "$work/$1.png" "$SHOT_DIR/"; }
+# Mean brightness (0..1) of a band of rows of a shot.
+band() { convert "$work/$1.png" -crop "1280x$3+0+$2" -colorspace Gray -format "%[fx:mean]" info:; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# Full screen at start: 1280 × 960 in the middle of 1280 × 1024, black bands above and below.
+sleep 2
+shot full_logo
+[ "$(size)" = "1280x1024" ] || fail "full screen window is $(size)"
+above 0.01 "$(band full_logo 0 30)" && fail "no black band above the letterboxed picture"
+above "$(band full_logo 100 800)" 0.2 || fail "the full-screen picture is dark"
+
+# Logo, title, menu: options.
+key z 2; key space 2.5; key Down; key Down; key z 2.5
+key Right 2
+shot window_options
+[ "$(size)" = "640x480" ] || fail "windowed size is $(size)"
+above "$(band window_options 300 400)" 0.1 || fail "the window shows no picture"
+key Left 2
+shot full_options
+[ "$(size)" = "1280x1024" ] || fail "full screen again is $(size)"
+above "$(band full_options 100 800)" 0.2 || fail "the pictures are gone after the switches"
+key Escape 1
+kill -0 "$pid" 2>/dev/null && fail "Escape did not end the game"
+wait "$pid" || fail "exit status $?"
+pid=""
+echo "full-screen test passed"
