@@ -8,6 +8,7 @@
 #include "frontend/exit_scene.h"
 #include "frontend/logo.h"
 #include "frontend/placeholder_scenes.h"
+#include "frontend/title.h"
 #include "modes/chara_select.h"
 #include "modes/game_over.h"
 #include "modes/one_player_play.h"
@@ -37,7 +38,7 @@ struct ScreenEntry {
 constexpr ScreenEntry kScreens[] = {
     {SCENE_DEBUG, build<C_Debug>},
     {SCENE_LOGO, build<C_Logo>},
-    {SCENE_TITLE, build<C_Debug>},
+    {SCENE_TITLE, build<C_Title>},
     {SCENE_MENU, build<C_Debug>},
     {SCENE_CHARA_SELECT, build<C_CharaSelect>},
     {SCENE_STORY, build<C_Story>},
