@@ -1,7 +1,7 @@
-// Play screen benchmarks: one whole frame (update, then clear, draw and present on the headless
-// software renderer) of the two-player screen with two COM fields and of the one-player screen,
-// both in the middle of a game. Run from the build tree, or with RUNEPO_GAME_DIR naming the game
-// folder that holds Material.
+// Screen benchmarks: one whole frame (update, then clear, draw and present on the headless
+// software renderer) of the two-player screen with two COM fields, of the one-player screen and of
+// the title's demonstration, each in the middle of a game, and of the screens around play. Run from the build
+// tree, or with RUNEPO_GAME_DIR naming the game folder that holds Material.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include "app/game_system.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "frontend/title.h"
 #include "modes/chara_select.h"
 #include "modes/game_over.h"
 #include "modes/one_player_play.h"
@@ -122,6 +123,33 @@ void BM_OnePlayerScreenFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OnePlayerScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// The title's demonstration: two COM fields on the demo board with its clock and blinking line.
+void BM_TitleDemoFrame(benchmark::State& state) {
+    if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
+    gameSettings = GameSettings{};
+    gameSettings.showFps = 0;
+    Bench<C_Title> b(SCENE_TITLE);
+    auto& s = *b.screen;
+    // The picture's wait is skipped; the demo then runs its count-down and 900 frames of play.
+    const auto restart = [&] {
+        s.load();
+        s.titleTimer = C_Title::kDemoWait;
+        while (s.screenState != C_Title::DEMO_PLAYING) b.frame();
+        for (int i = 0; i < 900; ++i) b.frame();
+    };
+    restart();
+    for (auto _ : state) {
+        b.frame();
+        if (s.screenState != C_Title::DEMO_PLAYING) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TitleDemoFrame)->Unit(benchmark::kMicrosecond);
 
 // The character select in versus: both cursors, both descriptions and handicaps, the scrolling
 // tiles; nobody presses anything, so the screen stays where it is.

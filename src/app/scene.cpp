@@ -10,6 +10,7 @@
 #include "frontend/logo.h"
 #include "frontend/menu.h"
 #include "frontend/placeholder_scenes.h"
+#include "frontend/title.h"
 #include "modes/chara_select.h"
 #include "modes/game_over.h"
 #include "modes/one_player_play.h"
@@ -35,11 +36,11 @@ struct ScreenEntry {
     Builder build;
 };
 
-// The screen of each id; screens not built yet open the debug scene select.
+// The screen of each id.
 constexpr ScreenEntry kScreens[] = {
     {SCENE_DEBUG, build<C_Debug>},
     {SCENE_LOGO, build<C_Logo>},
-    {SCENE_TITLE, build<C_Debug>},
+    {SCENE_TITLE, build<C_Title>},
     {SCENE_MENU, build<C_Menu>},
     {SCENE_CHARA_SELECT, build<C_CharaSelect>},
     {SCENE_STORY, build<C_Story>},

@@ -17,9 +17,13 @@ PlayRound::PlayRound(int fieldCount_) : fieldCount(fieldCount_) {}
 void PlayRound::loadStage(int bgmNumber, bool withTimeOver, kit::OwnedFont& largeFont) {
     sounds.load(bgmNumber, withTimeOver);
     pauseMenu.sounds.move = sounds.move;
+    loadBoard();
+    if (!largeFont) largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+}
+
+void PlayRound::loadBoard() {
     background = makeImage("Material/CG/BG/Back_Sogen.png");
     watch.load();
-    if (!largeFont) largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
 }
 
 void PlayRound::startRound() {

@@ -29,6 +29,8 @@ public:
     // The play music, the screen's sounds, the background and the watch; the screen's 20-pixel
     // font when it has none yet.
     void loadStage(int bgmNumber, bool withTimeOver, kit::OwnedFont& largeFont);
+    // The background and the watch alone, for a round shown without music, pause or font.
+    void loadBoard();
     // A new round: the clock at 0, the count-down full, the pause menu on its first line.
     void startRound();
     // One frame before play: the screen fades in while the count-down runs with its sounds;

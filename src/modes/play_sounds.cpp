@@ -6,12 +6,16 @@ void PlaySounds::load(int bgmNumber_, bool withTimeOver) {
     PlayMusic chosen = startPlayMusic(bgmNumber_);
     bgmNumber = chosen.number;
     music = std::move(chosen.sound);
-    countTick = makeSound("Material/Snd/SE/Count321.wav");
-    countStart = makeSound("Material/Snd/SE/Count0.wav");
+    loadCountdown();
     pause = makeSound("Material/Snd/SE/Pause.wav");
     if (withTimeOver) timeOver = makeSound("Material/Snd/SE/TimeOver.wav");
     move = makeSound("Material/Snd/SE/Move.wav");
     leave = makeSound("Material/Snd/SE/Rensa1.wav");
+}
+
+void PlaySounds::loadCountdown() {
+    countTick = makeSound("Material/Snd/SE/Count321.wav");
+    countStart = makeSound("Material/Snd/SE/Count0.wav");
 }
 
 bool PlaySounds::stepCountdown(int& countdown) const {

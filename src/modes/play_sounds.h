@@ -8,6 +8,8 @@ public:
     // Starts the play music of `bgmNumber` (a random pick when asked) and loads the effects;
     // the time-over sound only for the one-player screen.
     void load(int bgmNumber, bool withTimeOver);
+    // The count-down's tick and start sounds alone (a round without music or pause).
+    void loadCountdown();
     // One frame of the count-down before play: a tick at every whole second, the start sound at
     // 0. True in the frame play begins.
     bool stepCountdown(int& countdown) const;

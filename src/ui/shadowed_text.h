@@ -10,6 +10,9 @@ inline constexpr kit::Colour kWhite = 0xFFFFFF;
 
 void drawShadowedText(int x, int y, const char* text, int font, kit::Colour colour = kWhite,
                       kit::Colour shadow = kShadowGrey);
+// The same in the kit's default font.
+void drawShadowedDefaultText(int x, int y, const char* text, kit::Colour colour = kWhite,
+                             kit::Colour shadow = kShadowGrey);
 // The same for a printf-style number or text.
 void drawShadowedFormat(int x, int y, int font, kit::Colour colour, const char* format, ...)
     __attribute__((format(printf, 5, 6)));

@@ -159,7 +159,7 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
 }
 
 TEST_F(FrameLoop, UnknownIdsOpenTheDebugSceneSelect) {
-    for (SceneId id : {SceneId(0), SceneId(-1), SceneId(13), SCENE_TITLE}) {  // 2: the title is not built yet
+    for (SceneId id : {SceneId(0), SceneId(-1), SceneId(13)}) {
         GameSystem system(id);
         EXPECT_NE(dynamic_cast<C_Debug*>(system.scene.get()), nullptr) << id;
     }

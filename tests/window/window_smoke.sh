@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Starts the real game in a window on a virtual X display, waits for the debug scene select,
-# checks the screenshot shows its menu text, sends Escape and checks the program wrote its key
-# file and exited 0.
+# Starts the real game in a window on a virtual X display with the forged Material folder, waits
+# for the title picture, checks the screenshot shows it, sends Escape and checks the program wrote
+# its key file and exited 0.
+# usage: window_smoke.sh GAME MATERIAL_DIR
 set -u
 game=$(realpath "$1")
+material=$(realpath "$2")
 work=$(mktemp -d /tmp/runepo-window-XXXXXX)
 cleanup() { [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
@@ -15,10 +17,12 @@ xvfb=$!
 for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 mkdir -p "$work/game"
+[ -d "$material" ] || fail "no Material folder at $material"
+ln -s "$material" "$work/game/Material"
 (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game") 2>"$work/stderr.txt" &
 pid=$!
 
-# The logo holds 200 frames and fades out in 51: the scene select shows after about 4.3 s.
+# The logo holds 200 frames and fades out in 51, the title fades in over 51: about 5.2 s.
 window=""
 for _ in $(seq 100); do
   window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
@@ -31,10 +35,11 @@ sleep 6
 kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
 DISPLAY=$display import -window root "$work/shot.png" || fail "no screenshot"
 [ -n "${SHOT_OUT:-}" ] && cp "$work/shot.png" "$SHOT_OUT"
-# Text is white on black: enough bright pixels mean the menu is there, not a blank frame.
+# The title's sky and clouds are bright: enough bright pixels mean the picture is there, not a
+# blank frame (the frame-rate figure alone has a few hundred).
 bright=$(convert "$work/shot.png" -colorspace Gray -threshold 60% -format "%[fx:mean*w*h]" info:)
 echo "bright pixels: $bright"
-awk -v b="$bright" 'BEGIN { exit !(b > 1500) }' || fail "the screenshot shows no menu text"
+awk -v b="$bright" 'BEGIN { exit !(b > 1500) }' || fail "the screenshot shows no title picture"
 
 # No window manager runs here: give the window the keyboard focus directly, then type. The
 # focus may take a moment on a loaded machine, so a press that finds no focus is sent again.

@@ -1,0 +1,193 @@
+#include "frontend/title.h"
+
+#include "data/game_settings.h"
+#include "modes/play_rules.h"
+#include "platform/kit.h"
+#include "ui/fade.h"
+#include "ui/shadowed_text.h"
+
+namespace {
+constexpr char kPressStart[] = "Press Start!!";
+constexpr int kPressStartX = 320, kPressStartY = 390;
+constexpr int kCountdownX[2] = {103, 520};
+// Fading to black while the fade-in of every frame adds 5: a net 5 a frame.
+constexpr int kFadeAwayStep = 2 * ui::kFadeStep;
+
+// Leaving for the menu puts back the rules the demo changed; the characters stay.
+void restoreMenuRules() {
+    gameSettings.abilitiesOn = 1;
+    gameSettings.blockPattern = 0;
+    gameSettings.bgmNumber = 0;
+    gameSettings.attackRate = 100;
+    gameSettings.mode = MODE_NONE;
+}
+}  // namespace
+
+void C_Title::load() {
+    // The demo plays without abilities, with weaker attacks and the first block pictures.
+    gameSettings.abilitiesOn = 0;
+    gameSettings.attackRate = 80;
+    gameSettings.blockPattern = 1;
+    screenState = TITLE_SHOWING;
+
+    titleBack = makeImage("Material/CG/BG/BackTitle.png");
+    titleLogo = makeImage("Material/CG/Interface/T_Title.png");
+    pressStartImage = makeImage("Material/CG/Interface/T_PressStart.png");
+    kit::setSoundDataMode(2);
+    titleBgm = makeSound("Material/Snd/BGM/MainBgm_14.ogg");
+    kit::setSoundLoopStart(kMusicLoopMs, titleBgm->handle);
+    kit::setSoundDataMode(0);
+    startSound = makeSound("Material/Snd/SE/Rensa1.wav");
+    backGround = makeImage("Material/CG/BG/BackGround.png");
+    round.loadBoard();
+    round.sounds.loadCountdown();
+    pressStartWidth = kit::textWidth(kPressStart, sizeof kPressStart - 1);
+
+    fadeLevel = 0;
+    titleTimer = 0;
+    startDemo();
+    publishFade(0);
+}
+
+void C_Title::startDemo() {
+    // The fields were set up once already (at load or by the last demo): their round pictures go
+    // before the new set-up loads its own.
+    round.field1.releaseRoundImages();
+    round.field2.releaseRoundImages();
+
+    demoSeed = kit::randomUpTo(kit::nowMs());
+    kit::seedRandom(demoSeed);
+    demoIsCom1 = demoIsCom2 = true;
+    demoCharacter1 = randomCharacter();
+    demoCharacter2 = randomCharacter();
+    demoComLevel1 = demoComLevel2 = kDemoComLevel;
+
+    // The fields read the rules of a free COM battle, which the shared settings name below.
+    field::FieldRules rules = fieldRulesFromSettings();
+    rules.gameMode = MODE_FREE_COM;
+    rules.survivalWins = 0;
+    round.field1.setUp(0, 1, demoSeed, demoIsCom1, true, demoComLevel1, kDemoMode, rules);
+    round.field2.setUp(0, 2, demoSeed, demoIsCom2, true, demoComLevel2, kDemoMode, rules);
+    round.field1.setCharacter(demoCharacter1);
+    round.field2.setCharacter(demoCharacter2);
+    round.startRound();
+
+    gameSettings.p1Character = demoCharacter1;
+    gameSettings.p2Character = demoCharacter2;
+    gameSettings.mode = MODE_FREE_COM;
+}
+
+bool C_Title::update() {
+    const bool onTitle = *sceneId == SCENE_TITLE;
+    if (onTitle && isHeldSoundPlaying(titleBgm) != 1) playHeldSound(titleBgm, 3);
+
+    if (onTitle && fadeLevel == ui::kFullBrightness && (pressedA() || pressedStart())) {
+        if (state() == TITLE_SHOWING) {
+            stopHeldSound(titleBgm);
+            playHeldSound(startSound, 1);
+            *sceneId = SCENE_MENU;
+            restoreMenuRules();
+        } else {
+            screenState = DEMO_INTERRUPTED;
+        }
+    }
+
+    if (*sceneId == SCENE_TITLE) {
+        ui::fadeIn(fadeLevel);
+    } else if (fadeLevel <= 0) {
+        fadeLevel = 0;
+        return true;
+    } else {
+        fadeLevel -= ui::kFadeStep;
+    }
+
+    if (state() == DEMO_COUNTDOWN) countdownStep();
+
+    // The picture's wait is over, or a press ends the demo: fade to black, then change over. Not
+    // once Start was accepted: a demo set up on the way out would leave its mode to the menu.
+    const bool waitOver = state() == TITLE_SHOWING && titleTimer >= kDemoWait;
+    if (*sceneId == SCENE_TITLE && (waitOver || state() == DEMO_INTERRUPTED)) {
+        if (fadeLevel > 0) {
+            fadeLevel -= kFadeAwayStep;
+        } else {
+            fadeLevel = 0;
+            if (state() == TITLE_SHOWING) {
+                screenState = DEMO_COUNTDOWN;
+                startDemo();
+            } else {
+                backToPicture();
+            }
+        }
+    }
+
+    if (state() == DEMO_OVER) {
+        round.updateStopped(PLAY_ENDED);
+        round.exchangeAttacks();
+    }
+    if (state() == DEMO_PLAYING) playStep();
+
+    // A demo ends 180 frames after its knock-out, or when the title timer runs out.
+    if ((state() == DEMO_PLAYING || state() == DEMO_OVER) && titleTimer >= kDemoEnd) {
+        if (fadeLevel >= 0) fadeLevel -= kFadeAwayStep;
+        if (fadeLevel < 0) {
+            fadeLevel = 0;
+            backToPicture();
+        }
+    }
+
+    publishFade(fadeLevel);
+    titleTimer += 1;
+    return false;
+}
+
+// The count-down runs from the first frame of the fade-in; its sounds and the start of play
+// wait for full brightness.
+void C_Title::countdownStep() {
+    if (fadeLevel == ui::kFullBrightness) {
+        if (round.sounds.stepCountdown(round.countdown)) screenState = DEMO_PLAYING;
+    } else {
+        round.countdown -= 1;
+    }
+    round.updateStopped(PlayState(screenState));
+}
+
+void C_Title::playStep() {
+    round.playFrames += 1;
+    round.updateFields();
+    round.exchangeAttacks();
+    round.field1.comThink();
+    round.field2.comThink();
+    // Both fields are asked, so that both explode when both are out in one frame.
+    const bool out1 = round.field1.checkKnockout();
+    const bool out2 = round.field2.checkKnockout();
+    if (out1 || out2) {
+        screenState = DEMO_OVER;
+        titleTimer = kKnockoutTimer;
+    }
+}
+
+void C_Title::backToPicture() {
+    screenState = TITLE_SHOWING;
+    titleTimer = 0;
+    round.field1.releaseRoundImages();
+    round.field2.releaseRoundImages();
+}
+
+void C_Title::draw() {
+    if (state() == TITLE_SHOWING) {
+        drawHeldImage(0, 0, backGround, 1);
+        drawHeldImage(0, 0, titleBack, 1);
+        drawHeldImage(0, 40, titleLogo, 1);
+        // A slow blink while waiting, a quick one once Start was accepted.
+        const bool shown = *sceneId == SCENE_TITLE ? titleTimer % 60 < 30 : titleTimer % 6 < 3;
+        if (shown) drawHeldImage(0, 360, pressStartImage, 1);
+        return;
+    }
+    // The demo's opaque background hides the picture.
+    round.drawStage();
+    round.drawFields(PlayState(screenState));
+    round.watch.drawTime(round.playFrames / 6, false);
+    for (int x : kCountdownX) round.drawCountdown(x);
+    if (titleTimer % 60 < 30)
+        ui::drawShadowedDefaultText(kPressStartX - pressStartWidth / 2, kPressStartY, kPressStart);
+}
