@@ -52,7 +52,7 @@ above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 sleep 2
 shot full_logo
 [ "$(size)" = "1280x1024" ] || fail "full screen window is $(size)"
-above 0.01 "$(band full_logo 0 30)" && fail "no black band above the letterboxed picture"
+above "$(band full_logo 0 30)" 0.01 && fail "no black band above the letterboxed picture"
 above "$(band full_logo 100 800)" 0.2 || fail "the full-screen picture is dark"
 
 # Logo, title, menu: options.
