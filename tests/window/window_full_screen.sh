@@ -16,10 +16,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
 
-display=":$(( (RANDOM % 400) + 500 ))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/window_lib.sh"
+start_display 1280x1024
 # Full screen is the window manager's business on X11.
 DISPLAY=$display openbox >/dev/null 2>&1 &
 wm=$!
@@ -29,17 +27,7 @@ mkdir -p "$work/game/SaveData"
 ln -s "$material" "$work/game/Material"
 printf '1 1 9 14933 \n' > "$work/game/SaveData/OptionData.dat"
 head -c 576 /dev/zero > "$work/game/SaveData/HiScore.dat"
-(cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game") 2>"$work/stderr.txt" &
-pid=$!
-
-window=""
-for _ in $(seq 100); do
-  window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no game window"
+start_game "$game"
 
 key() { DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1; DISPLAY=$display xdotool key "$1"; sleep "${2:-0.4}"; }
 size() { DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }

@@ -11,26 +11,14 @@ cleanup() { [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; cat "$work/stderr.txt" 2>/dev/null | tail -5; [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/runepo-window-fail.png"; exit 1; }
 
-display=":$(( (RANDOM % 400) + 100 ))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/window_lib.sh"
+start_display 800x600
 
 mkdir -p "$work/game"
 [ -d "$material" ] || fail "no Material folder at $material"
 ln -s "$material" "$work/game/Material"
-(cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game") 2>"$work/stderr.txt" &
-pid=$!
-
+start_game "$game"
 # The logo holds 200 frames and fades out in 51, the title fades in over 51: about 5.2 s.
-window=""
-for _ in $(seq 100); do
-  window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no game window"
 sleep 6
 kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
 DISPLAY=$display import -window root "$work/shot.png" || fail "no screenshot"

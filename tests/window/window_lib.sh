@@ -1,0 +1,24 @@
+# Shared by the window tests: a virtual X display, the game started in a work folder on it and
+# its window found. The caller sets `work` and defines `fail`.
+
+# start_display SIZE: Xvfb on a free display number; sets `display` and `xvfb`.
+start_display() {
+  display=":$(( (RANDOM % 800) + 100 ))"
+  Xvfb "$display" -screen 0 "$1"x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# start_game GAME: runs the game in $work/game without sound; sets `pid` and `window`.
+start_game() {
+  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$1") 2>"$work/stderr.txt" &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no game window"
+}
