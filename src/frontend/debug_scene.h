@@ -1,5 +1,4 @@
-// Scene select for testing: opens any screen by its number; left and right choose the game mode
-// the play screens use.
+// Scene select for testing: opens any screen by its number.
 #pragma once
 
 #include "app/scene.h"
@@ -11,7 +10,4 @@ public:
     void draw() override;
 
     int selection = 1;
-
-private:
-    void stepMode();
 };
