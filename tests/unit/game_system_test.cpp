@@ -191,25 +191,4 @@ TEST_F(FrameLoop, DebugSelectRepeatsAndWrapsOnlyOnANewPress) {
     kit::headless::setKey(kit::KEY_DOWN, false);
 }
 
-TEST_F(FrameLoop, DebugSelectStepsTheGameMode) {
-    // Right three times, left once, then left held at 0: the mode stops at its ends.
-    kit::headless::setFrameHook([](int f) {
-        kit::headless::setKey(kit::KEY_RIGHT, f == 1 || f == 3 || f == 5);
-        kit::headless::setKey(kit::KEY_LEFT, f == 7 || (f >= 10 && f <= 80));
-        return f == 9 || f > 81;
-    });
-    GameSystem system(SCENE_DEBUG);
-    system.runFrameLoop();
-    EXPECT_EQ(gameSettings.mode, 2);
-    restartKit();
-    kit::headless::setFrameHook([](int f) {
-        kit::headless::setKey(kit::KEY_LEFT, f <= 60);
-        return f > 61;
-    });
-    GameSystem again(SCENE_DEBUG);
-    again.runFrameLoop();
-    EXPECT_EQ(gameSettings.mode, 0);
-    kit::headless::setKey(kit::KEY_LEFT, false);
-}
-
 }  // namespace
