@@ -6,6 +6,9 @@
 #include "platform/kit.h"
 
 int runGame(const EntryHooks& hooks) {
+    // Saves cut short by an earlier run's end leave their temporary files behind.
+    kit::removeLeftoverTemporaries("SaveData");
+    kit::removeLeftoverTemporaries("OreBgm");
     loadHiScores();
     kit::setWindowIcon(kIconResource);
     kit::setScreenMode(640, 480, 16, 60);

@@ -50,7 +50,7 @@ void InputState::setDefaultKeyConfig() { std::memcpy(keyConfig, kDefaultKeyConfi
 
 bool InputState::loadKeyConfig() {
     std::vector<unsigned char> bytes;
-    if (!kit::readFile(keyFilePath.c_str(), bytes)) return false;
+    if (!kit::readFile(keyFilePath.c_str(), bytes, kNumberFileLimit)) return false;
     NumberReader reader(bytes);
     for (int row = 0; row < kStoredKeyRows; ++row) {
         // A file of something other than numbers counts as a bad file, like a short one.

@@ -39,7 +39,7 @@ const GameSettingsField* findGameSettingsField(const char* name) {
 
 void loadOptions() {
     std::vector<unsigned char> bytes;
-    if (!kit::readFile(kOptionFilePath, bytes)) {
+    if (!kit::readFile(kOptionFilePath, bytes, kNumberFileLimit)) {
         gameSettings.fullScreen = 0;
         gameSettings.showFps = 1;
         gameSettings.comLevelUnlocked = 9;  // no check value to match

@@ -12,6 +12,8 @@ HiScoreTable hiScoreTable{};
 namespace {
 
 constexpr char kCannotOpen[] = "セーブデータが開けません。";
+// The ranking file existed but could not be read this run.
+bool g_loadFailed = false;
 
 void putInt(unsigned char* p, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
@@ -79,14 +81,19 @@ void applyHiScoreBytes(HiScoreTable& table, const unsigned char* bytes, std::siz
 }
 
 void loadHiScores() {
+    g_loadFailed = false;
     // The three spellings of the folder reach the same place (the files module folds case).
     if (!kit::fileExists("Savedata/HiScore.dat")) {
+        // The reset rewrites the option file: its display options are read first so that only
+        // the COM level goes back.
+        loadOptions();
         resetHiScores();
         return;
     }
     std::vector<unsigned char> bytes;
-    if (!kit::readFile("saveData/HiScore.dat", bytes)) {
+    if (!kit::readFile("saveData/HiScore.dat", bytes, kHiScoreFileSize)) {
         kit::messageBox("ロードエラー", kCannotOpen);
+        g_loadFailed = true;
         return;
     }
     applyHiScoreBytes(hiScoreTable, bytes.data(), bytes.size());
@@ -94,6 +101,11 @@ void loadHiScores() {
 }
 
 void saveHiScores() {
+    // A ranking that could not be read is never replaced by the empty table of this run.
+    if (g_loadFailed) {
+        kit::messageBox("セーブエラー", kCannotOpen);
+        return;
+    }
     fillBlankNames(hiScoreTable);
     const auto bytes = hiScoreBytes(hiScoreTable);
     if (!kit::writeFileAtomic("saveData/HiScore.dat", bytes.data(), bytes.size()))

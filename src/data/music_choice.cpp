@@ -9,7 +9,7 @@ UserMusicValues readUserMusicConfig() {
     UserMusicValues values;
     values.fill(kUnavailable);
     std::vector<unsigned char> bytes;
-    if (!kit::readFile(kUserMusicConfigPath, bytes)) {
+    if (!kit::readFile(kUserMusicConfigPath, bytes, kNumberFileLimit)) {
         // A failure to write leaves the game without user tracks, which it is already.
         kit::writeFileAtomic(kUserMusicConfigPath, kDefaultUserMusicConfig,
                              sizeof kDefaultUserMusicConfig - 1);

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <vector>
 
+// How much of such a file is read: far more than its handful of numbers, and a file grown huge
+// costs no more than this (what lies beyond is ignored, as with any text after the numbers).
+inline constexpr std::size_t kNumberFileLimit = 4096;
+
 class NumberReader {
 public:
     explicit NumberReader(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}

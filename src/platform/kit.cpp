@@ -122,7 +122,7 @@ int nowMs() {
 void seedRandom(int seed) { g_random.seed(static_cast<std::uint32_t>(seed)); }
 
 int randomUpTo(int max) {
-    return static_cast<int>((std::uint64_t(g_random()) * std::uint64_t(max + 1)) >> 32);
+    return static_cast<int>((std::uint64_t(g_random()) * (std::uint64_t(std::int64_t(max)) + 1)) >> 32);
 }
 
 RandomState saveRandom() { return RandomState{g_random}; }

@@ -246,9 +246,14 @@ void messageBox(const char* caption, const char* text);
 // that does not exist as spelled is matched without regard to letter case, and "./" is accepted.
 // Reads fall back from plain files to archives of the archive extension.
 bool fileExists(const char* path);
-bool readFile(const char* path, std::vector<unsigned char>& out);
+// Reads the file, or its first `maxBytes` bytes when it is longer.
+bool readFile(const char* path, std::vector<unsigned char>& out, std::size_t maxBytes = SIZE_MAX);
 // Replaces the file atomically (temp file, fsync, rename, fsync of the folder); creates missing
-// folders. False when the file could not be written; the old file is then untouched.
+// folders (synced into their parent). A symbolic link is written through to the file it names;
+// a file the process may not write is left alone. False when the file could not be written; the
+// old file is then untouched.
 bool writeFileAtomic(const char* path, const void* data, std::size_t size);
+// Deletes the temporary files that a run ended between writing and renaming left in a folder.
+void removeLeftoverTemporaries(const char* folder);
 
 }  // namespace kit

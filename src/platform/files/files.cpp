@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,15 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder == "/") return "/" + name;
     return folder + "/" + name;
+}
+
+// Makes the entries of a folder durable; some file systems cannot sync a folder, and nothing
+// waits on it, so a failure is not reported.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
@@ -134,15 +144,19 @@ std::mutex g_missingMutex;
 std::vector<std::string> g_missing;
 std::set<std::string> g_missingSeen;
 
-bool readPlainFile(const std::string& path, std::vector<unsigned char>& out) {
+// Reads at most `maxBytes`: a stored file that has grown huge costs no more than its useful part.
+bool readPlainFile(const std::string& path, std::vector<unsigned char>& out, std::size_t maxBytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out.clear();
     struct stat st;
-    if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) out.reserve(std::size_t(st.st_size));
+    if (::fstat(fileno(f), &st) == 0 && st.st_size > 0)
+        out.reserve(std::min(std::size_t(st.st_size), maxBytes));
     unsigned char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    while (out.size() < maxBytes &&
+           (n = std::fread(buffer, 1, std::min(sizeof buffer, maxBytes - out.size()), f)) > 0)
+        out.insert(out.end(), buffer, buffer + n);
     bool ok = std::ferror(f) == 0;
     std::fclose(f);
     if (!ok) out.clear();
@@ -216,12 +230,46 @@ bool makeFolder(const SplitPath& split, std::size_t count, std::string& folder) 
         if (name.empty()) {
             name = part;
             std::string created = joinPath(folder, name);
-            if (::mkdir(created.c_str(), 0755) != 0 && !(errno == EEXIST && isKind(created, Kind::Folder)))
-                return false;
+            if (::mkdir(created.c_str(), 0755) != 0) {
+                if (!(errno == EEXIST && isKind(created, Kind::Folder))) return false;
+            } else {
+                syncFolder(folder);  // the new folder's entry is durable before files go in it
+            }
         }
         folder = joinPath(folder, name);
     }
     return true;
+}
+
+// Follows `target` while it is a symbolic link (a few levels), naming the file it points to.
+bool followLinks(std::string& target, std::string& folder, std::string& name) {
+    for (int level = 0; level < 8; ++level) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char link[4096];
+        const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
+        if (n <= 0) return false;
+        link[n] = '\0';
+        std::string next = link[0] == '/' ? std::string(link) : joinPath(folder, link);
+        const std::size_t slash = next.rfind('/');
+        folder = slash == std::string::npos ? "" : slash == 0 ? "/" : next.substr(0, slash);
+        name = slash == std::string::npos ? next : next.substr(slash + 1);
+        target = std::move(next);
+    }
+    return false;
+}
+
+// A temporary save file left by a run that ended between writing and renaming: ".NAME.tmpPID.N".
+bool isLeftoverTemporary(const char* entry) {
+    if (entry[0] != '.') return false;
+    const char* tmp = std::strstr(entry, ".tmp");
+    if (!tmp || tmp == entry) return false;
+    const char* p = tmp + 4;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    if (*p++ != '.' || !std::isdigit(static_cast<unsigned char>(*p))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    return *p == '\0';
 }
 
 }  // namespace
@@ -265,12 +313,15 @@ bool fileExists(const char* path) {
     return !detail::resolveExisting(path).empty() || detail::readFromArchives(path, nullptr);
 }
 
-bool readFile(const char* path, std::vector<unsigned char>& out) {
+bool readFile(const char* path, std::vector<unsigned char>& out, std::size_t maxBytes) {
     out.clear();
     if (!path) return false;
     std::string resolved = detail::resolveExisting(path);
-    if (!resolved.empty() && detail::readPlainFile(resolved, out)) return true;
-    if (detail::readFromArchives(path, &out)) return true;
+    if (!resolved.empty() && detail::readPlainFile(resolved, out, maxBytes)) return true;
+    if (detail::readFromArchives(path, &out)) {
+        if (out.size() > maxBytes) out.resize(maxBytes);
+        return true;
+    }
     out.clear();
     detail::noteMissing(path);
     return false;
@@ -287,7 +338,11 @@ bool writeFileAtomic(const char* path, const void* data, std::size_t size) {
     std::string name = split.parts.back();
     std::string existing = detail::matchEntry(folder, name, detail::Kind::File);
     if (!existing.empty()) name = existing;
-    const std::string target = detail::joinPath(folder, name);
+    std::string target = detail::joinPath(folder, name);
+    // A save kept elsewhere through a link is written where it lives; the link stays a link.
+    if (!detail::followLinks(target, folder, name)) return false;
+    // A file the player may not write stays as it is, as writing it in place would leave it.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
 
     static std::atomic<unsigned> counter{0};
     std::string temp;
@@ -309,14 +364,21 @@ bool writeFileAtomic(const char* path, const void* data, std::size_t size) {
         ::unlink(temp.c_str());
         return false;
     }
-    // Makes the rename itself durable; some file systems cannot sync a folder, and the new
-    // content is in place by now either way, so a failure here is not reported.
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // Makes the rename itself durable.
+    detail::syncFolder(folder);
     return true;
+}
+
+void removeLeftoverTemporaries(const char* folderPath) {
+    if (!folderPath) return;
+    const std::string folder = detail::resolve(folderPath, detail::Kind::Folder);
+    if (folder.empty()) return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir))
+        if (detail::isLeftoverTemporary(entry->d_name))
+            ::unlink(detail::joinPath(folder, entry->d_name).c_str());
+    ::closedir(dir);
 }
 
 }  // namespace kit

@@ -1,0 +1,157 @@
+// Stored files under faults: huge files read only as far as they matter, a ranking that could
+// not be read never replaced, read-only files and links respected, temporary files of an earlier
+// crash cleaned, the display options kept when the ranking is missing, and the random draw of a
+// huge bound.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "data/hiscore_table.h"
+#include "data/music_choice.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "support/temp_workdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoredFileFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::enable();
+        ASSERT_EQ(kit::initialiseKit(), 0);
+        gameSettings = GameSettings{};
+        hiScoreTable = HiScoreTable{};
+    }
+    void TearDown() override { kit::shutdownKit(); }
+
+    // A sparse file of `size` bytes that starts with `head`.
+    void writeSparse(const std::string& relative, const std::string& head, off_t size) {
+        dir.write(relative, head);
+        ASSERT_EQ(::truncate((dir.path() / relative).c_str(), size), 0);
+    }
+    // Runs `check` in a child process without root's right to read and write anything; true when
+    // it returned true there. The working folder is opened to that user first.
+    bool asOrdinaryUser(const std::function<bool()>& check) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+            if (!fs::is_symlink(entry.path()) && entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+        fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            ::_exit(check() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    TempWorkdir dir;
+};
+
+std::string rankingWithFirstScore(int score) {
+    HiScoreTable table{};
+    table.scores[0][0] = score;
+    for (auto& list : table.names)
+        for (char* name : list) std::memcpy(name, kNoName, 11);
+    const auto bytes = hiScoreBytes(table);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(StoredFileFaults, HugeStoredFilesAreReadOnlyAsFarAsTheyMatter) {
+    constexpr off_t kHuge = off_t(64) << 30;  // 64 GiB, sparse
+    writeSparse("SaveData/HiScore.dat", rankingWithFirstScore(4321), kHuge);
+    writeSparse("SaveData/OptionData.dat", "1 0 12 " + std::to_string(12 ^ kOptionCheckMask) + " \n", kHuge);
+    writeSparse("OreBgm/OreBgmConfig.dat", "-1\n2500\n-1\n-1\n-1\n", kHuge);
+    writeSparse("SaveData/keyData.dat",
+                "8 8 200\n4 4 205\n1 1 208\n2 2 203\n16 128 44\n128 16 45\n32 32 46\n128 128 30\n"
+                "256 256 31\n512 512 32\n1024 1024 16\n2048 2048 17\n0 0 1\n8192 8192 57\n",
+                kHuge);
+
+    loadHiScores();
+    EXPECT_EQ(hiScoreTable.scores[0][0], 4321);
+    loadOptions();
+    EXPECT_EQ(gameSettings.fullScreen, 1);
+    EXPECT_EQ(gameSettings.comLevelUnlocked, 12);
+    EXPECT_EQ(readUserMusicConfig()[1], 2500);
+    InputState input;
+    input.keyFilePath = "SaveData/keyData.dat";
+    EXPECT_TRUE(input.loadKeyConfig());
+    EXPECT_EQ(input.keyConfig[ROW_A][COL_P1_PAD], 16);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(kit::readFile("SaveData/HiScore.dat", bytes, 576));
+    EXPECT_EQ(bytes.size(), 576u);
+}
+
+TEST_F(StoredFileFaults, AMissingRankingKeepsTheDisplayOptionsAndLowersOnlyTheLevel) {
+    dir.write("SaveData/OptionData.dat", "1 0 14 " + std::to_string(14 ^ kOptionCheckMask) + " \n");
+    loadHiScores();
+    loadOptions();
+    EXPECT_EQ(gameSettings.fullScreen, 1);
+    EXPECT_EQ(gameSettings.showFps, 0);
+    EXPECT_EQ(gameSettings.comLevelUnlocked, 9);
+    EXPECT_EQ(dir.read("SaveData/OptionData.dat"), "1 0 9 " + std::to_string(9 ^ kOptionCheckMask) + " \n");
+}
+
+TEST_F(StoredFileFaults, AnUnreadableRankingIsNeverReplacedByAnEmptyOne) {
+    const std::string kept = rankingWithFirstScore(9999);
+    dir.write("SaveData/HiScore.dat", kept);
+    ::chmod((dir.path() / "SaveData/HiScore.dat").c_str(), 0200);
+    EXPECT_TRUE(asOrdinaryUser([] {
+        loadHiScores();
+        saveHiScores();
+        const auto& boxes = kit::headless::messageBoxes();
+        return boxes.size() == 2 && boxes[0].rfind("ロードエラー", 0) == 0 &&
+               boxes[1].rfind("セーブエラー", 0) == 0;
+    }));
+    ::chmod((dir.path() / "SaveData/HiScore.dat").c_str(), 0644);
+    EXPECT_EQ(dir.read("SaveData/HiScore.dat"), kept);
+}
+
+TEST_F(StoredFileFaults, ReadOnlyFilesStayAndLinksAreWrittenThrough) {
+    // Read-only: the save fails as writing in place would, and the file is kept.
+    dir.write("SaveData/OptionData.dat", "0 1 9 0 \n");
+    ::chmod((dir.path() / "SaveData/OptionData.dat").c_str(), 0444);
+    EXPECT_TRUE(asOrdinaryUser([] { return !kit::writeFileAtomic("SaveData/OptionData.dat", "1", 1); }));
+    EXPECT_EQ(dir.read("SaveData/OptionData.dat"), "0 1 9 0 \n");
+
+    // A link: the file it names gets the new bytes and the link stays a link.
+    dir.write("elsewhere/HiScore.dat", "old");
+    fs::create_symlink("../elsewhere/HiScore.dat", dir.path() / "SaveData/HiScore.dat");
+    ASSERT_TRUE(kit::writeFileAtomic("SaveData/HiScore.dat", "new", 3));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "SaveData/HiScore.dat"));
+    EXPECT_EQ(dir.read("elsewhere/HiScore.dat"), "new");
+}
+
+TEST_F(StoredFileFaults, LeftoverTemporaryFilesAreCleanedAndNothingElse) {
+    for (const char* name : {".HiScore.dat.tmp123.0", ".keyData.dat.tmp9.41", "HiScore.dat", ".hidden",
+                             ".x.tmp12", "notes.tmp1.2"})
+        dir.write(std::string("SaveData/") + name, "x");
+    kit::removeLeftoverTemporaries("savedata");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "SaveData"))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"HiScore.dat", ".hidden", ".x.tmp12", "notes.tmp1.2"}));
+}
+
+TEST(RandomUpTo, TheLargestBoundStaysInRange) {
+    kit::seedRandom(12345);
+    for (int i = 0; i < 1000; ++i) {
+        const int n = kit::randomUpTo(INT_MAX);
+        ASSERT_GE(n, 0);
+    }
+    EXPECT_EQ(kit::randomUpTo(0), 0);
+}
+
+}  // namespace
