@@ -45,6 +45,10 @@ void setDirectDrawing(bool enabled);
 const std::vector<std::string>& messageBoxes();
 std::vector<std::string> missingFiles();
 
+// Makes every save fail with this error (ENOSPC, EACCES, EIO, ...) as the data is written;
+// 0 ends the fault.
+void setWriteFault(int errnoValue);
+
 struct LiveHandles {
     int images = 0, sounds = 0, fonts = 0;
 };

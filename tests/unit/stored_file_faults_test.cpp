@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +153,93 @@ TEST(RandomUpTo, TheLargestBoundStaysInRange) {
         ASSERT_GE(n, 0);
     }
     EXPECT_EQ(kit::randomUpTo(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every save while the disk fails: the old files stay byte for byte, the ranking says so, no
+// temporary file is left and the game goes on.
+TEST_F(StoredFileFaults, FailingWritesKeepEveryOldFile) {
+    const std::string ranking = rankingWithFirstScore(777);
+    const std::string options = "1 0 11 " + std::to_string(11 ^ kOptionCheckMask) + " \n";
+    const std::string keys = "8 8 200\n";
+    for (const int fault : {ENOSPC, EACCES, EIO}) {
+        dir.write("SaveData/HiScore.dat", ranking);
+        dir.write("SaveData/OptionData.dat", options);
+        dir.write("SaveData/keyData.dat", keys);
+        kit::headless::setWriteFault(fault);
+        const std::size_t boxes = kit::headless::messageBoxes().size();
+        saveHiScores();
+        saveOptions();
+        InputState input;
+        input.keyFilePath = "SaveData/keyData.dat";
+        input.setDefaultKeyConfig();
+        input.saveKeyConfig();
+        kit::headless::setWriteFault(0);
+        ASSERT_EQ(kit::headless::messageBoxes().size(), boxes + 1) << strerror(fault);
+        EXPECT_EQ(kit::headless::messageBoxes().back(), "セーブエラー: セーブデータが開けません。");
+        EXPECT_EQ(dir.read("SaveData/HiScore.dat"), ranking) << strerror(fault);
+        EXPECT_EQ(dir.read("SaveData/OptionData.dat"), options) << strerror(fault);
+        EXPECT_EQ(dir.read("SaveData/keyData.dat"), keys) << strerror(fault);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "SaveData"), fs::directory_iterator()),
+                  3);
+    }
+}
+
+// Each stored file in every bad shape: the game loads defaults or what it can read, shows the
+// ranking's message where it has one, and loses no file.
+TEST_F(StoredFileFaults, BadStoredFilesGiveDefaultsAndAreNeverLost) {
+    enum Shape { EMPTY, SHORT, LONG, HUGE, GARBAGE, UNREADABLE, FOLDER };
+    const char* const files[] = {"SaveData/HiScore.dat", "SaveData/OptionData.dat", "SaveData/keyData.dat",
+                                 "OreBgm/OreBgmConfig.dat"};
+    for (const char* file : files)
+        for (const Shape shape : {EMPTY, SHORT, LONG, HUGE, GARBAGE, UNREADABLE, FOLDER}) {
+            SCOPED_TRACE(std::string(file) + " shape " + std::to_string(shape));
+            fs::remove_all(dir.path() / "SaveData");
+            fs::remove_all(dir.path() / "OreBgm");
+            const fs::path path = dir.path() / file;
+            switch (shape) {
+                case EMPTY: dir.write(file, ""); break;
+                case SHORT: dir.write(file, "1 "); break;
+                case LONG: dir.write(file, std::string(100000, '7') + "\n1 2 3\n"); break;
+                case HUGE: writeSparse(file, "5 ", off_t(8) << 30); break;
+                case GARBAGE:
+                    dir.write(file, std::string("\xff\x00garbage\x80\x81", 12) + std::string(700, '\x9c'));
+                    break;
+                case UNREADABLE:
+                    dir.write(file, "0 1 9 0\n");
+                    ::chmod(path.c_str(), 0);
+                    break;
+                case FOLDER: fs::create_directories(path); break;
+            }
+            const bool pass = asOrdinaryUser([] {
+                gameSettings = GameSettings{};
+                loadHiScores();
+                loadOptions();
+                InputState input;
+                input.keyFilePath = "SaveData/keyData.dat";
+                if (!input.loadKeyConfig()) input.setDefaultKeyConfig();
+                const UserMusicValues user = readUserMusicConfig();
+                saveHiScores();
+                saveOptions();
+                input.saveKeyConfig();
+                for (int v : user)
+                    if (v < -1) return false;
+                return gameSettings.comLevelUnlocked >= 9 && gameSettings.comLevelUnlocked <= 15 &&
+                       hiScoreTable.names[0][0][10] == '\0';
+            });
+            EXPECT_TRUE(pass);
+            EXPECT_TRUE(fs::exists(path)) << "the file is lost";
+            if (shape == FOLDER) {
+                EXPECT_TRUE(fs::is_directory(path));
+            }
+            if (shape == UNREADABLE) {
+                ::chmod(path.c_str(), 0644);
+                EXPECT_EQ(dir.read(file), "0 1 9 0\n") << "an unreadable file is kept";
+            }
+        }
 }
 
 }  // namespace

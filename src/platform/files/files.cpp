@@ -18,6 +18,7 @@
 #include "build_config.h"
 #include "platform/detail.h"
 #include "platform/files/archive.h"
+#include "platform/headless.h"
 #include "platform/kit.h"
 
 namespace kit::detail {
@@ -210,7 +211,16 @@ private:
 };
 
 // Writes all of `data` to `fd`, retrying short writes.
+// A write error that tests make every save run into (0: none).
+int g_writeFault = 0;
+
 bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+    if (g_writeFault != 0) {
+        // Part of the data reaches the temporary file before the fault, as on a full disk.
+        if (size > 1 && ::write(fd, data, size / 2) < 0) return false;
+        errno = g_writeFault;
+        return false;
+    }
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -382,3 +392,7 @@ void removeLeftoverTemporaries(const char* folderPath) {
 }
 
 }  // namespace kit
+
+namespace kit::headless {
+void setWriteFault(int errnoValue) { detail::g_writeFault = errnoValue; }
+}  // namespace kit::headless
