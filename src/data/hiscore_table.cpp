@@ -66,7 +66,8 @@ std::array<unsigned char, kHiScoreFileSize> hiScoreBytes(const HiScoreTable& tab
 
 void applyHiScoreBytes(HiScoreTable& table, const unsigned char* bytes, std::size_t size) {
     auto image = hiScoreBytes(table);
-    std::memcpy(image.data(), bytes, std::min(size, image.size()));
+    if (size > 0)
+        std::memcpy(image.data(), bytes, std::min(size, image.size()));  // an empty file has no bytes
     for (int t = 0; t < 3; ++t)
         for (int i = 0; i < 10; ++i) {
             table.scores[t][i] = getInt(&image[offsetof(HiScoreTable, scores) + 4 * (t * 10 + i)]);
