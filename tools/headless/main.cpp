@@ -32,7 +32,24 @@ struct Options {
     int joypads = 0;
     int clockStart = 0;
     std::string reportFile;
+    int sampleEvery = 0;  // frames between samples of the live handles and resident memory
 };
+
+// One sample of a long run: the frame, the live kit handles and the resident memory.
+struct Sample {
+    int frame;
+    kit::headless::LiveHandles live;
+    long residentKb;
+};
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(
@@ -40,7 +57,7 @@ struct Options {
         "runepo-headless: %s\n"
         "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
         "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
-        "                       [--clock-start MS] [--report FILE.json]\n",
+        "                       [--clock-start MS] [--report FILE.json] [--sample-every FRAMES]\n",
         why.c_str());
     std::exit(2);
 }
@@ -122,6 +139,9 @@ Options parseOptions(int argc, char** argv) {
         } else if (a == "--joypads") {
             o.joypads = intArgument(a, v);
             ++i;
+        } else if (a == "--sample-every") {
+            o.sampleEvery = intArgument(a, v);
+            ++i;
         } else if (a == "--clock-start") {
             o.clockStart = intArgument(a, v);
             ++i;
@@ -164,7 +184,7 @@ std::string stringList(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-std::string report(int frames, const char* exitKind, int sceneId) {
+std::string report(int frames, const char* exitKind, int sceneId, const std::vector<Sample>& samples) {
     std::ostringstream r;
     r << "{\n  \"frames\": " << frames << ",\n  \"exit\": " << jsonString(exitKind)
       << ",\n  \"sceneId\": " << sceneId << ",\n  \"settings\": {";
@@ -188,7 +208,14 @@ std::string report(int frames, const char* exitKind, int sceneId) {
     r << "]},\n  \"messageBoxes\": " << stringList(kit::headless::messageBoxes())
       << ",\n  \"missingFiles\": " << stringList(kit::headless::missingFiles())
       << ",\n  \"liveHandles\": {\"images\": " << live.images << ", \"sounds\": " << live.sounds
-      << ", \"fonts\": " << live.fonts << "}\n}\n";
+      << ", \"fonts\": " << live.fonts << "},\n  \"samples\": [";
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        r << (i ? ",\n    " : "\n    ") << "{\"frame\": " << s.frame << ", \"images\": " << s.live.images
+          << ", \"sounds\": " << s.live.sounds << ", \"fonts\": " << s.live.fonts
+          << ", \"residentKb\": " << s.residentKb << "}";
+    }
+    r << "]\n}\n";
     return r.str();
 }
 
@@ -217,7 +244,11 @@ int main(int argc, char** argv) {
 
     bool closedByScript = false;
     bool framesDone = false;
+    std::vector<Sample> samples;
+    if (o.sampleEvery > 0) samples.reserve(std::size_t(o.frames / o.sampleEvery) + 1);
     kit::headless::setFrameHook([&](int frame) {
+        if (o.sampleEvery > 0 && frame % o.sampleEvery == 0)
+            samples.push_back({frame, kit::headless::liveHandles(), residentKb()});
         if (frame > o.frames) {
             framesDone = true;
             return true;
@@ -256,7 +287,7 @@ int main(int argc, char** argv) {
             kind = "scene12", frames = begun;
         else if (framesDone && !closedByScript)
             kind = "frames";
-        json = report(frames, kind, system.sceneId);
+        json = report(frames, kind, system.sceneId, samples);
     };
     if (runGame(hooks) != 0) {
         std::fprintf(stderr, "runepo-headless: the kit could not start\n");
