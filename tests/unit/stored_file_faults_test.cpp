@@ -243,3 +243,30 @@ TEST_F(StoredFileFaults, BadStoredFilesGiveDefaultsAndAreNeverLost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user track that is empty, garbage, huge or a folder plays as silence, in play and in the
+// menu's bank, with the mixer running over it.
+TEST_F(StoredFileFaults, BadUserTracksAreSilent) {
+    enum Shape { EMPTY, GARBAGE, HUGE, FOLDER };
+    for (const Shape shape : {EMPTY, GARBAGE, HUGE, FOLDER}) {
+        SCOPED_TRACE(shape);
+        fs::remove_all(dir.path() / "OreBgm");
+        dir.write("OreBgm/OreBgmConfig.dat", "0\n-1\n-1\n-1\n-1\n");
+        switch (shape) {
+            case EMPTY: dir.write("OreBgm/OreBgm_1.ogg", ""); break;
+            case GARBAGE: dir.write("OreBgm/OreBgm_1.ogg", "OggS" + std::string(5000, '\x7f')); break;
+            case HUGE: writeSparse("OreBgm/OreBgm_1.ogg", "OggS", off_t(4) << 30); break;
+            case FOLDER: fs::create_directories(dir.path() / "OreBgm/OreBgm_1.ogg"); break;
+        }
+        {
+            PlayMusic music = startPlayMusic(11);
+            EXPECT_EQ(music.number, 11);
+            for (int i = 0; i < 30; ++i) kit::flipScreen();
+        }
+        EXPECT_EQ(kit::headless::liveHandles().sounds, 0);
+    }
+}
+
+}  // namespace
