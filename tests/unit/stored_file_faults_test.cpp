@@ -20,22 +20,14 @@
 #include "data/music_choice.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include "support/temp_workdir.h"
+#include "support/stored_files_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class StoredFileFaults : public ::testing::Test {
+class StoredFileFaults : public StoredFilesFixture {
 protected:
-    void SetUp() override {
-        kit::headless::enable();
-        ASSERT_EQ(kit::initialiseKit(), 0);
-        gameSettings = GameSettings{};
-        hiScoreTable = HiScoreTable{};
-    }
-    void TearDown() override { kit::shutdownKit(); }
-
     // A sparse file of `size` bytes that starts with `head`.
     void writeSparse(const std::string& relative, const std::string& head, off_t size) {
         dir.write(relative, head);
@@ -57,8 +49,6 @@ protected:
         ::waitpid(child, &status, 0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-
-    TempWorkdir dir;
 };
 
 std::string rankingWithFirstScore(int score) {

@@ -8,21 +8,11 @@
 #include "data/hiscore_table.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include "support/temp_workdir.h"
+#include "support/stored_files_fixture.h"
 
 namespace {
 
-class StoredFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kit::headless::enable();
-        ASSERT_EQ(kit::initialiseKit(), 0);
-        gameSettings = GameSettings{};
-        hiScoreTable = HiScoreTable{};
-    }
-    void TearDown() override { kit::shutdownKit(); }
-    TempWorkdir dir;
-};
+using StoredFiles = StoredFilesFixture;
 
 std::string defaultKeyFile() {
     return "8 8 200\n4 4 205\n1 1 208\n2 2 203\n128 128 44\n16 16 45\n32 32 46\n128 128 30\n"
