@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -15,44 +17,88 @@
 namespace kit::detail {
 namespace {
 
-// SDL's blend of a pixel with alpha 1..254 onto the target (its MMX blitter's arithmetic:
-// each channel is src * a / 256 + dst * (255 - a) / 256 rounded down, the alpha channel
-// weighting the source by 255), so direct draws give the renderer's bytes exactly.
-inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t a = s >> 24, na = 255 - a;
-    const std::uint32_t rb = ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) +
-                             ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
-    const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) + ((((d >> 8) & 0xFFu) * na) >> 8);
-    const std::uint32_t alpha = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
-    return rb | (g << 8) | (alpha << 24);
+// SDL's blend of a pixel with alpha 1..254 onto the target (its MMX blitter's arithmetic) is,
+// per channel, src * a / 256 + dst * (255 - a) / 256 rounded down, the alpha channel weighting
+// the source by 255. The first term is the picture's own: it is kept premultiplied (its alpha byte
+// then holds a - 1), and a draw adds only the target's part. The sum never passes 254, so the
+// channels add without carries.
+constexpr std::uint32_t premultiply(std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    const std::uint32_t rb = (((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
+    const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) << 8;
+    return rb | g | (((a * 255) >> 8) << 24);
 }
 
-// Blends `count` translucent pixels onto `dst` with blendPixel's arithmetic, four at a time where
-// the processor has SSE2 (the same integer operations, so the same bytes).
-void blendRun(const std::uint32_t* src, std::uint32_t* dst, int count) {
+// A premultiplied pixel `p` laid over the target pixel `d`.
+inline std::uint32_t blendPremultiplied(std::uint32_t p, std::uint32_t d) {
+    const std::uint32_t na = 254 - (p >> 24);  // 255 - a
+    const std::uint32_t rb = (((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu;
+    const std::uint32_t ag = ((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu;
+    return p + rb + (ag << 8);
+}
+
+#if defined(__SSE2__)
+// blendPremultiplied on four pixels.
+inline __m128i blendPremultiplied4(__m128i p, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), c254 = _mm_set1_epi16(254);
+    const auto half = [&](__m128i pw, __m128i dw) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pw, 0xFF), 0xFF);
+        return _mm_srli_epi16(_mm_mullo_epi16(dw, _mm_sub_epi16(c254, a)), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_add_epi8(p, _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// Blends `count` premultiplied pixels onto `dst`, four at a time where the processor has SSE2.
+inline void blendRun(const std::uint32_t* src, std::uint32_t* dst, int count) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLane = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
-    const __m128i all255 = _mm_set1_epi16(0xFF);
     for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i a = _mm_srli_epi32(s, 24);
-        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // alpha in both 16-bit halves
-        const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
-        const auto half = [&](__m128i sw, __m128i dw, __m128i aw) {
-            const __m128i sm = _mm_srli_epi16(_mm_mullo_epi16(sw, _mm_or_si128(aw, alphaLane)), 8);
-            const __m128i dm = _mm_srli_epi16(_mm_mullo_epi16(dw, _mm_xor_si128(aw, all255)), 8);
-            return _mm_add_epi16(sm, dm);
-        };
-        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), aLo);
-        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), aHi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blendPremultiplied4(p, d));
     }
 #endif
-    for (; i < count; ++i) dst[i] = blendPixel(src[i], dst[i]);
+    for (; i < count; ++i) dst[i] = blendPremultiplied(src[i], dst[i]);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define RUNEPO_AVX2 __attribute__((target("avx2")))
+
+// blendPremultiplied on eight pixels.
+RUNEPO_AVX2 inline __m256i blendPremultiplied8(__m256i p, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), c254 = _mm256_set1_epi16(254);
+    // The alpha byte of pixels 0-1 (then 2-3) of each 128-bit half, spread over their 16-bit lanes.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15,
+                                             -1,  //
+                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i naLo = _mm256_sub_epi16(c254, _mm256_shuffle_epi8(p, alphaLo));
+    const __m256i naHi = _mm256_sub_epi16(c254, _mm256_shuffle_epi8(p, alphaHi));
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), naLo), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), naHi), 8);
+    return _mm256_add_epi8(p, _mm256_packus_epi16(lo, hi));
+}
+
+// blendRun eight pixels at a time, the last few under a mask.
+RUNEPO_AVX2 inline void blendRunAvx2(const std::uint32_t* src, std::uint32_t* dst, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blendPremultiplied8(p, d));
+    }
+    if (i == count) return;
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, blendPremultiplied8(p, d));
+}
+#endif
 
 // Colour and opacity modulation of a draw, with SDL's generic blitter arithmetic: channels scaled
 // by modulation / 255, then (blending) premultiplied by alpha and laid over the target pixel.
@@ -116,6 +162,61 @@ void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::u
     for (; i < count; ++i) dst[i] = modulatedPixel(src[i] | force, dst[i], m);
 }
 
+// Where a draw lands once clipped: picture rows sy0..sy1 and columns sx0..sx1, each picture pixel
+// `shift` columns right and `rowShift` rows below where it is in the picture.
+struct Clip {
+    int sy0, sy1, sx0, sx1, shift, rowShift;
+    Uint8* base;
+    int pitch;
+
+    std::uint32_t* line(int sy) const {
+        return reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t(sy + rowShift) * pitch) + shift;
+    }
+};
+
+// A picture drawn with its alpha at full opacity and brightness: solid runs copied, the others
+// blended by `Blend`. Inlined into one function per instruction set.
+template <void (*Blend)(const std::uint32_t*, std::uint32_t*, int)>
+[[gnu::always_inline]] inline void drawShown(const DirectBlitter::Picture& picture, const Clip& c) {
+    const std::uint32_t* shown = picture.shown();
+    for (int sy = c.sy0; sy < c.sy1; ++sy) {
+        const std::uint32_t* src = shown + std::size_t(sy) * picture.width;
+        std::uint32_t* line = c.line(sy);
+        for (std::uint32_t k = picture.rowSpans[sy], end = picture.rowSpans[sy + 1]; k < end; ++k) {
+            const DirectBlitter::Span& span = picture.spans[k];
+            if (span.x >= c.sx1) break;
+            const int from = std::max<int>(span.x, c.sx0), to = std::min<int>(span.x + span.length, c.sx1);
+            if (from >= to) continue;
+            if (span.solid)
+                std::memcpy(line + from, src + from, std::size_t(to - from) * 4);
+            else
+                Blend(src + from, line + from, to - from);
+        }
+    }
+}
+
+void drawShownBaseline(const DirectBlitter::Picture& picture, const Clip& c) {
+    drawShown<blendRun>(picture, c);
+}
+
+using DrawShown = void (*)(const DirectBlitter::Picture&, const Clip&);
+
+#if defined(RUNEPO_AVX2)
+RUNEPO_AVX2 void drawShownAvx2(const DirectBlitter::Picture& picture, const Clip& c) {
+    drawShown<blendRunAvx2>(picture, c);
+}
+
+DrawShown pickDrawShown() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? drawShownAvx2 : drawShownBaseline;
+}
+#else
+DrawShown pickDrawShown() { return drawShownBaseline; }
+#endif
+
+// The widest blender the processor has, chosen once.
+const DrawShown g_drawShown = pickDrawShown();
+
 }  // namespace
 
 void DirectBlitter::setTarget(SDL_Surface* surface) {
@@ -124,30 +225,35 @@ void DirectBlitter::setTarget(SDL_Surface* surface) {
     target_ = usable ? surface : nullptr;
 }
 
-// Splits every row of the picture into runs of opaque and of translucent pixels, skipping the
-// fully transparent ones, so that drawing touches only what shows.
+// Splits every row of the picture into solid and blended runs, skipping the fully transparent
+// pixels, so that drawing touches only what shows; a fully opaque picture needs no runs.
 std::unique_ptr<DirectBlitter::Picture> DirectBlitter::keep(const DecodedImage& picture) const {
     if (!target_ || picture.pixels.empty()) return nullptr;
     auto kept = std::make_unique<Picture>();
     kept->width = picture.width;
     kept->pixels = picture.pixels;
+    bool translucent = false, transparent = false;
+    for (const std::uint32_t p : picture.pixels) {
+        translucent |= (p >> 24) - 1 < 254;
+        transparent |= (p >> 24) == 0;
+    }
+    kept->opaque = !translucent && !transparent;
+    if (kept->opaque) return kept;
+    if (translucent) {
+        kept->premultiplied = picture.pixels;
+        for (std::uint32_t& p : kept->premultiplied)
+            if ((p >> 24) - 1 < 254) p = premultiply(p);
+    }
+    // 0: transparent, 1: blended, 2: solid.
+    const auto kind = [](std::uint32_t p) { return (p >> 24) == 0 ? 0 : (p >> 24) >= 254 ? 2 : 1; };
     kept->rowSpans.reserve(std::size_t(picture.height) + 1);
     for (int y = 0; y < picture.height; ++y) {
         kept->rowSpans.push_back(std::uint32_t(kept->spans.size()));
         const std::uint32_t* row = &picture.pixels[std::size_t(y) * picture.width];
-        int x = 0;
-        while (x < picture.width) {
-            const std::uint32_t alpha = row[x] >> 24;
-            int end = x + 1;
-            if (alpha == 0) {
-                while (end < picture.width && (row[end] >> 24) == 0) ++end;
-            } else {
-                const bool opaque = alpha == 255;
-                while (end < picture.width && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque)
-                    ++end;
-                kept->spans.push_back(Span{std::uint16_t(x), std::uint16_t(end - x), opaque});
-            }
-            x = end;
+        for (int x = 0, end; x < picture.width; x = end) {
+            const int k = kind(row[x]);
+            for (end = x + 1; end < picture.width && kind(row[end]) == k;) ++end;
+            if (k != 0) kept->spans.push_back(Span{std::uint16_t(x), std::uint16_t(end - x), k == 2});
         }
     }
     kept->rowSpans.push_back(std::uint32_t(kept->spans.size()));
@@ -165,33 +271,38 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
                  transparent || state.blendMode == 1};
     if (m.blend && m.a == 0) return;  // opacity 0 leaves every target byte as it is
     const bool plain = (m.r & m.g & m.b & m.a) == 255;
+    const Clip c{rect.y + top,
+                 rect.y + bottom,
+                 rect.x + left,
+                 rect.x + right,
+                 x - rect.x,
+                 y - rect.y,
+                 static_cast<Uint8*>(target->pixels),
+                 target->pitch};
+    if (transparent && plain && !picture.opaque) return g_drawShown(picture, c);
+    // Every pixel of the rectangle counts: copied when nothing modulates them, else modulated (as
+    // opaque when the alpha is ignored).
+    const bool copy = plain && (!m.blend || picture.opaque);
     const std::uint32_t force = transparent || !m.blend ? 0 : 0xFF000000u;
-    const int sx0 = rect.x + left, sx1 = rect.x + right;
-    auto* base = static_cast<Uint8*>(target->pixels);
-    for (int row = top; row < bottom; ++row) {
-        const int sy = rect.y + row;
-        const std::uint32_t* src = &picture.pixels[std::size_t(sy) * picture.width];
-        std::uint32_t* line = reinterpret_cast<std::uint32_t*>(base + (y + row) * target->pitch);
-        const int shift = x - rect.x;  // from a picture column to a target column
-        if (!transparent) {
-            if (plain && !m.blend)
-                std::memcpy(line + (sx0 + shift), src + sx0, std::size_t(sx1 - sx0) * 4);
+    if (!transparent || picture.opaque) {
+        for (int sy = c.sy0; sy < c.sy1; ++sy) {
+            const std::uint32_t* src = &picture.pixels[std::size_t(sy) * picture.width];
+            if (copy)
+                std::memcpy(c.line(sy) + c.sx0, src + c.sx0, std::size_t(c.sx1 - c.sx0) * 4);
             else
-                modulateRun(src + sx0, line + (sx0 + shift), sx1 - sx0, force, m);
-            continue;
+                modulateRun(src + c.sx0, c.line(sy) + c.sx0, c.sx1 - c.sx0, force, m);
         }
+        return;
+    }
+    // Translucent draws of a picture with alpha: only the pixels that show are modulated.
+    for (int sy = c.sy0; sy < c.sy1; ++sy) {
+        const std::uint32_t* src = &picture.pixels[std::size_t(sy) * picture.width];
+        std::uint32_t* line = c.line(sy);
         for (std::uint32_t k = picture.rowSpans[sy], end = picture.rowSpans[sy + 1]; k < end; ++k) {
             const Span& span = picture.spans[k];
-            if (span.x >= sx1) break;
-            const int from = std::max<int>(span.x, sx0);
-            const int to = std::min<int>(span.x + span.length, sx1);
-            if (from >= to) continue;
-            if (!plain)
-                modulateRun(src + from, line + (from + shift), to - from, 0, m);
-            else if (span.opaque)
-                std::memcpy(line + (from + shift), src + from, std::size_t(to - from) * 4);
-            else
-                blendRun(src + from, line + (from + shift), to - from);
+            if (span.x >= c.sx1) break;
+            const int from = std::max<int>(span.x, c.sx0), to = std::min<int>(span.x + span.length, c.sx1);
+            if (from < to) modulateRun(src + from, line + from, to - from, 0, m);
         }
     }
 }
