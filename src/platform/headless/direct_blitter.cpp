@@ -261,13 +261,16 @@ std::unique_ptr<DirectBlitter::Picture> DirectBlitter::keep(const DecodedImage& 
     return kept;
 }
 
-void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent) const {
+void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
+                         std::uint32_t tint) const {
     SDL_Surface* target = target_;
     if (x >= target->w || y >= target->h || x <= -rect.w || y <= -rect.h) return;
     const int left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
     const int right = std::min(rect.w, target->w - x), bottom = std::min(rect.h, target->h - y);
     const DrawState& state = drawState();
-    Modulation m{state.r, state.g, state.b, std::uint32_t(state.blendParam),
+    // As applyDrawState scales a texture's colour modulation by the brightness.
+    Modulation m{((tint >> 16) & 0xFF) * state.r / 255, ((tint >> 8) & 0xFF) * state.g / 255,
+                 (tint & 0xFF) * state.b / 255, std::uint32_t(state.blendParam),
                  transparent || state.blendMode == 1};
     if (m.blend && m.a == 0) return;  // opacity 0 leaves every target byte as it is
     const bool plain = (m.r & m.g & m.b & m.a) == 255;

@@ -51,10 +51,12 @@ public:
 
     // The picture kept for drawing; null without a target.
     std::unique_ptr<Picture> keep(const DecodedImage& picture) const;
-    // Draws `rect` of a picture with its top-left at (x, y) under the draw state, clipped to the
-    // target: with the alpha honoured (transparent) only the runs that show are touched;
-    // otherwise every pixel counts, and as opaque when blending. Needs a target.
-    void draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent) const;
+    // Draws `rect` of a picture with its top-left at (x, y) under the draw state and the colour
+    // modulation `tint` (0xRRGGBB), clipped to the target: with the alpha honoured (transparent)
+    // only the runs that show are touched; otherwise every pixel counts, and as opaque when
+    // blending. Needs a target.
+    void draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
+              std::uint32_t tint = 0xFFFFFF) const;
     // Fills `area` (everything when null) with opaque black, as the renderer clears. Needs a target.
     void clear(const Rect* area) const;
 

@@ -108,11 +108,11 @@ public:
         return blitter_.keep(picture);
     }
 
-    bool drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y,
-                     bool transparent) override {
+    bool drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
+                     std::uint32_t tint) override {
         if (!blitter_.target() || !state().directDrawing) return false;
         SDL_RenderFlush(renderer_);  // what was queued before lies underneath
-        blitter_.draw(static_cast<const DirectBlitter::Picture&>(picture), rect, x, y, transparent);
+        blitter_.draw(static_cast<const DirectBlitter::Picture&>(picture), rect, x, y, transparent, tint);
         return true;
     }
 
