@@ -162,6 +162,17 @@ void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::u
     for (; i < count; ++i) dst[i] = modulatedPixel(src[i] | force, dst[i], m);
 }
 
+// SDL fills large areas with stores that bypass the cache, so the pictures drawn next would wait
+// for memory; ordinary stores keep the back buffer in the cache.
+void fillBlack(std::uint32_t* row, int from, int to) {
+    std::fill(row + from, row + to, 0xFF000000u);  // opaque black, as the renderer fills
+}
+
+std::uint32_t* targetRow(SDL_Surface* target, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
+                                            std::ptrdiff_t(y) * target->pitch);
+}
+
 // Where a draw lands once clipped: picture rows sy0..sy1 and columns sx0..sx1, each picture pixel
 // `shift` columns right and `rowShift` rows below where it is in the picture.
 struct Clip {
@@ -223,6 +234,8 @@ void DirectBlitter::setTarget(SDL_Surface* surface) {
     const bool usable = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
                         !SDL_MUSTLOCK(surface);
     target_ = usable ? surface : nullptr;
+    pending_.assign(target_ ? std::size_t(target_->h) : 0, Pending{});
+    anyPending_ = false;
 }
 
 // Splits every row of the picture into solid and blended runs, skipping the fully transparent
@@ -262,7 +275,7 @@ std::unique_ptr<DirectBlitter::Picture> DirectBlitter::keep(const DecodedImage& 
 }
 
 void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
-                         std::uint32_t tint) const {
+                         std::uint32_t tint) {
     SDL_Surface* target = target_;
     if (x >= target->w || y >= target->h || x <= -rect.w || y <= -rect.h) return;
     const int left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
@@ -282,12 +295,17 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
                  y - rect.y,
                  static_cast<Uint8*>(target->pixels),
                  target->pitch};
+    // Every pixel of the rectangle counts when the alpha is ignored or all opaque: copied when
+    // nothing modulates them, else modulated (as opaque when the alpha is ignored).
+    const bool whole = !transparent || picture.opaque;
+    const bool copy = whole && plain && (!m.blend || picture.opaque);
+    if (anyPending_) {
+        for (int sy = c.sy0; sy < c.sy1; ++sy)
+            settleRow(sy + c.rowShift, c.sx0 + c.shift, c.sx1 + c.shift, copy || (whole && !m.blend));
+    }
     if (transparent && plain && !picture.opaque) return g_drawShown(picture, c);
-    // Every pixel of the rectangle counts: copied when nothing modulates them, else modulated (as
-    // opaque when the alpha is ignored).
-    const bool copy = plain && (!m.blend || picture.opaque);
     const std::uint32_t force = transparent || !m.blend ? 0 : 0xFF000000u;
-    if (!transparent || picture.opaque) {
+    if (whole) {
         for (int sy = c.sy0; sy < c.sy1; ++sy) {
             const std::uint32_t* src = &picture.pixels[std::size_t(sy) * picture.width];
             if (copy)
@@ -310,17 +328,45 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
     }
 }
 
-// SDL fills large areas with stores that bypass the cache, so the pictures drawn next would wait
-// for memory; ordinary stores keep the back buffer in the cache.
-void DirectBlitter::clear(const Rect* area) const {
+// A screen is cleared every frame and then mostly drawn over by opaque pictures, so the black of
+// a whole-screen clear waits row by row for what comes next.
+void DirectBlitter::clear(const Rect* area) {
     SDL_Surface* target = target_;
     const int x1 = area ? std::max(area->x1, 0) : 0, y1 = area ? std::max(area->y1, 0) : 0;
     const int x2 = area ? std::min(area->x2, target->w) : target->w;
     const int y2 = area ? std::min(area->y2, target->h) : target->h;
-    for (int y = y1; y < y2 && x1 < x2; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
-        std::fill(row + x1, row + x2, 0xFF000000u);  // opaque black, as the renderer fills
+    if (x1 == 0 && y1 == 0 && x2 == target->w && y2 == target->h) {
+        std::fill(pending_.begin(), pending_.end(), Pending{0, target->w});
+        anyPending_ = true;
+        return;
     }
+    for (int y = y1; y < y2 && x1 < x2; ++y) fillBlack(targetRow(target, y), x1, x2);
+}
+
+void DirectBlitter::settleRow(int y, int from, int to, bool covered) {
+    Pending& p = pending_[std::size_t(y)];
+    if (to <= p.from || from >= p.to) return;
+    std::uint32_t* row = targetRow(target_, y);
+    if (!covered) fillBlack(row, std::max(from, p.from), std::min(to, p.to));
+    // What stays pending is one run: the part left of the draw is settled when some remains right.
+    if (from <= p.from) {
+        p.from = std::min(to, p.to);
+    } else if (to >= p.to) {
+        p.to = from;
+    } else {
+        fillBlack(row, p.from, from);
+        p.from = to;
+    }
+}
+
+void DirectBlitter::settle() {
+    if (!anyPending_) return;
+    for (int y = 0; y < target_->h; ++y) {
+        Pending& p = pending_[std::size_t(y)];
+        if (p.from < p.to) fillBlack(targetRow(target_, y), p.from, p.to);
+        p = Pending{};
+    }
+    anyPending_ = false;
 }
 
 }  // namespace kit::detail

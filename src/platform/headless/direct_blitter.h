@@ -56,12 +56,27 @@ public:
     // only the runs that show are touched; otherwise every pixel counts, and as opaque when
     // blending. Needs a target.
     void draw(const Picture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
-              std::uint32_t tint = 0xFFFFFF) const;
-    // Fills `area` (everything when null) with opaque black, as the renderer clears. Needs a target.
-    void clear(const Rect* area) const;
+              std::uint32_t tint = 0xFFFFFF);
+    // Fills `area` (everything when null) with opaque black, as the renderer clears. A whole
+    // screen is only marked: each row is blackened when something first draws onto it, except
+    // where a draw covers it. Needs a target.
+    void clear(const Rect* area);
+    // Writes the black still pending, before anything else reads or draws into the target.
+    void settle();
 
 private:
+    // Columns of a target row whose clear is still pending.
+    struct Pending {
+        int from = 0, to = 0;
+    };
+
+    // Settles pending black in columns [from, to) of target row y; `covered` when the draw is
+    // about to write every one of them without reading them.
+    void settleRow(int y, int from, int to, bool covered);
+
     SDL_Surface* target_ = nullptr;
+    std::vector<Pending> pending_;  // one per target row
+    bool anyPending_ = false;
 };
 
 }  // namespace kit::detail

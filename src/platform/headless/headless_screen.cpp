@@ -86,6 +86,7 @@ public:
     void flip() override {
         HeadlessState& s = state();
         SDL_RenderFlush(renderer_);
+        if (blitter_.target()) blitter_.settle();
         s.frame.resize(std::size_t(kWidth) * kHeight);
         for (int y = 0; y < kHeight; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
@@ -121,6 +122,10 @@ public:
         SDL_RenderFlush(renderer_);
         blitter_.clear(area);
         return true;
+    }
+
+    void settleDirect() override {
+        if (blitter_.target()) blitter_.settle();
     }
 
 private:

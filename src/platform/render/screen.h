@@ -53,6 +53,9 @@ public:
     // Clears `area` (everything when null) to opaque black in the back buffer itself; false when
     // the renderer has to.
     virtual bool clearDirect(const Rect*) { return false; }
+    // Writes into the back buffer whatever direct drawing has left pending; the render module
+    // calls it before the renderer draws.
+    virtual void settleDirect() {}
 };
 
 // The screen the kit runs on; null outside initialiseKit..shutdownKit.
