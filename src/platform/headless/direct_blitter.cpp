@@ -162,6 +162,54 @@ void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::u
     for (; i < count; ++i) dst[i] = modulatedPixel(src[i] | force, dst[i], m);
 }
 
+#if defined(RUNEPO_AVX2)
+// divide255 on sixteen lanes.
+RUNEPO_AVX2 inline __m256i divide255x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)),
+                                              _mm256_srli_epi16(x, 8)),
+                             8);
+}
+
+// modulateRun's arithmetic on four pixels held as 16-bit lanes B G R A.
+RUNEPO_AVX2 inline __m256i modulateLanes(__m256i sw, __m256i dw, __m256i mod, bool blend) {
+    sw = divide255x16(_mm256_mullo_epi16(sw, mod));
+    if (!blend) return sw;
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sw, 0xFF), 0xFF);
+    const __m256i alphaLane = _mm256_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    sw = divide255x16(_mm256_mullo_epi16(sw, _mm256_or_si256(alpha, alphaLane)));  // premultiplied
+    const __m256i na = _mm256_xor_si256(alpha, _mm256_set1_epi16(0xFF));
+    return _mm256_add_epi16(sw, divide255x16(_mm256_mullo_epi16(dw, na)));
+}
+
+// modulateRun eight pixels at a time, the last few under a mask.
+RUNEPO_AVX2 void modulateRunAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t force,
+                                 const Modulation& m) {
+    const __m256i zero = _mm256_setzero_si256(), forced = _mm256_set1_epi32(int(force));
+    const short a = short(m.a), r = short(m.r), g = short(m.g), b = short(m.b);
+    const __m256i mod = _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
+    const auto eight = [&](__m256i s, __m256i d) RUNEPO_AVX2 {
+        s = _mm256_or_si256(s, forced);
+        const __m256i lo = modulateLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), mod,
+                                         m.blend);
+        const __m256i hi = modulateLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), mod,
+                                         m.blend);
+        return _mm256_packus_epi16(lo, hi);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), eight(s, d));
+    }
+    if (i == count) return;
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, eight(s, d));
+}
+#endif
+
 // SDL fills large areas with stores that bypass the cache, so the pictures drawn next would wait
 // for memory; ordinary stores keep the back buffer in the cache.
 void fillBlack(std::uint32_t* row, int from, int to) {
@@ -210,23 +258,28 @@ void drawShownBaseline(const DirectBlitter::Picture& picture, const Clip& c) {
     drawShown<blendRun>(picture, c);
 }
 
-using DrawShown = void (*)(const DirectBlitter::Picture&, const Clip&);
+// The drawing loops for the widest instruction set the processor has, chosen once.
+struct Kernels {
+    void (*shown)(const DirectBlitter::Picture&, const Clip&) = drawShownBaseline;
+    void (*modulate)(const std::uint32_t*, std::uint32_t*, int, std::uint32_t,
+                     const Modulation&) = modulateRun;
+};
 
 #if defined(RUNEPO_AVX2)
 RUNEPO_AVX2 void drawShownAvx2(const DirectBlitter::Picture& picture, const Clip& c) {
     drawShown<blendRunAvx2>(picture, c);
 }
 
-DrawShown pickDrawShown() {
+Kernels pickKernels() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? drawShownAvx2 : drawShownBaseline;
+    if (!__builtin_cpu_supports("avx2")) return Kernels{};
+    return Kernels{drawShownAvx2, modulateRunAvx2};
 }
 #else
-DrawShown pickDrawShown() { return drawShownBaseline; }
+Kernels pickKernels() { return Kernels{}; }
 #endif
 
-// The widest blender the processor has, chosen once.
-const DrawShown g_drawShown = pickDrawShown();
+const Kernels g_kernels = pickKernels();
 
 }  // namespace
 
@@ -235,7 +288,7 @@ void DirectBlitter::setTarget(SDL_Surface* surface) {
                         !SDL_MUSTLOCK(surface);
     target_ = usable ? surface : nullptr;
     pending_.assign(target_ ? std::size_t(target_->h) : 0, Pending{});
-    anyPending_ = false;
+    pendingRows_ = 0;
 }
 
 // Splits every row of the picture into solid and blended runs, skipping the fully transparent
@@ -299,11 +352,11 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
     // nothing modulates them, else modulated (as opaque when the alpha is ignored).
     const bool whole = !transparent || picture.opaque;
     const bool copy = whole && plain && (!m.blend || picture.opaque);
-    if (anyPending_) {
+    if (pendingRows_ > 0) {
         for (int sy = c.sy0; sy < c.sy1; ++sy)
             settleRow(sy + c.rowShift, c.sx0 + c.shift, c.sx1 + c.shift, copy || (whole && !m.blend));
     }
-    if (transparent && plain && !picture.opaque) return g_drawShown(picture, c);
+    if (transparent && plain && !picture.opaque) return g_kernels.shown(picture, c);
     const std::uint32_t force = transparent || !m.blend ? 0 : 0xFF000000u;
     if (whole) {
         for (int sy = c.sy0; sy < c.sy1; ++sy) {
@@ -311,7 +364,7 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
             if (copy)
                 std::memcpy(c.line(sy) + c.sx0, src + c.sx0, std::size_t(c.sx1 - c.sx0) * 4);
             else
-                modulateRun(src + c.sx0, c.line(sy) + c.sx0, c.sx1 - c.sx0, force, m);
+                g_kernels.modulate(src + c.sx0, c.line(sy) + c.sx0, c.sx1 - c.sx0, force, m);
         }
         return;
     }
@@ -323,7 +376,7 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
             const Span& span = picture.spans[k];
             if (span.x >= c.sx1) break;
             const int from = std::max<int>(span.x, c.sx0), to = std::min<int>(span.x + span.length, c.sx1);
-            if (from < to) modulateRun(src + from, line + from, to - from, 0, m);
+            if (from < to) g_kernels.modulate(src + from, line + from, to - from, 0, m);
         }
     }
 }
@@ -337,7 +390,7 @@ void DirectBlitter::clear(const Rect* area) {
     const int y2 = area ? std::min(area->y2, target->h) : target->h;
     if (x1 == 0 && y1 == 0 && x2 == target->w && y2 == target->h) {
         std::fill(pending_.begin(), pending_.end(), Pending{0, target->w});
-        anyPending_ = true;
+        pendingRows_ = target->h;
         return;
     }
     for (int y = y1; y < y2 && x1 < x2; ++y) fillBlack(targetRow(target, y), x1, x2);
@@ -357,16 +410,20 @@ void DirectBlitter::settleRow(int y, int from, int to, bool covered) {
         fillBlack(row, p.from, from);
         p.from = to;
     }
+    if (p.from >= p.to) {
+        p = Pending{};
+        --pendingRows_;
+    }
 }
 
 void DirectBlitter::settle() {
-    if (!anyPending_) return;
+    if (pendingRows_ == 0) return;
     for (int y = 0; y < target_->h; ++y) {
         Pending& p = pending_[std::size_t(y)];
         if (p.from < p.to) fillBlack(targetRow(target_, y), p.from, p.to);
         p = Pending{};
     }
-    anyPending_ = false;
+    pendingRows_ = 0;
 }
 
 }  // namespace kit::detail

@@ -76,7 +76,7 @@ private:
 
     SDL_Surface* target_ = nullptr;
     std::vector<Pending> pending_;  // one per target row
-    bool anyPending_ = false;
+    int pendingRows_ = 0;           // rows with some pending
 };
 
 }  // namespace kit::detail
