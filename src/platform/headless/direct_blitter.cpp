@@ -17,20 +17,28 @@
 namespace kit::detail {
 namespace {
 
-// SDL's blend of a pixel with alpha 1..254 onto the target (its MMX blitter's arithmetic) is,
-// per channel, src * a / 256 + dst * (255 - a) / 256 rounded down, the alpha channel weighting
-// the source by 255. The first term is the picture's own: it is kept premultiplied (its alpha byte
-// then holds a - 1), and a draw adds only the target's part. The sum never passes 254, so the
-// channels add without carries.
+// How a picture drawn with its alpha at full opacity and brightness shows, in SDL's blitter
+// arithmetic: a pixel with alpha 0 leaves the target as it is, alpha 255 replaces it, and any
+// other alpha a blends it, per channel src * a / 256 + dst * (255 - a) / 256 rounded down, the
+// alpha channel weighting the source by 255. The first term is the picture's own, so it is kept
+// premultiplied (alpha byte a - 1); a draw adds the target's part, and the sum never passes 254,
+// so the channels add without carries. For alpha 254 the target's part is always 0.
 constexpr std::uint32_t premultiply(std::uint32_t s) {
     const std::uint32_t a = s >> 24;
+    if (a == 255) return s;
     const std::uint32_t rb = (((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
     const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) << 8;
     return rb | g | (((a * 255) >> 8) << 24);
 }
 
-// A premultiplied pixel `p` laid over the target pixel `d`.
-inline std::uint32_t blendPremultiplied(std::uint32_t p, std::uint32_t d) {
+// What a fully transparent pixel is kept as; no premultiplied pixel has this value (alpha byte 0
+// is alpha 1, whose premultiplied colour is black).
+constexpr std::uint32_t kHole = 0x00FFFFFFu;
+
+// A kept pixel `p` laid over the target pixel `d`.
+inline std::uint32_t showPixel(std::uint32_t p, std::uint32_t d) {
+    if (p == kHole) return d;
+    if ((p >> 24) == 255) return p;
     const std::uint32_t na = 254 - (p >> 24);  // 255 - a
     const std::uint32_t rb = (((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu;
     const std::uint32_t ag = ((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu;
@@ -38,65 +46,67 @@ inline std::uint32_t blendPremultiplied(std::uint32_t p, std::uint32_t d) {
 }
 
 #if defined(__SSE2__)
-// blendPremultiplied on four pixels.
-inline __m128i blendPremultiplied4(__m128i p, __m128i d) {
+// showPixel on four pixels: the target's part weighted by 254 - alpha byte, which saturates to 0
+// for opaque pixels; holes keep the target.
+inline __m128i showPixels4(__m128i p, __m128i d) {
     const __m128i zero = _mm_setzero_si128(), c254 = _mm_set1_epi16(254);
     const auto half = [&](__m128i pw, __m128i dw) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pw, 0xFF), 0xFF);
-        return _mm_srli_epi16(_mm_mullo_epi16(dw, _mm_sub_epi16(c254, a)), 8);
+        return _mm_srli_epi16(_mm_mullo_epi16(dw, _mm_subs_epu16(c254, a)), 8);
     };
     const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
     const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
-    return _mm_add_epi8(p, _mm_packus_epi16(lo, hi));
+    const __m128i shown = _mm_add_epi8(p, _mm_packus_epi16(lo, hi));
+    const __m128i hole = _mm_cmpeq_epi32(p, _mm_set1_epi32(int(kHole)));
+    return _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, shown));
 }
 #endif
 
-// Blends `count` premultiplied pixels onto `dst`, four at a time where the processor has SSE2.
-inline void blendRun(const std::uint32_t* src, std::uint32_t* dst, int count) {
+// Lays `count` kept pixels over `dst`, four at a time where the processor has SSE2.
+inline void showRun(const std::uint32_t* src, std::uint32_t* dst, int count) {
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blendPremultiplied4(p, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), showPixels4(p, d));
     }
 #endif
-    for (; i < count; ++i) dst[i] = blendPremultiplied(src[i], dst[i]);
+    for (; i < count; ++i) dst[i] = showPixel(src[i], dst[i]);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 #define RUNEPO_AVX2 __attribute__((target("avx2")))
 
-// blendPremultiplied on eight pixels.
-RUNEPO_AVX2 inline __m256i blendPremultiplied8(__m256i p, __m256i d) {
+// showPixels4 on eight pixels.
+RUNEPO_AVX2 inline __m256i showPixels8(__m256i p, __m256i d) {
     const __m256i zero = _mm256_setzero_si256(), c254 = _mm256_set1_epi16(254);
     // The alpha byte of pixels 0-1 (then 2-3) of each 128-bit half, spread over their 16-bit lanes.
     const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
                                              3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15,
-                                             -1,  //
-                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    const __m256i naLo = _mm256_sub_epi16(c254, _mm256_shuffle_epi8(p, alphaLo));
-    const __m256i naHi = _mm256_sub_epi16(c254, _mm256_shuffle_epi8(p, alphaHi));
+    const __m256i alphaHi = _mm256_add_epi8(alphaLo, _mm256_set1_epi16(8));
+    const __m256i naLo = _mm256_subs_epu16(c254, _mm256_shuffle_epi8(p, alphaLo));
+    const __m256i naHi = _mm256_subs_epu16(c254, _mm256_shuffle_epi8(p, alphaHi));
     const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), naLo), 8);
     const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), naHi), 8);
-    return _mm256_add_epi8(p, _mm256_packus_epi16(lo, hi));
+    const __m256i shown = _mm256_add_epi8(p, _mm256_packus_epi16(lo, hi));
+    return _mm256_blendv_epi8(shown, d, _mm256_cmpeq_epi32(p, _mm256_set1_epi32(int(kHole))));
 }
 
-// blendRun eight pixels at a time, the last few under a mask.
-RUNEPO_AVX2 inline void blendRunAvx2(const std::uint32_t* src, std::uint32_t* dst, int count) {
+// showRun eight pixels at a time, the last few under a mask.
+RUNEPO_AVX2 inline void showRunAvx2(const std::uint32_t* src, std::uint32_t* dst, int count) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blendPremultiplied8(p, d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), showPixels8(p, d));
     }
     if (i == count) return;
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
     const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, blendPremultiplied8(p, d));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, showPixels8(p, d));
 }
 #endif
 
@@ -234,8 +244,8 @@ struct Clip {
 };
 
 // A picture drawn with its alpha at full opacity and brightness: solid runs copied, the others
-// blended by `Blend`. Inlined into one function per instruction set.
-template <void (*Blend)(const std::uint32_t*, std::uint32_t*, int)>
+// laid over the target by `Show`. Inlined into one function per instruction set.
+template <void (*Show)(const std::uint32_t*, std::uint32_t*, int)>
 [[gnu::always_inline]] inline void drawShown(const DirectBlitter::Picture& picture, const Clip& c) {
     const std::uint32_t* shown = picture.shown();
     for (int sy = c.sy0; sy < c.sy1; ++sy) {
@@ -249,13 +259,13 @@ template <void (*Blend)(const std::uint32_t*, std::uint32_t*, int)>
             if (span.solid)
                 std::memcpy(line + from, src + from, std::size_t(to - from) * 4);
             else
-                Blend(src + from, line + from, to - from);
+                Show(src + from, line + from, to - from);
         }
     }
 }
 
 void drawShownBaseline(const DirectBlitter::Picture& picture, const Clip& c) {
-    drawShown<blendRun>(picture, c);
+    drawShown<showRun>(picture, c);
 }
 
 // The drawing loops for the widest instruction set the processor has, chosen once.
@@ -267,7 +277,7 @@ struct Kernels {
 
 #if defined(RUNEPO_AVX2)
 RUNEPO_AVX2 void drawShownAvx2(const DirectBlitter::Picture& picture, const Clip& c) {
-    drawShown<blendRunAvx2>(picture, c);
+    drawShown<showRunAvx2>(picture, c);
 }
 
 Kernels pickKernels() {
@@ -291,36 +301,48 @@ void DirectBlitter::setTarget(SDL_Surface* surface) {
     pendingRows_ = 0;
 }
 
-// Splits every row of the picture into solid and blended runs, skipping the fully transparent
-// pixels, so that drawing touches only what shows; a fully opaque picture needs no runs.
+// Splits every row of the picture into runs to copy and runs to lay over the target, leaving out
+// the transparent pixels at the ends and in long gaps, so that drawing touches little more than
+// what shows; a fully opaque picture needs no runs. Short pieces join the run around them: a run
+// costs more than a few pixels do.
 std::unique_ptr<DirectBlitter::Picture> DirectBlitter::keep(const DecodedImage& picture) const {
+    constexpr int kLongRun = 32;  // a solid run this long is copied alone, a gap this long skipped
     if (!target_ || picture.pixels.empty()) return nullptr;
     auto kept = std::make_unique<Picture>();
     kept->width = picture.width;
     kept->pixels = picture.pixels;
-    bool translucent = false, transparent = false;
-    for (const std::uint32_t p : picture.pixels) {
-        translucent |= (p >> 24) - 1 < 254;
-        transparent |= (p >> 24) == 0;
-    }
-    kept->opaque = !translucent && !transparent;
+    kept->opaque = std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                               [](std::uint32_t p) { return (p >> 24) == 255; });
     if (kept->opaque) return kept;
-    if (translucent) {
-        kept->premultiplied = picture.pixels;
-        for (std::uint32_t& p : kept->premultiplied)
-            if ((p >> 24) - 1 < 254) p = premultiply(p);
-    }
-    // 0: transparent, 1: blended, 2: solid.
+    kept->shownPixels = picture.pixels;
+    for (std::uint32_t& p : kept->shownPixels) p = (p >> 24) == 0 ? kHole : premultiply(p);
+    // 0: transparent, 1: blended, 2: solid (alpha 255 and 254).
     const auto kind = [](std::uint32_t p) { return (p >> 24) == 0 ? 0 : (p >> 24) >= 254 ? 2 : 1; };
     kept->rowSpans.reserve(std::size_t(picture.height) + 1);
     for (int y = 0; y < picture.height; ++y) {
         kept->rowSpans.push_back(std::uint32_t(kept->spans.size()));
         const std::uint32_t* row = &picture.pixels[std::size_t(y) * picture.width];
+        int open = -1, openEnd = 0;  // the mixed run being gathered
+        const auto close = [&] {
+            if (open >= 0)
+                kept->spans.push_back(Span{std::uint16_t(open), std::uint16_t(openEnd - open), false});
+            open = -1;
+        };
         for (int x = 0, end; x < picture.width; x = end) {
             const int k = kind(row[x]);
             for (end = x + 1; end < picture.width && kind(row[end]) == k;) ++end;
-            if (k != 0) kept->spans.push_back(Span{std::uint16_t(x), std::uint16_t(end - x), k == 2});
+            const bool isLong = end - x >= kLongRun;
+            if (k == 0) {
+                if (isLong) close();
+            } else if (k == 2 && isLong) {
+                close();
+                kept->spans.push_back(Span{std::uint16_t(x), std::uint16_t(end - x), true});
+            } else {
+                if (open < 0) open = x;
+                openEnd = end;
+            }
         }
+        close();
     }
     kept->rowSpans.push_back(std::uint32_t(kept->spans.size()));
     kept->spans.shrink_to_fit();

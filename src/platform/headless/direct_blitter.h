@@ -18,29 +18,29 @@ struct DecodedImage;
 // renderer's blitters, skipping their per-pixel work. Pictures are kept in a form made for it.
 class DirectBlitter {
 public:
-    // A run of visible pixels in one row of a picture. Solid ones land the same over anything
-    // (alpha 255, and 254, whose blend leaves nothing of the target) and are copied from `shown`;
-    // the others are blended.
+    // A run of pixels in one row of a picture. Solid ones land the same over anything (alpha 255,
+    // and 254, whose blend keeps nothing of the target) and are copied; the others are laid over
+    // the target pixel by pixel, as each alpha asks.
     struct Span {
         std::uint16_t x = 0, length = 0;
         bool solid = false;
     };
 
-    // A picture's pixels and, per row, the runs that are not fully transparent.
+    // A picture's pixels and, per row, the runs that show.
     struct Picture final : ScreenPicture {
         int width = 0;
         std::vector<std::uint32_t> pixels;
-        // Each translucent pixel premultiplied by its alpha, the part of a blend that does not
-        // depend on the target (opaque ones as they are); empty when every pixel is opaque or
-        // transparent, and `pixels` serve.
-        std::vector<std::uint32_t> premultiplied;
+        // The pixels as a draw at full opacity and brightness lays them: opaque ones as they are,
+        // translucent ones premultiplied by their alpha, transparent ones marked. Empty for a
+        // fully opaque picture, whose `pixels` serve.
+        std::vector<std::uint32_t> shownPixels;
         std::vector<Span> spans;
         std::vector<std::uint32_t> rowSpans;  // first span of each row, then the end: height + 1
         // Fully opaque: no span list is needed, every row is one copy.
         bool opaque = false;
 
         const std::uint32_t* shown() const {
-            return premultiplied.empty() ? pixels.data() : premultiplied.data();
+            return shownPixels.empty() ? pixels.data() : shownPixels.data();
         }
     };
 
