@@ -289,9 +289,11 @@ Kernels pickKernels() {
 Kernels pickKernels() { return Kernels{}; }
 #endif
 
-const Kernels g_kernels = pickKernels();
+Kernels g_kernels = pickKernels();
 
 }  // namespace
+
+void DirectBlitter::useBaselineLoops(bool baseline) { g_kernels = baseline ? Kernels{} : pickKernels(); }
 
 void DirectBlitter::setTarget(SDL_Surface* surface) {
     const bool usable = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&

@@ -44,6 +44,10 @@ public:
         }
     };
 
+    // Tests: every blitter draws with the loops every processor runs (true) or with the widest
+    // its processor has (false, the default), which must give the same bytes.
+    static void useBaselineLoops(bool baseline);
+
     // Draws into `surface` when it is 32-bit ARGB and needs no locking; otherwise (or for null)
     // the blitter has no target.
     void setTarget(SDL_Surface* surface);
