@@ -172,6 +172,34 @@ void modulateRun(const std::uint32_t* src, std::uint32_t* dst, int count, std::u
     for (; i < count; ++i) dst[i] = modulatedPixel(src[i] | force, dst[i], m);
 }
 
+// A pixel premultiplied for a draw under `m` (blending) laid over the target pixel: what
+// modulatedPixel gives, the source's part computed beforehand.
+inline std::uint32_t tintedPixel(std::uint32_t p, std::uint32_t d) {
+    const std::uint32_t na = 255 - (p >> 24);
+    const auto channel = [&](int shift) { return (((d >> shift) & 0xFF) * na / 255) << shift; };
+    return p + channel(24) + channel(16) + channel(8) + channel(0);
+}
+
+// tintedPixel over a run, four pixels at a time where the processor has SSE2.
+void tintedRun(const std::uint32_t* src, std::uint32_t* dst, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), all255 = _mm_set1_epi16(0xFF);
+    const auto half = [&](__m128i pw, __m128i dw) {
+        const __m128i na = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(pw, 0xFF), 0xFF), all255);
+        return divide255(_mm_mullo_epi16(dw, na));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi8(p, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = tintedPixel(src[i], dst[i]);
+}
+
 #if defined(RUNEPO_AVX2)
 // divide255 on sixteen lanes.
 RUNEPO_AVX2 inline __m256i divide255x16(__m256i x) {
@@ -217,6 +245,35 @@ RUNEPO_AVX2 void modulateRunAvx2(const std::uint32_t* src, std::uint32_t* dst, i
     const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
     const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, eight(s, d));
+}
+
+// tintedPixel on eight pixels.
+RUNEPO_AVX2 inline __m256i tintedPixels8(__m256i p, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), all255 = _mm256_set1_epi16(0xFF);
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                             3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_add_epi8(alphaLo, _mm256_set1_epi16(8));
+    const __m256i naLo = _mm256_xor_si256(_mm256_shuffle_epi8(p, alphaLo), all255);
+    const __m256i naHi = _mm256_xor_si256(_mm256_shuffle_epi8(p, alphaHi), all255);
+    const __m256i lo = divide255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), naLo));
+    const __m256i hi = divide255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), naHi));
+    return _mm256_add_epi8(p, _mm256_packus_epi16(lo, hi));
+}
+
+// tintedRun eight pixels at a time, the last few under a mask.
+RUNEPO_AVX2 void tintedRunAvx2(const std::uint32_t* src, std::uint32_t* dst, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), tintedPixels8(p, d));
+    }
+    if (i == count) return;
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, tintedPixels8(p, d));
 }
 #endif
 
@@ -273,6 +330,7 @@ struct Kernels {
     void (*shown)(const DirectBlitter::Picture&, const Clip&) = drawShownBaseline;
     void (*modulate)(const std::uint32_t*, std::uint32_t*, int, std::uint32_t,
                      const Modulation&) = modulateRun;
+    void (*tinted)(const std::uint32_t*, std::uint32_t*, int) = tintedRun;
 };
 
 #if defined(RUNEPO_AVX2)
@@ -283,13 +341,35 @@ RUNEPO_AVX2 void drawShownAvx2(const DirectBlitter::Picture& picture, const Clip
 Kernels pickKernels() {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2")) return Kernels{};
-    return Kernels{drawShownAvx2, modulateRunAvx2};
+    return Kernels{drawShownAvx2, modulateRunAvx2, tintedRunAvx2};
 }
 #else
 Kernels pickKernels() { return Kernels{}; }
 #endif
 
 Kernels g_kernels = pickKernels();
+
+// The picture's pixels premultiplied for a translucent draw under `m`, when that state has come
+// back: made in the least recently made of two slots the second time it is drawn without them, so
+// a picture drawn in ever new states (a fade) makes none. Null when there are none yet. The slots
+// get their memory on the first such draw, so that the draws after it allocate nothing.
+const std::uint32_t* tintedPixels(const DirectBlitter::Picture& picture, const Modulation& m) {
+    const std::uint32_t state = (m.r << 24) | (m.g << 16) | (m.b << 8) | m.a;
+    for (const auto& t : picture.tinted)
+        if (t.state == state) return t.pixels.data();
+    if (picture.missed[0] != state && picture.missed[1] != state) {
+        picture.missed = {picture.missed[1], state};
+        for (auto& t : picture.tinted) t.pixels.resize(picture.pixels.size());
+        return nullptr;
+    }
+    auto& t = picture.tinted[std::size_t(picture.nextTinted)];
+    picture.nextTinted ^= 1;
+    t.state = state;
+    // Laid over black, a modulated pixel is the source's part alone.
+    std::fill(t.pixels.begin(), t.pixels.end(), 0u);
+    g_kernels.modulate(picture.pixels.data(), t.pixels.data(), int(t.pixels.size()), 0, m);
+    return t.pixels.data();
+}
 
 }  // namespace
 
@@ -392,15 +472,21 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
         }
         return;
     }
-    // Translucent draws of a picture with alpha: only the pixels that show are modulated.
+    // Translucent or tinted draws of a picture with alpha: only the runs that show are touched,
+    // from pixels premultiplied for this state when it has come back.
+    const std::uint32_t* tinted = tintedPixels(picture, m);
     for (int sy = c.sy0; sy < c.sy1; ++sy) {
-        const std::uint32_t* src = &picture.pixels[std::size_t(sy) * picture.width];
+        const std::size_t rowStart = std::size_t(sy) * picture.width;
         std::uint32_t* line = c.line(sy);
         for (std::uint32_t k = picture.rowSpans[sy], end = picture.rowSpans[sy + 1]; k < end; ++k) {
             const Span& span = picture.spans[k];
             if (span.x >= c.sx1) break;
             const int from = std::max<int>(span.x, c.sx0), to = std::min<int>(span.x + span.length, c.sx1);
-            if (from < to) g_kernels.modulate(src + from, line + from, to - from, 0, m);
+            if (from >= to) continue;
+            if (tinted)
+                g_kernels.tinted(tinted + rowStart + from, line + from, to - from);
+            else
+                g_kernels.modulate(&picture.pixels[rowStart + from], line + from, to - from, 0, m);
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +39,17 @@ public:
         std::vector<std::uint32_t> rowSpans;  // first span of each row, then the end: height + 1
         // Fully opaque: no span list is needed, every row is one copy.
         bool opaque = false;
+
+        // The pixels as a translucent or tinted draw lays them (generic arithmetic, premultiplied),
+        // for two draw states that came back (text is drawn in the same colours every frame);
+        // the blitter keeps them as it draws.
+        struct Tinted {
+            std::uint32_t state = 0;  // colour modulation and opacity, one byte each; 0 for none
+            std::vector<std::uint32_t> pixels;
+        };
+        mutable std::array<Tinted, 2> tinted;
+        mutable std::array<std::uint32_t, 2> missed{};  // the last two states drawn without
+        mutable int nextTinted = 0;
 
         const std::uint32_t* shown() const {
             return shownPixels.empty() ? pixels.data() : shownPixels.data();
