@@ -22,13 +22,17 @@ namespace {
 // other alpha a blends it, per channel src * a / 256 + dst * (255 - a) / 256 rounded down, the
 // alpha channel weighting the source by 255. The first term is the picture's own, so it is kept
 // premultiplied (alpha byte a - 1); a draw adds the target's part, and the sum never passes 254,
-// so the channels add without carries. For alpha 254 the target's part is always 0.
+// so the channels add without carries. For alpha 254 the target's part is always 0: such a pixel
+// is kept as an opaque one.
+//
+// The back buffer's alpha is not shown, and every direct draw leaves it 255 (the renderer's
+// blends would leave 253 and the like), so that a finished frame is shown as it is.
 constexpr std::uint32_t premultiply(std::uint32_t s) {
     const std::uint32_t a = s >> 24;
     if (a == 255) return s;
     const std::uint32_t rb = (((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu;
     const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) << 8;
-    return rb | g | (((a * 255) >> 8) << 24);
+    return rb | g | (a == 254 ? 0xFF000000u : ((a * 255) >> 8) << 24);
 }
 
 // What a fully transparent pixel is kept as; no premultiplied pixel has this value (alpha byte 0
@@ -42,7 +46,7 @@ inline std::uint32_t showPixel(std::uint32_t p, std::uint32_t d) {
     const std::uint32_t na = 254 - (p >> 24);  // 255 - a
     const std::uint32_t rb = (((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu;
     const std::uint32_t ag = ((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu;
-    return p + rb + (ag << 8);
+    return (p + rb + (ag << 8)) | 0xFF000000u;
 }
 
 #if defined(__SSE2__)
@@ -56,7 +60,8 @@ inline __m128i showPixels4(__m128i p, __m128i d) {
     };
     const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
     const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
-    const __m128i shown = _mm_add_epi8(p, _mm_packus_epi16(lo, hi));
+    const __m128i shown = _mm_or_si128(_mm_add_epi8(p, _mm_packus_epi16(lo, hi)),
+                                       _mm_set1_epi32(int(0xFF000000u)));
     const __m128i hole = _mm_cmpeq_epi32(p, _mm_set1_epi32(int(kHole)));
     return _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, shown));
 }
@@ -89,7 +94,8 @@ RUNEPO_AVX2 inline __m256i showPixels8(__m256i p, __m256i d) {
     const __m256i naHi = _mm256_subs_epu16(c254, _mm256_shuffle_epi8(p, alphaHi));
     const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), naLo), 8);
     const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), naHi), 8);
-    const __m256i shown = _mm256_add_epi8(p, _mm256_packus_epi16(lo, hi));
+    const __m256i shown = _mm256_or_si256(_mm256_add_epi8(p, _mm256_packus_epi16(lo, hi)),
+                                          _mm256_set1_epi32(int(0xFF000000u)));
     return _mm256_blendv_epi8(shown, d, _mm256_cmpeq_epi32(p, _mm256_set1_epi32(int(kHole))));
 }
 
@@ -288,6 +294,15 @@ std::uint32_t* targetRow(SDL_Surface* target, int y) {
                                             std::ptrdiff_t(y) * target->pitch);
 }
 
+// Copies a run of pixels, made opaque unless they already are.
+inline void copyOpaque(const std::uint32_t* src, std::uint32_t* dst, int count, bool opaque) {
+    if (opaque) {
+        std::memcpy(dst, src, std::size_t(count) * 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i) dst[i] = src[i] | 0xFF000000u;
+}
+
 // Where a draw lands once clipped: picture rows sy0..sy1 and columns sx0..sx1, each picture pixel
 // `shift` columns right and `rowShift` rows below where it is in the picture.
 struct Clip {
@@ -381,6 +396,7 @@ void DirectBlitter::setTarget(SDL_Surface* surface) {
     target_ = usable ? surface : nullptr;
     pending_.assign(target_ ? std::size_t(target_->h) : 0, Pending{});
     pendingRows_ = 0;
+    pendingFrame_ = nullptr;
 }
 
 // Splits every row of the picture into runs to copy and runs to lay over the target, leaving out
@@ -461,12 +477,14 @@ void DirectBlitter::draw(const Picture& picture, const SDL_Rect& rect, int x, in
             settleRow(sy + c.rowShift, c.sx0 + c.shift, c.sx1 + c.shift, copy || (whole && !m.blend));
     }
     if (transparent && plain && !picture.opaque) return g_kernels.shown(picture, c);
-    const std::uint32_t force = transparent || !m.blend ? 0 : 0xFF000000u;
+    // Ignoring the alpha makes every source pixel opaque (which the colours do not depend on when
+    // nothing blends).
+    const std::uint32_t force = transparent ? 0 : 0xFF000000u;
     if (whole) {
         for (int sy = c.sy0; sy < c.sy1; ++sy) {
             const std::uint32_t* src = &picture.pixels[std::size_t(sy) * picture.width];
             if (copy)
-                std::memcpy(c.line(sy) + c.sx0, src + c.sx0, std::size_t(c.sx1 - c.sx0) * 4);
+                copyOpaque(src + c.sx0, c.line(sy) + c.sx0, c.sx1 - c.sx0, picture.opaque);
             else
                 g_kernels.modulate(src + c.sx0, c.line(sy) + c.sx0, c.sx1 - c.sx0, force, m);
         }
@@ -501,23 +519,38 @@ void DirectBlitter::clear(const Rect* area) {
     if (x1 == 0 && y1 == 0 && x2 == target->w && y2 == target->h) {
         std::fill(pending_.begin(), pending_.end(), Pending{0, target->w});
         pendingRows_ = target->h;
+        pendingFrame_ = nullptr;
         return;
     }
-    for (int y = y1; y < y2 && x1 < x2; ++y) fillBlack(targetRow(target, y), x1, x2);
+    for (int y = y1; y < y2 && x1 < x2; ++y) {
+        if (pendingRows_ > 0) settleRow(y, x1, x2, true);
+        fillBlack(targetRow(target, y), x1, x2);
+    }
+}
+
+void DirectBlitter::showLater(const std::uint32_t* frame) {
+    std::fill(pending_.begin(), pending_.end(), Pending{0, target_->w});
+    pendingRows_ = target_->h;
+    pendingFrame_ = frame;
+}
+
+void DirectBlitter::writePending(int y, int from, int to) const {
+    std::uint32_t* row = targetRow(target_, y);
+    if (!pendingFrame_) return fillBlack(row, from, to);
+    std::memcpy(row + from, pendingFrame_ + std::size_t(y) * target_->w + from, std::size_t(to - from) * 4);
 }
 
 void DirectBlitter::settleRow(int y, int from, int to, bool covered) {
     Pending& p = pending_[std::size_t(y)];
     if (to <= p.from || from >= p.to) return;
-    std::uint32_t* row = targetRow(target_, y);
-    if (!covered) fillBlack(row, std::max(from, p.from), std::min(to, p.to));
+    if (!covered) writePending(y, std::max(from, p.from), std::min(to, p.to));
     // What stays pending is one run: the part left of the draw is settled when some remains right.
     if (from <= p.from) {
         p.from = std::min(to, p.to);
     } else if (to >= p.to) {
         p.to = from;
     } else {
-        fillBlack(row, p.from, from);
+        writePending(y, p.from, from);
         p.from = to;
     }
     if (p.from >= p.to) {
@@ -530,7 +563,7 @@ void DirectBlitter::settle() {
     if (pendingRows_ == 0) return;
     for (int y = 0; y < target_->h; ++y) {
         Pending& p = pending_[std::size_t(y)];
-        if (p.from < p.to) fillBlack(targetRow(target_, y), p.from, p.to);
+        if (p.from < p.to) writePending(y, p.from, p.to);
         p = Pending{};
     }
     pendingRows_ = 0;

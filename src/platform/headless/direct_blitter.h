@@ -77,7 +77,11 @@ public:
     // screen is only marked: each row is blackened when something first draws onto it, except
     // where a draw covers it. Needs a target.
     void clear(const Rect* area);
-    // Writes the black still pending, before anything else reads or draws into the target.
+    // The target's pixels were swapped for others, and it is to look as `frame` (rows of the
+    // target's width, packed) does: each row is copied from it when something first draws onto
+    // it, in the same way. `frame` must stay as it is until the next clear, settle or swap.
+    void showLater(const std::uint32_t* frame);
+    // Writes what is still pending, before anything else reads or draws into the target.
     void settle();
 
 private:
@@ -86,13 +90,16 @@ private:
         int from = 0, to = 0;
     };
 
-    // Settles pending black in columns [from, to) of target row y; `covered` when the draw is
+    // Settles what is pending in columns [from, to) of target row y; `covered` when the draw is
     // about to write every one of them without reading them.
     void settleRow(int y, int from, int to, bool covered);
+    // Writes pending columns [from, to) of target row y.
+    void writePending(int y, int from, int to) const;
 
     SDL_Surface* target_ = nullptr;
-    std::vector<Pending> pending_;  // one per target row
-    int pendingRows_ = 0;           // rows with some pending
+    std::vector<Pending> pending_;                 // one per target row
+    int pendingRows_ = 0;                          // rows with some pending
+    const std::uint32_t* pendingFrame_ = nullptr;  // where pending pixels come from; null: black
 };
 
 }  // namespace kit::detail

@@ -54,8 +54,8 @@ public:
     // the renderer has to.
     virtual bool clearDirect(const Rect*) { return false; }
     // Writes into the back buffer whatever direct drawing has left pending; the render module
-    // calls it before the renderer draws.
-    virtual void settleDirect() {}
+    // calls it before the renderer draws, with `copy` when it copies a texture there.
+    virtual void settleDirect(bool /*copy*/) {}
 };
 
 // The screen the kit runs on; null outside initialiseKit..shutdownKit.
