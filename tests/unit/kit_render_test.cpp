@@ -721,18 +721,32 @@ TEST_F(KitRenderPaths, WideAndBaselineLoopsMatchTheRendererOnATableOfDraws) {
             });
             EXPECT_EQ(difference, "") << st.name << (baseline ? ", baseline loops" : ", widest loops");
         }
-        // Nothing drawn after the clear, and a frame drawn over the last without a clear.
+        // Nothing drawn after the clear.
         EXPECT_EQ(firstDifference([] {}), "") << baseline;
-        kit::headless::setDirectDrawing(true);
-        kit::drawImage(0, 0, opaque, 1);
-        kit::flipScreen();
-        const std::string overLast = firstDifference([&] {
-            kit::drawImage(5, 5, holes, 1);
-            kit::flipScreen();
-            kit::drawImage(7, 9, sprite, 1);
-            kit::drawTextWithFont(0, 2, "Ab", 0xFF00FF, smooth);
-        });
-        EXPECT_EQ(overLast, "") << baseline;
+        // A frame drawn over the last without a clear: presenting changes nothing underneath.
+        for (const bool direct : {true, false}) {
+            const auto second = [&] {
+                kit::drawImage(7, 9, sprite, 1);
+                kit::drawImage(300, 100, holes, 0);
+                kit::drawTextWithFont(0, 2, "Ab", 0xFF00FF, smooth);
+                kit::drawBox(600, 470, 630, 475, 0x00FF00, 1);
+            };
+            frameOf(direct, [&] {
+                kit::drawImage(5, 5, holes, 1);
+                kit::drawBox(0, 300, 640, 480, 0x884422, 1);
+                kit::drawImage(200, 100, opaque, 1);
+                second();
+            });
+            const std::vector<std::uint32_t> together = kit::headless::presentedFrame();
+            frameOf(direct, [&] {
+                kit::drawImage(5, 5, holes, 1);
+                kit::drawBox(0, 300, 640, 480, 0x884422, 1);
+                kit::drawImage(200, 100, opaque, 1);
+                kit::flipScreen();
+                second();
+            });
+            EXPECT_TRUE(kit::headless::presentedFrame() == together) << baseline << direct;
+        }
     }
     kit::detail::DirectBlitter::useBaselineLoops(false);
 }
