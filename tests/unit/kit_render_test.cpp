@@ -640,11 +640,11 @@ TEST_F(KitRenderPaths, ClippedCellsAndDerivedImagesKeepTheirOrderWithBoxes) {
     EXPECT_EQ(kit::headless::presentedFrame()[20 * 640 + 20] & 0xFFFFFF, 0x0000FFu);  // border
 }
 
-// The direct blitter's widest loops and its baseline loops, each against the renderer, on a table
+// Each level of the direct blitter's loops (baseline to widest) against the renderer, on a table
 // of small draws: opaque pictures, pictures with long and short gaps and solid pieces (the runs
 // they are kept as), every kind of draw state, clipped at each edge and off the screen, text,
 // boxes and partial clears, over a frame whose whole-screen clear is still pending.
-TEST_F(KitRenderPaths, WideAndBaselineLoopsMatchTheRendererOnATableOfDraws) {
+TEST_F(KitRenderPaths, EveryLevelOfLoopsMatchesTheRendererOnATableOfDraws) {
     // Each row of `runs` is laid out left to right as (length, alpha) pieces; colours vary by pixel.
     const auto pattern = [](int width, const std::vector<std::vector<std::pair<int, int>>>& runs) {
         std::vector<std::string> rows;
@@ -695,8 +695,8 @@ TEST_F(KitRenderPaths, WideAndBaselineLoopsMatchTheRendererOnATableOfDraws) {
     };
     const int places[][2] = {{100, 100}, {-13, 50},  {620, 60}, {200, -3}, {300, 477}, {-5, -2},
                              {630, 475}, {-100, 10}, {650, 10}, {10, -20}, {10, 490}};
-    for (const bool baseline : {false, true}) {
-        kit::detail::DirectBlitter::useBaselineLoops(baseline);
+    for (int level = 0; level < kit::detail::DirectBlitter::loopLevels(); ++level) {
+        kit::detail::DirectBlitter::useLoops(level);
         for (const State& st : states) {
             const std::string difference = firstDifference([&] {
                 // Half the places lie over a box, the rest over the clear that is still pending.
@@ -719,10 +719,10 @@ TEST_F(KitRenderPaths, WideAndBaselineLoopsMatchTheRendererOnATableOfDraws) {
                 kit::setBlendMode(1, 128);
                 kit::drawBox(500, 400, 560, 470, 0xFFFFFF, 1);
             });
-            EXPECT_EQ(difference, "") << st.name << (baseline ? ", baseline loops" : ", widest loops");
+            EXPECT_EQ(difference, "") << st.name << ", loops of level " << level;
         }
         // Nothing drawn after the clear.
-        EXPECT_EQ(firstDifference([] {}), "") << baseline;
+        EXPECT_EQ(firstDifference([] {}), "") << level;
         // A frame drawn over the last without a clear: presenting changes nothing underneath.
         for (const bool direct : {true, false}) {
             const auto second = [&] {
@@ -745,10 +745,10 @@ TEST_F(KitRenderPaths, WideAndBaselineLoopsMatchTheRendererOnATableOfDraws) {
                 kit::flipScreen();
                 second();
             });
-            EXPECT_TRUE(kit::headless::presentedFrame() == together) << baseline << direct;
+            EXPECT_TRUE(kit::headless::presentedFrame() == together) << level << direct;
         }
     }
-    kit::detail::DirectBlitter::useBaselineLoops(false);
+    kit::detail::DirectBlitter::useLoops(kit::detail::DirectBlitter::loopLevels() - 1);
 }
 
 TEST(KitCore, WindowIconPictureLoadsAsASurface) {

@@ -340,7 +340,8 @@ void drawShownBaseline(const DirectBlitter::Picture& picture, const Clip& c) {
     drawShown<showRun>(picture, c);
 }
 
-// The drawing loops for the widest instruction set the processor has, chosen once.
+// The drawing loops of one instruction set; the widest the processor runs draws unless a test
+// asks for another.
 struct Kernels {
     void (*shown)(const DirectBlitter::Picture&, const Clip&) = drawShownBaseline;
     void (*modulate)(const std::uint32_t*, std::uint32_t*, int, std::uint32_t,
@@ -353,16 +354,24 @@ RUNEPO_AVX2 void drawShownAvx2(const DirectBlitter::Picture& picture, const Clip
     drawShown<showRunAvx2>(picture, c);
 }
 
-Kernels pickKernels() {
+// The loops of each level the processor runs, baseline first.
+std::vector<Kernels> supportedKernels() {
     __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx2")) return Kernels{};
-    return Kernels{drawShownAvx2, modulateRunAvx2, tintedRunAvx2};
+    std::vector<Kernels> levels{Kernels{}};
+    if (__builtin_cpu_supports("avx2"))
+        levels.push_back(Kernels{drawShownAvx2, modulateRunAvx2, tintedRunAvx2});
+    return levels;
 }
 #else
-Kernels pickKernels() { return Kernels{}; }
+std::vector<Kernels> supportedKernels() { return {Kernels{}}; }
 #endif
 
-Kernels g_kernels = pickKernels();
+const std::vector<Kernels>& kernelLevels() {
+    static const std::vector<Kernels> levels = supportedKernels();
+    return levels;
+}
+
+Kernels g_kernels = kernelLevels().back();
 
 // The picture's pixels premultiplied for a translucent draw under `m`, when that state has come
 // back: made in the least recently made of two slots the second time it is drawn without them, so
@@ -388,7 +397,9 @@ const std::uint32_t* tintedPixels(const DirectBlitter::Picture& picture, const M
 
 }  // namespace
 
-void DirectBlitter::useBaselineLoops(bool baseline) { g_kernels = baseline ? Kernels{} : pickKernels(); }
+int DirectBlitter::loopLevels() { return int(kernelLevels().size()); }
+
+void DirectBlitter::useLoops(int level) { g_kernels = kernelLevels().at(std::size_t(level)); }
 
 void DirectBlitter::setTarget(SDL_Surface* surface) {
     const bool usable = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&

@@ -56,9 +56,10 @@ public:
         }
     };
 
-    // Tests: every blitter draws with the loops every processor runs (true) or with the widest
-    // its processor has (false, the default), which must give the same bytes.
-    static void useBaselineLoops(bool baseline);
+    // Tests: the levels of drawing loops this processor runs, and the one every blitter draws
+    // with: 0 runs everywhere, the last (the default) is the widest. All give the same bytes.
+    static int loopLevels();
+    static void useLoops(int level);
 
     // Draws into `surface` when it is 32-bit ARGB and needs no locking; otherwise (or for null)
     // the blitter has no target.
