@@ -15,8 +15,9 @@ namespace kit::detail {
 
 struct DecodedImage;
 
-// Draws into the surface SDL's software renderer draws into, with the exact arithmetic of the
-// renderer's blitters, skipping their per-pixel work. Pictures are kept in a form made for it.
+// Draws into the surface SDL's software renderer draws into, with the exact colour arithmetic of
+// the renderer's blitters, skipping their per-pixel work; the surface's alpha stays opaque.
+// Pictures are kept in a form made for it.
 class DirectBlitter {
 public:
     // A run of pixels in one row of a picture. Solid ones land the same over anything (alpha 255,

@@ -36,9 +36,9 @@ HeadlessState& state() {
     return s;
 }
 
-// The offscreen screen; the surface's pixels are what a frame capture reads. Pictures are drawn
-// straight into the surface by the direct blitter (unless switched off), everything else by
-// SDL's software renderer.
+// The offscreen screen. Pictures and text are drawn straight into the surface by the direct
+// blitter (unless switched off), boxes by SDL's software renderer. The surface's pixels are one of
+// two buffers: a flip hands the finished one over as the presented frame and draws on in the other.
 class HeadlessScreen final : public Screen {
 public:
     ~HeadlessScreen() override { close(); }
