@@ -738,6 +738,8 @@ TEST_F(KitRenderPaths, EveryLevelOfLoopsMatchesTheRendererOnATableOfDraws) {
                 second();
             });
             const std::vector<std::uint32_t> together = kit::headless::presentedFrame();
+            kit::flipScreen();  // nothing drawn: the same frame again
+            EXPECT_TRUE(kit::headless::presentedFrame() == together) << level << direct;
             frameOf(direct, [&] {
                 kit::drawImage(5, 5, holes, 1);
                 kit::drawBox(0, 300, 640, 480, 0x884422, 1);

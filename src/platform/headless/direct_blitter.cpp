@@ -543,6 +543,7 @@ void DirectBlitter::showLater(const std::uint32_t* frame) {
     std::fill(pending_.begin(), pending_.end(), Pending{0, target_->w});
     pendingRows_ = target_->h;
     pendingFrame_ = frame;
+    touched_ = false;
 }
 
 void DirectBlitter::writePending(int y, int from, int to) const {
@@ -554,6 +555,7 @@ void DirectBlitter::writePending(int y, int from, int to) const {
 void DirectBlitter::settleRow(int y, int from, int to, bool covered) {
     Pending& p = pending_[std::size_t(y)];
     if (to <= p.from || from >= p.to) return;
+    touched_ = true;
     if (!covered) writePending(y, std::max(from, p.from), std::min(to, p.to));
     // What stays pending is one run: the part left of the draw is settled when some remains right.
     if (from <= p.from) {

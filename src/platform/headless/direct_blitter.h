@@ -83,6 +83,10 @@ public:
     // target's width, packed) does: each row is copied from it when something first draws onto
     // it, in the same way. `frame` must stay as it is until the next clear, settle or swap.
     void showLater(const std::uint32_t* frame);
+    // Nothing has been drawn or cleared since showLater: the target still looks as that frame.
+    bool showsFrameUntouched() const {
+        return pendingFrame_ && pendingRows_ == int(pending_.size()) && !touched_;
+    }
     // Writes what is still pending, before anything else reads or draws into the target.
     void settle();
 
@@ -102,6 +106,7 @@ private:
     std::vector<Pending> pending_;                 // one per target row
     int pendingRows_ = 0;                          // rows with some pending
     const std::uint32_t* pendingFrame_ = nullptr;  // where pending pixels come from; null: black
+    bool touched_ = false;                         // some pending row was drawn onto
 };
 
 }  // namespace kit::detail

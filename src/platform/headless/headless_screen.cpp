@@ -88,10 +88,19 @@ public:
     void flip() override {
         HeadlessState& s = state();
         SDL_RenderFlush(renderer_);
+        // Nothing drawn since the last flip: the presented frame stays as it is.
+        const bool same = blitter_.target() && blitter_.showsFrameUntouched() && !alphaDirty_;
+        if (!same) present(s);
+        mixOneFrameHeadless();
+        ++s.flips;
+        if (s.presentHook) s.presentHook(s.frames);
+    }
+
+    // The finished back buffer becomes the presented frame, opaque as shown (the renderer's texture
+    // copies may leave translucent alpha; nothing else does). Drawing goes on in the other buffer,
+    // which takes the frame's pixels row by row as it is drawn into.
+    void present(HeadlessState& s) {
         if (blitter_.target()) blitter_.settle();
-        // The finished back buffer becomes the presented frame, opaque as shown (the renderer's
-        // texture copies may leave translucent alpha; nothing else does). Drawing goes on in the
-        // other buffer, which takes the frame's pixels row by row as it is drawn into.
         if (alphaDirty_)
             for (std::uint32_t& p : back_) p |= 0xFF000000u;
         alphaDirty_ = false;
@@ -102,9 +111,6 @@ public:
             blitter_.showLater(s.frame.data());
         else
             back_ = s.frame;
-        mixOneFrameHeadless();
-        ++s.flips;
-        if (s.presentHook) s.presentHook(s.frames);
     }
 
     int nowMs() override { return headlessClockMs(); }
