@@ -572,8 +572,7 @@ void DirectBlitter::settleRow(int y, int from, int to, bool covered) {
     }
 }
 
-void DirectBlitter::settle() {
-    if (pendingRows_ == 0) return;
+void DirectBlitter::settleAll() {
     for (int y = 0; y < target_->h; ++y) {
         Pending& p = pending_[std::size_t(y)];
         if (p.from < p.to) writePending(y, p.from, p.to);

@@ -88,7 +88,9 @@ public:
         return pendingFrame_ && pendingRows_ == int(pending_.size()) && !touched_;
     }
     // Writes what is still pending, before anything else reads or draws into the target.
-    void settle();
+    void settle() {
+        if (pendingRows_ > 0) settleAll();
+    }
 
 private:
     // Columns of a target row whose clear is still pending.
@@ -99,6 +101,7 @@ private:
     // Settles what is pending in columns [from, to) of target row y; `covered` when the draw is
     // about to write every one of them without reading them.
     void settleRow(int y, int from, int to, bool covered);
+    void settleAll();
     // Writes pending columns [from, to) of target row y.
     void writePending(int y, int from, int to) const;
 
