@@ -153,6 +153,23 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->ArgName("direct")->Arg(1)->Arg(0);
 
+// The game over's full-screen frame picture, translucent panels and holes, over a cleared screen,
+// as the menus draw theirs every frame.
+void BM_TranslucentFramePicture(benchmark::State& state) {
+    HeadlessKit kit;
+    const auto path = interfaceFolder().parent_path() / "BG" / "Result.png";
+    const int frame = kit::loadImage(path.string().c_str());
+    if (frame < 0) return state.SkipWithError("no forged pictures (build/game, or RUNEPO_GAME_DIR)");
+    kit::headless::setDirectDrawing(state.range(0) != 0);
+    for (auto _ : state) {
+        kit::clearScreen(nullptr);
+        kit::drawImage(0, 0, frame, 1);
+        finishDrawing();
+    }
+    kit::headless::setDirectDrawing(true);
+}
+BENCHMARK(BM_TranslucentFramePicture)->ArgName("direct")->Arg(1)->Arg(0);
+
 void BM_HundredFilledBoxes(benchmark::State& state) {
     HeadlessKit kit;
     for (auto _ : state) {

@@ -49,7 +49,8 @@ void inputInit(bool useSdlJoysticks);
 void inputShutdown();
 
 // ---- render (render/)
-// Applies blend mode and brightness to a texture before a copy.
+// Applies blend mode and brightness to a texture before a copy (and has the screen finish its own
+// drawing first).
 void applyDrawState(SDL_Texture* texture, Uint8 colourR = 255, Uint8 colourG = 255, Uint8 colourB = 255);
 int liveImageCount();
 

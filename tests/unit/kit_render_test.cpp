@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/headless/direct_blitter.h"
 #include "platform/kit.h"
 #include "platform/render/images.h"
 #include "support/temp_workdir.h"
@@ -637,6 +638,119 @@ TEST_F(KitRenderPaths, ClippedCellsAndDerivedImagesKeepTheirOrderWithBoxes) {
     EXPECT_EQ(kit::headless::presentedFrame()[5 * 640 + 5] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(kit::headless::presentedFrame()[25 * 640 + 25] & 0xFFFFFF, 0x102030u + 15u);
     EXPECT_EQ(kit::headless::presentedFrame()[20 * 640 + 20] & 0xFFFFFF, 0x0000FFu);  // border
+}
+
+// Each level of the direct blitter's loops (baseline to widest) against the renderer, on a table
+// of small draws: opaque pictures, pictures with long and short gaps and solid pieces (the runs
+// they are kept as), every kind of draw state, clipped at each edge and off the screen, text,
+// boxes and partial clears, over a frame whose whole-screen clear is still pending.
+TEST_F(KitRenderPaths, EveryLevelOfLoopsMatchesTheRendererOnATableOfDraws) {
+    // Each row of `runs` is laid out left to right as (length, alpha) pieces; colours vary by pixel.
+    const auto pattern = [](int width, const std::vector<std::vector<std::pair<int, int>>>& runs) {
+        std::vector<std::string> rows;
+        for (std::size_t y = 0; y < runs.size(); ++y) {
+            std::string row;
+            int x = 0;
+            for (const auto& [length, alpha] : runs[y])
+                for (int i = 0; i < length; ++i, ++x)
+                    row += rgba(0x102030u * std::uint32_t(1 + y) + std::uint32_t(x * 0x030507), alpha);
+            for (; x < width; ++x) row += rgba(0, 0);
+            rows.push_back(row);
+        }
+        return makePng(width, int(rows.size()), 8, 6, rows);
+    };
+    std::vector<std::uint32_t> solidPixels(60 * 9);
+    for (std::size_t i = 0; i < solidPixels.size(); ++i)
+        solidPixels[i] = std::uint32_t(i * 0x010203 + 0x405060);
+    const int opaque = load("opaque.png", rgbPng(60, 9, solidPixels));
+    const int holes = load("holes.png",
+                           pattern(90, {{{40, 0}, {40, 255}, {3, 0}, {5, 128}},
+                                        {{2, 255}, {3, 0}, {5, 254}, {2, 0}, {40, 243}, {38, 0}},
+                                        {{1, 1}, {1, 254}, {1, 255}, {1, 0}, {35, 254}, {50, 77}},
+                                        {{90, 255}},
+                                        {{33, 0}, {33, 200}, {24, 0}},
+                                        {{5, 255}, {1, 0}, {5, 255}, {1, 0}, {5, 255}, {70, 0}, {3, 9}},
+                                        {{90, 0}}}));
+    const int sprite = load("sprite.png", pattern(13, {{{3, 0}, {7, 255}, {3, 0}},
+                                                       {{1, 0}, {11, 255}, {1, 0}},
+                                                       {{13, 255}},
+                                                       {{2, 255}, {9, 0}, {2, 255}}}));
+    ASSERT_GE(opaque, 0);
+    ASSERT_GE(holes, 0);
+    ASSERT_GE(sprite, 0);
+    const int smooth = kit::createFont("ＭＳ ゴシック", 16, 0, 18);
+    const int plainFont = kit::createFont("ＭＳ ゴシック", 20, 0, 0);
+    struct State {
+        const char* name;
+        int transparent, blendMode, opacity, r, g, b;
+    };
+    const State states[] = {
+        {"alpha", 1, 0, 0, 255, 255, 255},
+        {"alpha, opacity", 1, 1, 160, 255, 255, 255},
+        {"alpha, brightness", 1, 0, 0, 90, 200, 255},
+        {"alpha, opacity and brightness", 1, 1, 40, 255, 128, 10},
+        {"opaque", 0, 0, 0, 255, 255, 255},
+        {"opaque, opacity", 0, 1, 100, 255, 255, 255},
+        {"opaque, brightness", 0, 0, 0, 30, 255, 170},
+    };
+    const int places[][2] = {{100, 100}, {-13, 50},  {620, 60}, {200, -3}, {300, 477}, {-5, -2},
+                             {630, 475}, {-100, 10}, {650, 10}, {10, -20}, {10, 490}};
+    for (int level = 0; level < kit::detail::DirectBlitter::loopLevels(); ++level) {
+        kit::detail::DirectBlitter::useLoops(level);
+        for (const State& st : states) {
+            const std::string difference = firstDifference([&] {
+                // Half the places lie over a box, the rest over the clear that is still pending.
+                kit::drawBox(0, 0, 640, 240, 0x3366CC, 1);
+                kit::setBrightness(st.r, st.g, st.b);
+                for (std::size_t i = 0; i < std::size(places); ++i) {
+                    const int x = places[i][0], y = places[i][1] + (i % 2 ? 240 : 0);
+                    kit::setBlendMode(st.blendMode, st.opacity);
+                    kit::drawImage(x, y, opaque, st.transparent);
+                    kit::drawImage(x + 20, y + 3, holes, st.transparent);
+                    kit::drawImage(x + 4, y + 5, sprite, st.transparent);
+                    kit::drawTextWithFont(x, y + 8, "連鎖Ab", 0xFFFFFF, smooth);
+                    kit::drawTextWithFont(x + 1, y + 9, "連鎖Ab", 0x7F7F00, smooth);
+                    kit::drawTextWithFont(x + 50, y, "Score", 0x00FFFF, plainFont);
+                    kit::setBlendMode(0, 0);
+                }
+                const kit::Rect area{200, 300, 260, 330};
+                kit::clearScreen(&area);
+                kit::drawImage(210, 320, holes, 1);
+                kit::setBlendMode(1, 128);
+                kit::drawBox(500, 400, 560, 470, 0xFFFFFF, 1);
+            });
+            EXPECT_EQ(difference, "") << st.name << ", loops of level " << level;
+        }
+        // Nothing drawn after the clear.
+        EXPECT_EQ(firstDifference([] {}), "") << level;
+        // A frame drawn over the last without a clear: presenting changes nothing underneath.
+        for (const bool direct : {true, false}) {
+            const auto second = [&] {
+                kit::drawImage(7, 9, sprite, 1);
+                kit::drawImage(300, 100, holes, 0);
+                kit::drawTextWithFont(0, 2, "Ab", 0xFF00FF, smooth);
+                kit::drawBox(600, 470, 630, 475, 0x00FF00, 1);
+            };
+            frameOf(direct, [&] {
+                kit::drawImage(5, 5, holes, 1);
+                kit::drawBox(0, 300, 640, 480, 0x884422, 1);
+                kit::drawImage(200, 100, opaque, 1);
+                second();
+            });
+            const std::vector<std::uint32_t> together = kit::headless::presentedFrame();
+            kit::flipScreen();  // nothing drawn: the same frame again
+            EXPECT_TRUE(kit::headless::presentedFrame() == together) << level << direct;
+            frameOf(direct, [&] {
+                kit::drawImage(5, 5, holes, 1);
+                kit::drawBox(0, 300, 640, 480, 0x884422, 1);
+                kit::drawImage(200, 100, opaque, 1);
+                kit::flipScreen();
+                second();
+            });
+            EXPECT_TRUE(kit::headless::presentedFrame() == together) << level << direct;
+        }
+    }
+    kit::detail::DirectBlitter::useLoops(kit::detail::DirectBlitter::loopLevels() - 1);
 }
 
 TEST(KitCore, WindowIconPictureLoadsAsASurface) {

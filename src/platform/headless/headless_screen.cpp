@@ -36,9 +36,9 @@ HeadlessState& state() {
     return s;
 }
 
-// The offscreen screen; the surface's pixels are what a frame capture reads. Pictures are drawn
-// straight into the surface by the direct blitter (unless switched off), everything else by
-// SDL's software renderer.
+// The offscreen screen. Pictures and text are drawn straight into the surface by the direct
+// blitter (unless switched off), boxes by SDL's software renderer. The surface's pixels are one of
+// two buffers: a flip hands the finished one over as the presented frame and draws on in the other.
 class HeadlessScreen final : public Screen {
 public:
     ~HeadlessScreen() override { close(); }
@@ -46,7 +46,9 @@ public:
     bool open() override {
         if (SDL_Init(0) != 0) return false;
         started_ = true;
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        back_.assign(std::size_t(kWidth) * kHeight, 0xFF000000u);
+        surface_ = SDL_CreateRGBSurfaceWithFormatFrom(back_.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) {
             close();
@@ -86,16 +88,29 @@ public:
     void flip() override {
         HeadlessState& s = state();
         SDL_RenderFlush(renderer_);
-        s.frame.resize(std::size_t(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
-            std::uint32_t* out = &s.frame[std::size_t(y) * kWidth];
-            for (int x = 0; x < kWidth; ++x) out[x] = row[x] | 0xFF000000u;
-        }
+        // Nothing drawn since the last flip: the presented frame stays as it is.
+        const bool same = blitter_.target() && blitter_.showsFrameUntouched() && !alphaDirty_;
+        if (!same) present(s);
         mixOneFrameHeadless();
         ++s.flips;
         if (s.presentHook) s.presentHook(s.frames);
+    }
+
+    // The finished back buffer becomes the presented frame, opaque as shown (the renderer's texture
+    // copies may leave translucent alpha; nothing else does). Drawing goes on in the other buffer,
+    // which takes the frame's pixels row by row as it is drawn into.
+    void present(HeadlessState& s) {
+        if (blitter_.target()) blitter_.settle();
+        if (alphaDirty_)
+            for (std::uint32_t& p : back_) p |= 0xFF000000u;
+        alphaDirty_ = false;
+        s.frame.swap(back_);
+        back_.resize(s.frame.size());
+        surface_->pixels = back_.data();
+        if (blitter_.target())
+            blitter_.showLater(s.frame.data());
+        else
+            back_ = s.frame;
     }
 
     int nowMs() override { return headlessClockMs(); }
@@ -108,11 +123,11 @@ public:
         return blitter_.keep(picture);
     }
 
-    bool drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y,
-                     bool transparent) override {
+    bool drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
+                     std::uint32_t tint) override {
         if (!blitter_.target() || !state().directDrawing) return false;
         SDL_RenderFlush(renderer_);  // what was queued before lies underneath
-        blitter_.draw(static_cast<const DirectBlitter::Picture&>(picture), rect, x, y, transparent);
+        blitter_.draw(static_cast<const DirectBlitter::Picture&>(picture), rect, x, y, transparent, tint);
         return true;
     }
 
@@ -123,8 +138,15 @@ public:
         return true;
     }
 
+    void settleDirect(bool copy) override {
+        if (blitter_.target()) blitter_.settle();
+        alphaDirty_ |= copy;
+    }
+
 private:
     DirectBlitter blitter_;
+    std::vector<std::uint32_t> back_;  // the back buffer's pixels (the surface's, not SDL's own)
+    bool alphaDirty_ = false;          // some back buffer alpha may not be 255
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool started_ = false;

@@ -11,10 +11,17 @@ namespace {
 
 SDL_Renderer* g_renderer = nullptr;
 
+// Before the renderer draws into the back buffer (`copy`: a texture): the screen's direct
+// drawing is finished.
+void settleScreen(bool copy) {
+    if (Screen* screen = currentScreen()) screen->settleDirect(copy);
+}
+
 Uint8 clampByte(int v) { return Uint8(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Sets the renderer's draw colour and blend for a solid fill in `colour` under the draw state.
 void prepareFill(Colour colour) {
+    settleScreen(false);
     const DrawState& s = drawState();
     const Uint8 r = Uint8(((colour >> 16) & 0xFF) * s.r / 255);
     const Uint8 g = Uint8(((colour >> 8) & 0xFF) * s.g / 255);
@@ -49,6 +56,7 @@ void renderShutdown() {
 
 void applyDrawState(SDL_Texture* texture, Uint8 colourR, Uint8 colourG, Uint8 colourB) {
     if (!texture) return;
+    settleScreen(true);
     const DrawState& s = drawState();
     SDL_SetTextureColorMod(texture, Uint8(colourR * s.r / 255), Uint8(colourG * s.g / 255),
                            Uint8(colourB * s.b / 255));
@@ -83,6 +91,7 @@ void clearScreen(const Rect* area) {
     SDL_Renderer* r = detail::g_renderer;
     if (!r) return;
     if (detail::Screen* screen = detail::currentScreen(); screen && screen->clearDirect(area)) return;
+    detail::settleScreen(false);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     if (!area) {

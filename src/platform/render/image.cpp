@@ -174,7 +174,7 @@ int drawImageHandle(int x, int y, int handle, bool transparent) {
     SharedTexture& s = g_textures[image->shared];
     if (s.kept) {
         Screen* screen = currentScreen();
-        if (screen && screen->drawPicture(*s.kept, image->rect, x, y, transparent)) return 0;
+        if (screen && screen->drawPicture(*s.kept, image->rect, x, y, transparent, 0xFFFFFF)) return 0;
     }
     const DrawState& state = drawState();
     SDL_Texture* t = s.texture;
@@ -185,6 +185,29 @@ int drawImageHandle(int x, int y, int handle, bool transparent) {
     const SDL_Rect dst{x, y, image->rect.w, image->rect.h};
     SDL_RenderCopy(r, t, &image->rect, &dst);
     return 0;
+}
+
+std::unique_ptr<ScreenPicture> keepSurface(SDL_Surface* surface) {
+    Screen* screen = currentScreen();
+    if (!screen || !surface) return nullptr;
+    // The conversion SDL_CreateTextureFromSurface makes (a colour key becomes alpha 0).
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    DecodedImage picture;
+    picture.width = argb->w;
+    picture.height = argb->h;
+    picture.pixels.resize(std::size_t(argb->w) * argb->h);
+    for (int y = 0; y < argb->h; ++y)
+        SDL_memcpy(&picture.pixels[std::size_t(y) * argb->w],
+                   static_cast<const Uint8*>(argb->pixels) + y * argb->pitch, std::size_t(argb->w) * 4);
+    SDL_FreeSurface(argb);
+    for (const std::uint32_t p : picture.pixels) picture.hasAlpha |= (p >> 24) != 255;
+    return screen->keepPicture(picture);
+}
+
+bool drawKeptPicture(const ScreenPicture& picture, int x, int y, int width, int height, Colour colour) {
+    Screen* screen = currentScreen();
+    return screen && screen->drawPicture(picture, SDL_Rect{0, 0, width, height}, x, y, true, colour);
 }
 
 }  // namespace kit::detail

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace kit {
@@ -43,12 +44,18 @@ public:
     // Drawing without the renderer. A screen that can write pictures straight into its back
     // buffer keeps a copy of each picture loaded while it is open; the others keep nothing.
     virtual std::unique_ptr<ScreenPicture> keepPicture(const DecodedImage&) { return nullptr; }
-    // Draws `rect` of a kept picture with its top-left at (x, y) under the draw state, over what
+    // Draws `rect` of a kept picture with its top-left at (x, y) under the draw state, its channels
+    // first scaled by `tint` (0xRRGGBB) as a texture's colour modulation scales them, over what
     // the renderer has drawn so far; false when the draw has to go through the renderer.
-    virtual bool drawPicture(const ScreenPicture&, const SDL_Rect&, int, int, bool) { return false; }
+    virtual bool drawPicture(const ScreenPicture&, const SDL_Rect&, int, int, bool, std::uint32_t) {
+        return false;
+    }
     // Clears `area` (everything when null) to opaque black in the back buffer itself; false when
     // the renderer has to.
     virtual bool clearDirect(const Rect*) { return false; }
+    // Writes into the back buffer whatever direct drawing has left pending; the render module
+    // calls it before the renderer draws, with `copy` when it copies a texture there.
+    virtual void settleDirect(bool /*copy*/) {}
 };
 
 // The screen the kit runs on; null outside initialiseKit..shutdownKit.

@@ -14,6 +14,7 @@
 
 #include "platform/detail.h"
 #include "platform/kit.h"
+#include "platform/render/images.h"
 #include "platform/text/font_resolver.h"
 #include "platform/text/shift_jis.h"
 #include "platform/text/text_cache.h"
@@ -176,6 +177,7 @@ SDL_Texture* textureOf(const FontSlot& slot, TextCache::Entry& e) {
         return nullptr;
     }
     e.texture = SDL_CreateTextureFromSurface(r, surface);
+    e.kept = keepSurface(surface);
     e.width = surface->w;
     e.height = surface->h;
     SDL_FreeSurface(surface);
@@ -190,6 +192,7 @@ int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font) {
     if (e == nullptr) return 0;
     SDL_Texture* texture = textureOf(*slot, *e);
     if (texture == nullptr) return 0;
+    if (e->kept && drawKeptPicture(*e->kept, x, y, e->width, e->height, colour)) return 0;
     applyDrawState(texture, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
                    static_cast<Uint8>(colour));
     const SDL_Rect target{x, y, e->width, e->height};

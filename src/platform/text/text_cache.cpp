@@ -45,6 +45,7 @@ TextCache::Entry& TextCache::insert(int font, std::string_view bytes, std::uint6
     e.utf8.clear();
     e.converted = false;
     e.texture = nullptr;
+    e.kept.reset();
     e.renderFailed = false;
     e.width = e.height = 0;
     e.used = true;
@@ -76,6 +77,7 @@ void TextCache::release(int index) {
     unlinkRecency(index);
     if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
+    e.kept.reset();
     e.used = false;
     e.font = -1;
     e.nextInBucket = freeHead_;

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/render/screen.h"
 
 namespace kit::detail {
 
@@ -27,6 +30,8 @@ public:
         SDL_Texture* texture = nullptr;  // white glyphs on transparency; null until drawn
         bool renderFailed = false;       // nothing to show (e.g. no visible width); do not retry
         int width = 0, height = 0;
+        // The screen's own copy of the glyphs, when it draws pictures itself.
+        std::unique_ptr<ScreenPicture> kept;
 
         // The text to hand to the renderer, zero-terminated.
         const char* text() const { return converted ? utf8.c_str() : bytes.c_str(); }
