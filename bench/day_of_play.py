@@ -3,7 +3,8 @@
 of the frames each - the title left alone with its COM demonstration, a survival run played again
 and again, free COM battles one after another - with player 1 pressing now and then. The live kit
 handles and the resident memory are sampled as it goes; after the first fifth of each run neither
-may rise above what that fifth reached (memory: 8 MB of slack for the allocator).
+may rise above what that fifth reached (memory: 8 MB of slack for the allocator). Handles are
+counted together: a sample may fall on any screen of the run, and the screens hold different kinds.
 
 usage: day_of_play.py HEADLESS MATERIAL_DIR TOTAL_FRAMES [SAMPLE_EVERY]
 A whole day at 60 frames a second is 5184000 frames.
@@ -60,14 +61,16 @@ def main():
             failed = True
             continue
         settled = samples[: max(1, len(samples) // 5)]
-        limits = {k: max(s[k] for s in settled) for k in ("images", "sounds", "fonts", "residentKb")}
+        handles = lambda s: s["images"] + s["sounds"] + s["fonts"]
+        handleLimit = max(handles(s) for s in settled)
+        memoryLimit = max(s["residentKb"] for s in settled)
         print(f"{name}: {frames} frames")
         print("   frame  images  sounds  fonts  resident KB")
         for s in samples:
             print(f"{s['frame']:8d} {s['images']:7d} {s['sounds']:7d} {s['fonts']:6d} {s['residentKb']:12d}")
         for s in samples[len(settled):]:
-            grown = [k for k in ("images", "sounds", "fonts") if s[k] > limits[k]]
-            if s["residentKb"] > limits["residentKb"] + MEMORY_SLACK_KB:
+            grown = ["live handles"] if handles(s) > handleLimit else []
+            if s["residentKb"] > memoryLimit + MEMORY_SLACK_KB:
                 grown.append("resident memory")
             if grown:
                 print(f"FAILED {name}: {', '.join(grown)} grew by frame {s['frame']}")
