@@ -4,6 +4,7 @@
 
 #include "app/game_system.h"
 #include "app/input.h"
+#include "data/resource_handles.h"
 #include "frontend/debug_scene.h"
 #include "frontend/ending.h"
 #include "frontend/exit_scene.h"
@@ -17,6 +18,11 @@
 #include "modes/result.h"
 #include "modes/two_player_play.h"
 #include "ui/fade.h"
+
+void C_Scene::loadFonts() {
+    smallFont = makeGothicFont(16);
+    largeFont = makeGothicFont(20);
+}
 
 void C_Scene::publishFade(int brightness) const { ui::publishFade(*fade, brightness); }
 

@@ -48,6 +48,8 @@ public:
     kit::OwnedFont largeFont;  // 20 pixels
 
 protected:
+    // Creates smallFont and largeFont.
+    void loadFonts();
     // Writes the screen's fade value into the loop's fade state, with step 0.
     void publishFade(int brightness) const;
     // Player 1's A (row 4) or Start (row 13) newly pressed on joypad 1 or the keyboard.

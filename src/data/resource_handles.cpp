@@ -20,3 +20,7 @@ int playHeldSound(const SoundRef& sound, int playType) {
 }
 int stopHeldSound(const SoundRef& sound) { return kit::stopSound(sound ? sound->handle : -1); }
 int isHeldSoundPlaying(const SoundRef& sound) { return kit::isSoundPlaying(sound ? sound->handle : -1); }
+
+kit::OwnedFont makeGothicFont(int size) {
+    return kit::OwnedFont(kit::createFont("ＭＳ ゴシック", size, 0, 18, -1, -1, 0, -1));
+}

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/kit.h"
+
 // Base of the holders: owns one kit handle (-1 when loading failed).
 class C_Handle {
 public:
@@ -39,3 +41,6 @@ int drawHeldImage(int x, int y, const ImageRef& image, int transparent);
 int playHeldSound(const SoundRef& sound, int playType);
 int stopHeldSound(const SoundRef& sound);
 int isHeldSoundPlaying(const SoundRef& sound);
+
+// The screens' gothic face at `size` pixels (16 for small print, 20 for the rest).
+kit::OwnedFont makeGothicFont(int size);

@@ -42,8 +42,7 @@ void C_Menu::load() {
     for (int p = 0; p < kPreviewPatterns; ++p)
         for (int c = 0; c < kPreviewColours; ++c) blockPreview[p][c] = makeImage(kBlockPreviewFiles[p][c]);
     music.loadBank();
-    smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
-    largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+    loadFonts();
     kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digitCells);
     // Kept compressed in memory like the other looping tracks: decoding it whole would stall the
     // switch of screens.

@@ -99,8 +99,7 @@ void C_CharaSelect::load() {
     moveSound = makeSound("./Material/Snd/SE/CharaSelect.wav");
     decideSound = makeSound("./Material/Snd/SE/Rensa1.wav");
     cancelSound = makeSound("./Material/Snd/SE/Decision.wav");
-    smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
-    largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+    loadFonts();
 
     const int characters[2] = {gameSettings.p1Character, gameSettings.p2Character};
     const int handicaps[2] = {gameSettings.p1Handicap, gameSettings.p2Handicap};

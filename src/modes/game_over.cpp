@@ -71,8 +71,7 @@ void C_GameOver::load() {
     current = 'A';
     p1UpHeld = p1DownHeld = p1LeftHeld = p1RightHeld = 0;
     typed = blink = listBlink = scroll = 0;
-    smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
-    largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+    loadFonts();
 }
 
 bool C_GameOver::namePending() const { return hiScoreTable.rankEntered != 0; }

@@ -18,7 +18,7 @@ void PlayRound::loadStage(int bgmNumber, bool withTimeOver, kit::OwnedFont& larg
     sounds.load(bgmNumber, withTimeOver);
     pauseMenu.sounds.move = sounds.move;
     loadBoard();
-    if (!largeFont) largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+    if (!largeFont) largeFont = makeGothicFont(20);
 }
 
 void PlayRound::loadBoard() {

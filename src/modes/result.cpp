@@ -41,8 +41,7 @@ void C_Result::load() {
     fadeLevel = 0;
     screenState = 0;
     publishFade(0);
-    smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
-    largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+    loadFonts();
 }
 
 bool C_Result::update() {
