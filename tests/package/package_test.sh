@@ -69,18 +69,19 @@ start_display 800x600
 (cd / && exec runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$display" \
   SDL_AUDIODRIVER=dummy runepo) >"$work/log.txt" 2>&1 &
 pid=$!
-# The logo shows within a few seconds of start; a frame with little but black is not it yet.
+# The logo shows within a few seconds of start: a third of the game's 640 × 480 lit, not a blank frame.
 logo=""
 for _ in $(seq 60); do
   kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
   if DISPLAY=$display import -window root "$work/shot.png" 2>/dev/null; then
     lit=$(convert "$work/shot.png" -colorspace Gray -threshold 20% -format "%[fx:mean*w*h]" info:)
-    awk -v n="$lit" 'BEGIN { exit !(n > 20000) }' && { logo=1; break; }
+    awk -v n="$lit" 'BEGIN { exit !(n > 100000) }' && { logo=1; break; }
   fi
   sleep 0.25
 done
 [ -n "$logo" ] || fail "the logo never showed (lit pixels: ${lit:-none})"
 echo "logo shown, lit pixels: $lit"
+[ -n "${SHOT_OUT:-}" ] && cp "$work/shot.png" "$SHOT_OUT"
 window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no game window"
 for _ in 1 2 3; do

@@ -91,7 +91,9 @@ TEST_F(ForgedPictures, DesktopIconsAreTheWindowIconAtEverySize) {
         ASSERT_GE(bytes.size(), 33u);
         EXPECT_EQ(bigEndian(bytes, 16), std::uint32_t(size));
         EXPECT_EQ(bigEndian(bytes, 20), std::uint32_t(size));
-        if (size == 64) EXPECT_EQ(bytes, readFile(*root_ / "a/CG/Icon_3257.png"));
+        if (size == 64) {
+            EXPECT_EQ(bytes, readFile(*root_ / "a/CG/Icon_3257.png"));
+        }
     }
 }
 
