@@ -21,6 +21,7 @@ struct Settings {
     bool useArchives = false;
     std::string archiveExtension = "k32";
     std::string archiveKey;
+    std::string archiveFolder;  // a second place for archives, after the working folder ("" = none)
     int fontSize = 16, fontThickness = 6, fontType = 0;
     bool headless = false;  // chosen by kit::headless::enable() before initialiseKit
 };
@@ -93,6 +94,21 @@ struct FileStream {
 };
 // Null when the file exists nowhere.
 std::unique_ptr<FileStream> openStream(const char* path);
+
+// ---- where the game runs (files/working_folder.cpp)
+// The folder of the installed archives when the executable at `exePath` sits in an installed
+// layout (its archive Material.k32 found at build_config::kInstalledAssetsFromBin from its folder);
+// empty otherwise, as for a program run from the build tree.
+std::string installedAssetFolder(const std::string& exePath);
+// The player's folder for this game: `xdgDataHome`/runepo when that is an absolute path, else
+// `home`/.local/share/runepo. Relative values are ignored; empty when neither gives a folder.
+std::string playerDataFolder(const char* xdgDataHome, const char* home);
+// Makes `folder` and every missing parent, each new one private to its owner (0700); folders
+// that exist keep their permissions. False when a component cannot be made or is not a folder.
+bool makePrivateFolders(const std::string& folder);
+// kit::settleWorkingFolder with the executable and the environment given; `error` says why not.
+bool settleWorkingFolderFor(const std::string& exePath, const char* xdgDataHome, const char* home,
+                            std::string* error);
 
 // ---- backend-dependent
 void showMessageBox(const char* caption, const char* text);

@@ -20,6 +20,12 @@ namespace kit {
 int initialiseKit();
 // Releases everything the kit holds; handles become invalid.
 void shutdownKit();
+// Chooses the working folder before anything else. An installed copy (its executable in
+// <prefix>/bin, its archives in <prefix>/share/runepo) works in the player's data folder
+// ($XDG_DATA_HOME/runepo, else ~/.local/share/runepo), made on first start, and reads its pictures
+// and sounds from the installed archives; any other copy stays in the folder it was started in.
+// False, with the reason on stderr, when the data folder cannot be made or entered.
+bool settleWorkingFolder();
 // Pumps window messages once per frame. 0, or non-zero when the program must end (window closed).
 int processMessages();
 

@@ -79,6 +79,24 @@ TEST_F(ForgedPictures, TwoRunsGiveTheSameBytesAndNothingElse) {
     EXPECT_EQ(files, std::size(kPictures));
 }
 
+// The desktop icons are the window icon's drawing: the same bytes at its 64 pixels, a square PNG
+// at every other size.
+TEST_F(ForgedPictures, DesktopIconsAreTheWindowIconAtEverySize) {
+    ASSERT_TRUE(firstOk_);
+    ASSERT_TRUE(forge::forgeDesktopIcons((*root_ / "hicolor").string()));
+    for (int size : forge::kDesktopIconSizes) {
+        SCOPED_TRACE(size);
+        const std::string side = std::to_string(size);
+        const auto bytes = readFile(*root_ / "hicolor" / (side + "x" + side) / "apps/runepo.png");
+        ASSERT_GE(bytes.size(), 33u);
+        EXPECT_EQ(bigEndian(bytes, 16), std::uint32_t(size));
+        EXPECT_EQ(bigEndian(bytes, 20), std::uint32_t(size));
+        if (size == 64) {
+            EXPECT_EQ(bytes, readFile(*root_ / "a/CG/Icon_3257.png"));
+        }
+    }
+}
+
 // The cell sheets the game cuts with loadImageCells, and the sizes the screen layout places.
 TEST(PictureManifest, SheetsAndPlacedPicturesHaveTheLayoutTheScreensUse) {
     struct Expect {

@@ -1,9 +1,11 @@
-# Debian packages the game needs; sourced by ./play and ./check.
+# Debian packages the game needs; sourced by ./play and ./check. dpkg-dev and file let cpack list
+# the package's libraries; the tests validate the desktop files and make a user (passwd).
 # ensure_packages PKG... installs what is missing (apt-get when root, otherwise prints the one
 # sudo line to run and stops).
 RUNEPO_BUILD_PACKAGES="g++ make cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libcairo2-dev
-  libvorbis-dev libogg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev libbenchmark-dev"
-RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick openbox clang clang-format libclang-rt-14-dev"
+  libvorbis-dev libogg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev libbenchmark-dev dpkg-dev file"
+RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick openbox clang clang-format libclang-rt-14-dev
+  desktop-file-utils appstream passwd"
 
 ensure_packages() {
   local missing=()

@@ -121,24 +121,30 @@ std::string archiveKey() {
     return key.empty() ? std::string(build_config::kArchiveKey) : key;
 }
 
-// Looks for a relative path inside the archives of its leading folders: "A/B/C.png" is tried as
-// "B/C.png" in "A.<ext>", then as "C.png" in "A/B.<ext>".
-bool readFromArchives(const std::string& path, std::vector<unsigned char>* out) {
-    const Settings& s = settings();
-    if (!s.useArchives) return false;
-    SplitPath split = splitPath(path);
-    if (split.absolute) return false;
+// Looks for a split relative path inside the archives of its leading folders under `root` ("" =
+// the working folder): "A/B/C.png" is tried as "B/C.png" in "A.<ext>", then as "C.png" in "A/B.<ext>".
+bool readFromArchivesUnder(const std::string& root, const SplitPath& split, std::vector<unsigned char>* out) {
     const std::string key = archiveKey();
-    std::string folder;
+    std::string folder = root;
     for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
         folder = joinPath(folder, split.parts[i]);
-        std::string archive = resolve(folder + "." + s.archiveExtension, Kind::File);
+        std::string archive = resolve(folder + "." + settings().archiveExtension, Kind::File);
         if (archive.empty()) continue;
         std::string inner;
         for (std::size_t j = i + 1; j < split.parts.size(); ++j) inner = joinPath(inner, split.parts[j]);
         if (readArchiveEntry(archive, inner, key, out)) return true;
     }
     return false;
+}
+
+// Archives in the working folder come first, then those of the archive folder (an installed copy's).
+bool readFromArchives(const std::string& path, std::vector<unsigned char>* out) {
+    const Settings& s = settings();
+    if (!s.useArchives) return false;
+    SplitPath split = splitPath(path);
+    if (split.absolute) return false;
+    if (readFromArchivesUnder("", split, out)) return true;
+    return !s.archiveFolder.empty() && readFromArchivesUnder(s.archiveFolder, split, out);
 }
 
 std::mutex g_missingMutex;

@@ -8,6 +8,10 @@ namespace forge::pic {
 // Draws the 26 × 26 block of colour 1..5 in block pattern 1..6 with its top-left at (x, y).
 void drawBlock(cairo_t* cr, double x, double y, int colour, int pattern, bool star);
 
+// The game's icon, a glossy red star block, filling a `size` × `size` square at the origin; the
+// window icon and the desktop icons are this drawing.
+void drawIcon(cairo_t* cr, int size);
+
 // Animation state of a face: a small bounce, how far the eyes are closed, and the losing look.
 struct FacePose {
     double bounce = 0;  // pixels, positive = up

@@ -316,12 +316,10 @@ void resultTwo(Output& out) {
     out.save(cv, kBg + "Result2P.png");
 }
 
-// Window icon: a glossy red star block.
+// Window icon: the game's icon drawing at 64 pixels.
 void icon(Output& out) {
     Canvas cv(64, 64);
-    cairo_t* cr = cv.cr;
-    cairo_scale(cr, 64 / 26.0, 64 / 26.0);
-    drawBlock(cr, 0, 0, 2, 1, true);
+    drawIcon(cv.cr, 64);
     out.save(cv, "CG/Icon_3257.png");
 }
 

@@ -248,6 +248,13 @@ void drawBlock(cairo_t* cr, double x, double y, int colour, int pattern, bool wi
     cairo_restore(cr);
 }
 
+void drawIcon(cairo_t* cr, int size) {
+    cairo_save(cr);
+    cairo_scale(cr, size / 26.0, size / 26.0);
+    drawBlock(cr, 0, 0, 2, 1, true);
+    cairo_restore(cr);
+}
+
 void forgeBlocks(Output& out) {
     for (int pattern = 1; pattern <= 6; ++pattern) {
         for (int colour = 1; colour <= 5; ++colour) {

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The desktop entry and the AppStream metainfo an installed game carries must pass the desktop's
+# own validators: desktop-file-validate without a word, appstreamcli without a warning.
+# usage: validate_metadata.sh PACKAGING_DIR
+set -u
+dir=$1
+fail() { echo "FAILED: $*"; exit 1; }
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
+command -v appstreamcli >/dev/null || fail "appstreamcli is missing (Debian package appstream)"
+
+out=$(desktop-file-validate "$dir/runepo.desktop" 2>&1) || fail "desktop entry: $out"
+[ -z "$out" ] || fail "desktop entry: $out"
+appstreamcli validate --no-net --pedantic "$dir"/*.metainfo.xml || fail "metainfo"
+echo "desktop entry and metainfo are valid"

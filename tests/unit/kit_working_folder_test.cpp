@@ -1,0 +1,159 @@
+// Where the game works: an installed copy (told by its archive beside the program) moves into the
+// player's data folder and reads the installed archive; any other copy stays where it started.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "build_config.h"
+#include "platform/detail.h"
+#include "platform/files/archive.h"
+#include "platform/kit.h"
+#include "support/temp_workdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A program file at `relative` under the temporary folder; its absolute path.
+fs::path program(const TempWorkdir& dir, const std::string& relative) {
+    dir.write(relative, "program");
+    return dir.path() / relative;
+}
+
+// The installed layout PREFIX/bin/runepo with PREFIX/share/runepo/Material.k32 holding CG/Icon.png.
+fs::path installed(const TempWorkdir& dir, const std::string& prefix) {
+    dir.write("packed/CG/Icon.png", "installed");
+    fs::create_directories(dir.path() / prefix / "share/runepo");
+    EXPECT_TRUE(kit::detail::packArchive((dir.path() / "packed").string(),
+                                         (dir.path() / prefix / "share/runepo/Material.k32").string(),
+                                         build_config::kArchiveKey));
+    fs::remove_all(dir.path() / "packed");
+    return program(dir, prefix + "/bin/runepo");
+}
+
+// Archives on with the build's key and no archive folder, as runGame sets them; put back afterwards.
+class WorkingFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = kit::detail::settings();
+        s.useArchives = true;
+        s.archiveExtension = "k32";
+        s.archiveKey = build_config::kArchiveKey;
+        s.archiveFolder.clear();
+        kit::detail::filesInit();
+    }
+    void TearDown() override {
+        kit::detail::settings().useArchives = false;
+        kit::detail::settings().archiveFolder.clear();
+    }
+    TempWorkdir dir_;
+};
+
+TEST(PlayerDataFolder, FollowsTheBaseDirectoryRules) {
+    struct Case {
+        const char* xdgDataHome;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/data/p", "/home/p", "/data/p/runepo"},
+        {"/data/p//", "/home/p", "/data/p/runepo"},
+        {nullptr, "/home/p", "/home/p/.local/share/runepo"},
+        {"", "/home/p/", "/home/p/.local/share/runepo"},
+        // A relative XDG_DATA_HOME is ignored, as is a relative home.
+        {"data", "/home/p", "/home/p/.local/share/runepo"},
+        {"./data", nullptr, ""},
+        {nullptr, "home/p", ""},
+        {nullptr, nullptr, ""},
+        {"/", "/home/p", "/runepo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdgDataHome ? c.xdgDataHome : "(unset)") + " / " +
+                     (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(kit::detail::playerDataFolder(c.xdgDataHome, c.home), c.expected);
+    }
+}
+
+TEST_F(WorkingFolderTest, AnInstalledCopyIsToldByTheArchiveBesideIt) {
+    const fs::path usr = installed(dir_, "usr");
+    EXPECT_EQ(kit::detail::installedAssetFolder(usr.string()), (dir_.path() / "usr/share/runepo").string());
+    // A build tree: the program with no installed archive beside it, however near the game folder is.
+    dir_.write("build/game/Material.k32", "archive");
+    EXPECT_EQ(kit::detail::installedAssetFolder(program(dir_, "build/release/runepo").string()), "");
+    // An archive name taken by a folder, and a relative program path, are no installed copy.
+    const fs::path odd = program(dir_, "odd/bin/runepo");
+    fs::create_directories(dir_.path() / "odd/share/runepo/Material.k32");
+    EXPECT_EQ(kit::detail::installedAssetFolder(odd.string()), "");
+    EXPECT_EQ(kit::detail::installedAssetFolder("usr/bin/runepo"), "");
+}
+
+TEST_F(WorkingFolderTest, PrivateFoldersAreMadeOnlyWhereMissing) {
+    fs::create_directories(dir_.path() / "home");
+    fs::permissions(dir_.path() / "home", fs::perms(0755));
+    const fs::path data = dir_.path() / "home/.local/share/runepo";
+    ASSERT_TRUE(kit::detail::makePrivateFolders(data.string()));
+    EXPECT_EQ(modeOf(dir_.path() / "home"), 0755u);
+    for (const fs::path& made : {data.parent_path().parent_path(), data.parent_path(), data})
+        EXPECT_EQ(modeOf(made), 0700u) << made;
+    // A second start finds it all and changes nothing, even a mode the player chose.
+    fs::permissions(data, fs::perms(0750));
+    ASSERT_TRUE(kit::detail::makePrivateFolders(data.string() + "/"));
+    EXPECT_EQ(modeOf(data), 0750u);
+    // A file in the way is a failure, not a folder.
+    dir_.write("blocked", "file");
+    EXPECT_FALSE(kit::detail::makePrivateFolders((dir_.path() / "blocked/runepo").string()));
+}
+
+TEST_F(WorkingFolderTest, AnInstalledCopyWorksInTheDataFolderWithTheInstalledPictures) {
+    const fs::path usr = installed(dir_, "usr");
+    const fs::path home = dir_.path() / "home";
+    fs::create_directories(home);
+    std::string error;
+    ASSERT_TRUE(kit::detail::settleWorkingFolderFor(usr.string(), "relative/ignored", home.c_str(), &error))
+        << error;
+    const fs::path data = home / ".local/share/runepo";
+    EXPECT_EQ(fs::current_path(), data);
+    EXPECT_EQ(modeOf(data), 0700u);
+
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(kit::readFile("Material/CG/Icon.png", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "installed");
+    const char save[] = "ranking";
+    ASSERT_TRUE(kit::writeFileAtomic("SaveData/HiScore.dat", save, sizeof save));
+    EXPECT_TRUE(fs::exists(data / "SaveData/HiScore.dat"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "usr/share/runepo/SaveData"));
+
+    // The data folder's own files come first, as in any game folder.
+    dir_.write("home/.local/share/runepo/Material/CG/Icon.png", "player's own");
+    ASSERT_TRUE(kit::readFile("Material/CG/Icon.png", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "player's own");
+}
+
+TEST_F(WorkingFolderTest, OtherCopiesStayWhereTheyStartedAndFailuresSayWhy) {
+    const fs::path built = program(dir_, "build/release/runepo");
+    const fs::path before = fs::current_path();
+    std::string error;
+    EXPECT_TRUE(kit::detail::settleWorkingFolderFor(built.string(), nullptr, "/nonexistent", &error));
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(kit::detail::settings().archiveFolder, "");
+
+    // Installed, but no home to keep the saves in, or a data folder that cannot be made.
+    const fs::path usr = installed(dir_, "usr");
+    EXPECT_FALSE(kit::detail::settleWorkingFolderFor(usr.string(), nullptr, nullptr, &error));
+    EXPECT_NE(error.find("home"), std::string::npos) << error;
+    dir_.write("home-file", "not a folder");
+    EXPECT_FALSE(kit::detail::settleWorkingFolderFor(usr.string(), (dir_.path() / "home-file").c_str(),
+                                                     nullptr, &error));
+    EXPECT_NE(error.find("home-file/runepo"), std::string::npos) << error;
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(kit::detail::settings().archiveFolder, "");
+}
+
+}  // namespace
