@@ -5,10 +5,11 @@
 #include "app/scene.h"
 #include "data/resource_handles.h"
 #include "modes/play_round.h"
+#include "modes/replay_recorder.h"
 
 class C_1Player_Play : public C_Scene {
 public:
-    static constexpr int kScoreAttackFrames = 10800;  // three minutes
+    static constexpr int kScoreAttackFrames = PlayRound::kTimedRoundFrames;
 
     C_1Player_Play();
     void load() override;
@@ -21,6 +22,7 @@ public:
     int character = 0;
     int erasedShown = 0;
     ImageRef timeUpText, gameOverText;
+    ReplayRecorder recorder;
 
 private:
     PlayState state() const { return PlayState(screenState); }

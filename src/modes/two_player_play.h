@@ -6,6 +6,7 @@
 
 #include "app/scene.h"
 #include "modes/play_round.h"
+#include "modes/replay_recorder.h"
 
 class C_2Player_Play : public C_Scene {
 public:
@@ -28,6 +29,7 @@ public:
     int savedComLevel = 0;
     bool stageLoaded = false;  // music, pictures, watch and font of this screen are loaded
     int pauser = 0;
+    ReplayRecorder recorder;
 
     // After a survival win: the opponent's level rises with the wins (levels above 9 unlock
     // for the menus as it climbs past them).
