@@ -53,7 +53,7 @@ bool ReplayRunner::step() {
     const int playStart = PlayRound::kCountdownFrames;
     const int endStart = playStart + int(replay.playFrames);
     if (frame_ < playStart) {
-        const bool started = round.sounds.stepCountdown(round.countdown);
+        const bool started = (muted_ ? silent_ : round.sounds).stepCountdown(round.countdown);
         round.updateStopped(started ? PLAY_RUNNING : PLAY_COUNTDOWN);
     } else if (frame_ < endStart) {
         const int at = frame_ - playStart;
@@ -129,17 +129,27 @@ void ReplayRunner::restore(const Snapshot& s) {
     result_ = s.result;
 }
 
+void ReplayRunner::setMuted(bool muted) {
+    muted_ = muted;
+    round.field1.media.muted = round.field2.media.muted = muted;
+}
+
 void ReplayRunner::prepareSnapshots() {
+    const bool wasMuted = muted_;
+    setMuted(true);
     snapshots_.clear();
     snapshots_.reserve(std::size_t(totalFrames_ / kSnapshotFrames + 1));
     do {
         if (frame_ % kSnapshotFrames == 0) snapshots_.push_back(save());
     } while (step());
     restore(snapshots_.front());
+    setMuted(wasMuted);
 }
 
 void ReplayRunner::seek(int target) {
     target = std::clamp(target, 0, totalFrames_);
+    const bool wasMuted = muted_;
+    setMuted(true);
     // Forward within reach is played on; anything else starts from the nearest snapshot.
     if (target < frame_ || target - frame_ > kSnapshotFrames) {
         const std::size_t index = std::size_t(target / kSnapshotFrames);
@@ -150,4 +160,5 @@ void ReplayRunner::seek(int target) {
     }
     while (frame_ < target && step()) {
     }
+    setMuted(wasMuted);
 }

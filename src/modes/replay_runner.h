@@ -36,11 +36,16 @@ public:
     // then frame by frame.
     void seek(int target);
 
+    // Frames run while muted play no sound (seeking, taking snapshots).
+    void setMuted(bool muted);
+
     Snapshot save() const;
     void restore(const Snapshot& snapshot);
 
     int frame() const { return frame_; }
     int totalFrames() const { return totalFrames_; }
+    // The frame of play in which the rules ended the round, -1 while it goes on.
+    int playEndedAt() const { return playEndedAt_; }
     bool inCountdown() const { return frame_ < PlayRound::kCountdownFrames; }
     // The frames already played (countdown excluded), for the watch.
     int playFrames() const { return round.playFrames; }
@@ -57,6 +62,8 @@ private:
     ReplayResult currentResult() const;
 
     const Replay* replay_ = nullptr;
+    PlaySounds silent_;  // the count-down's sounds while muted: none loaded
+    bool muted_ = false;
     int totalFrames_ = 0;
     int frame_ = 0;
     bool playEnded_ = false;
