@@ -73,6 +73,7 @@ void C_GameOver::load() {
     typed = blink = listBlink = scroll = 0;
     smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
     largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+    replayOffer.check();
 }
 
 bool C_GameOver::namePending() const { return hiScoreTable.rankEntered != 0; }
@@ -89,14 +90,19 @@ bool C_GameOver::update() {
         case 1:
             if (namePending())
                 updateNameEntry();
+            else if (replayOffer.taken(*input, *sceneId, SCENE_GAME_OVER))
+                screenState = -1;
             else if (choices.update(*input, p1UpHeld, p1DownHeld))
                 chooseNextStep();
             break;
         default:
             if (ui::fadeOut(fadeLevel)) {
-                if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
-                // Leaving always clears the run's win counts and the carried score.
-                gameSettings.p1Wins = gameSettings.p2Wins = gameSettings.resultScore = 0;
+                // Watching the replay comes back here with the result as it stands.
+                if (*sceneId != SCENE_REPLAY) {
+                    if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
+                    // Leaving always clears the run's win counts and the carried score.
+                    gameSettings.p1Wins = gameSettings.p2Wins = gameSettings.resultScore = 0;
+                }
                 done = true;
             }
             break;
@@ -188,6 +194,7 @@ void C_GameOver::draw() {
     drawRecord(small, large);
     if (!namePending()) {
         choices.draw(large);
+        replayOffer.draw(150, 452, small);
         if (gameSettings.mode == MODE_SURVIVAL) drawSurvivalHint(small);
     }
 }

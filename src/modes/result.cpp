@@ -43,6 +43,7 @@ void C_Result::load() {
     publishFade(0);
     smallFont.reset(kit::createFont("ＭＳ ゴシック", 16, 0, 18, -1, -1, 0, -1));
     largeFont.reset(kit::createFont("ＭＳ ゴシック", 20, 0, 18, -1, -1, 0, -1));
+    replayOffer.check();
 }
 
 bool C_Result::update() {
@@ -53,7 +54,10 @@ bool C_Result::update() {
             if (ui::fadeIn(fadeLevel)) screenState = 1;
             break;
         case 1:
-            if (choices.update(*input, p1UpHeld, p1DownHeld)) leave();
+            if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
+                screenState = -1;
+            else if (choices.update(*input, p1UpHeld, p1DownHeld))
+                leave();
             break;
         default:
             if (ui::fadeOut(fadeLevel)) {
@@ -123,4 +127,5 @@ void C_Result::draw() {
     kit::drawTextWithFont(220, 280, "対戦時間", ui::kWhite, large);
     drawPlayTime(338, 280, s.resultFrames, kCyan, large);
     choices.draw(large);
+    replayOffer.draw(440, 432, small);
 }
