@@ -69,14 +69,19 @@ void C_Replay::updateWatching() {
     if (back > 0 && ui::repeatFires(back, ui::kSlowRepeat)) seekTo(frame() - kSeekFrames);
     if (on > 0 && ui::repeatFires(on, ui::kSlowRepeat)) seekTo(frame() + kSeekFrames);
 
-    // The marks of the bar: tenths of the replay, from its first frame to its last.
-    const int total = runner.totalFrames();
-    const int mark = int(std::int64_t(frame()) * kTimelineMarks / std::max(1, total));
-    if (input->triggered(kRowMarkBack, 1)) {
-        const int start = int(std::int64_t(mark) * total / kTimelineMarks);
-        seekTo(start < frame() ? start : int(std::int64_t(std::max(0, mark - 1)) * total / kTimelineMarks));
+    // Q and W step along the marks of the bar (twentieths of the replay), repeating while held.
+    const int markBack = ui::countHeld(markBackHeld, input->held(kRowMarkBack, 1));
+    const int markOn = ui::countHeld(markOnHeld, input->held(kRowMarkOn, 1));
+    if (markBack > 0 && ui::repeatFires(markBack, ui::kQuickRepeat)) {
+        int m = kTimelineMarks;
+        while (m > 0 && markFrame(m) >= frame()) --m;
+        seekTo(markFrame(m));
     }
-    if (input->triggered(kRowMarkOn, 1)) seekTo(int(std::int64_t(mark + 1) * total / kTimelineMarks));
+    if (markOn > 0 && ui::repeatFires(markOn, ui::kQuickRepeat)) {
+        int m = 0;
+        while (m < kTimelineMarks && markFrame(m) <= frame()) ++m;
+        seekTo(markFrame(m));
+    }
 
     if (input->triggered(kRowStep, 1)) {
         paused = true;
@@ -84,6 +89,10 @@ void C_Replay::updateWatching() {
     } else if (!paused) {
         for (int i = 0; i < speed; ++i) runner.step();
     }
+}
+
+int C_Replay::markFrame(int mark) const {
+    return int(std::int64_t(mark) * runner.totalFrames() / kTimelineMarks);
 }
 
 void C_Replay::seekTo(int target) { runner.seek(std::clamp(target, 0, runner.totalFrames())); }

@@ -1,6 +1,6 @@
 // The replay screen: a kept round played again with the field drawing and music of play. A or
 // Start pauses, C steps one frame, Up and Down change the speed (×1, ×2, ×4), Left and Right seek
-// ten seconds, Q and W jump to the previous or next mark of the timeline bar, B goes back to the
+// ten seconds, Q and W step to the previous or next mark of the timeline bar, B goes back to the
 // screen it came from. A file it cannot play is refused with a short message.
 #pragma once
 
@@ -11,7 +11,7 @@
 class C_Replay : public C_Scene {
 public:
     static constexpr int kSeekFrames = 600;    // ten seconds
-    static constexpr int kTimelineMarks = 10;  // the bar is cut in tenths
+    static constexpr int kTimelineMarks = 20;  // the bar is cut in twentieths
     static constexpr int kMaxSpeed = 4;
 
     C_Replay();
@@ -22,12 +22,15 @@ public:
     // The frame shown, between 0 and the replay's last.
     int frame() const { return runner.frame(); }
     void seekTo(int target);
+    // The frame of mark 0..kTimelineMarks of the timeline bar.
+    int markFrame(int mark) const;
 
     Replay replay;
     ReplayRunner runner;
     ReplayStatus status = ReplayStatus::Missing;
     bool paused = false;
     int speed = 1;
+    int markBackHeld = 0, markOnHeld = 0;
 
 private:
     void updateWatching();
