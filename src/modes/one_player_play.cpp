@@ -17,6 +17,15 @@ constexpr const char* kStatsLabels[3] = {"消去ブロック数", "最高連鎖�
 constexpr int kCountdownX = 103;
 }  // namespace
 
+void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font) {
+    const int values[3] = {erased, maxChain, playFrames / kFrameLevelPitch};
+    for (int i = 0; i < 3; ++i) {
+        ui::drawShadowedText(kStatsLabelX, kStatsY[i], kStatsLabels[i], font);
+        const int x = kStatsRight - kit::textWidthFormattedWithFont(font, "%d", values[i]);
+        ui::drawShadowedFormat(x, kStatsY[i], font, ui::kWhite, "%d", values[i]);
+    }
+}
+
 C_1Player_Play::C_1Player_Play() = default;
 
 void C_1Player_Play::load() {
@@ -147,12 +156,7 @@ void C_1Player_Play::draw() {
     const int font = largeFont.get();
     if (state() == PLAY_PAUSED) round.pauseMenu.draw(50, font);
 
-    const int values[3] = {erasedShown, gameSettings.maxChain, played / kFrameLevelPitch};
-    for (int i = 0; i < 3; ++i) {
-        ui::drawShadowedText(kStatsLabelX, kStatsY[i], kStatsLabels[i], font);
-        const int x = kStatsRight - kit::textWidthFormattedWithFont(font, "%d", values[i]);
-        ui::drawShadowedFormat(x, kStatsY[i], font, ui::kWhite, "%d", values[i]);
-    }
+    drawOnePlayerStats(erasedShown, gameSettings.maxChain, played, font);
 
     const int tenths = timed ? (kScoreAttackFrames - played) / 6 : played / 6;
     round.watch.drawTime(tenths, false);

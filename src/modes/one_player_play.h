@@ -7,6 +7,9 @@
 #include "modes/play_round.h"
 #include "modes/replay_recorder.h"
 
+// The three statistics beside the field: blocks erased, the longest chain and the speed level.
+void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font);
+
 class C_1Player_Play : public C_Scene {
 public:
     static constexpr int kScoreAttackFrames = PlayRound::kTimedRoundFrames;

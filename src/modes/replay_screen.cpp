@@ -6,6 +6,8 @@
 #include "data/game_settings.h"
 #include "data/replay_store.h"
 #include "modes/next_step_menu.h"
+#include "modes/one_player_play.h"
+#include "modes/two_player_play.h"
 #include "ui/auto_repeat.h"
 #include "ui/fade.h"
 #include "ui/shadowed_text.h"
@@ -121,6 +123,12 @@ void C_Replay::draw() {
         round.watch.drawTime((replay.earlierFrames + played) / 6, true);
     else
         round.watch.drawTime(timed ? (PlayRound::kTimedRoundFrames - played) / 6 : played / 6, false);
+    const int large = largeFont.get();
+    if (twoFieldMode(replay.mode))
+        drawTwoPlayerLabels(replay.mode, replay.players[1].comLevel,
+                            replay.p1WinsBefore + replay.p2WinsBefore + 1, large);
+    else
+        drawOnePlayerStats(round.field1.erasedTotal, round.bestChain(), played, large);
     if (runner.inCountdown())
         for (int i = 0; i < round.fieldCount; ++i) round.drawCountdown(kCountdownX[i]);
     drawControls(small);

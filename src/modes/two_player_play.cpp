@@ -246,19 +246,19 @@ void C_2Player_Play::draw() {
     const int font = largeFont.get();
     if (state() == PLAY_PAUSED && (pauser == 1 || pauser == 2)) round.pauseMenu.draw(kPauseX[pauser], font);
 
-    ui::drawShadowedText(kLabel1X, kLabelY, "1P", font);
-    if (gameSettings.mode == MODE_VERSUS) {
-        ui::drawShadowedText(kLabel2X, kLabelY, "2P", font);
-    } else {
-        const int level = gameSettings.p2ComLevel;
-        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite, level < 10 ? "COMLv.　%d" : "COMLv. %d",
-                               level);
-    }
+    int roundNumber = gameSettings.p1Wins + gameSettings.p2Wins;
+    if (state() != PLAY_LEAVING) roundNumber += 1;
+    drawTwoPlayerLabels(gameSettings.mode, gameSettings.p2ComLevel, roundNumber, font);
+}
 
-    if (gameSettings.mode == MODE_SURVIVAL) {
-        int roundNumber = gameSettings.p1Wins + gameSettings.p2Wins;
-        if (state() != PLAY_LEAVING) roundNumber += 1;
+void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font) {
+    ui::drawShadowedText(kLabel1X, kLabelY, "1P", font);
+    if (mode == MODE_VERSUS)
+        ui::drawShadowedText(kLabel2X, kLabelY, "2P", font);
+    else
+        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite,
+                               comLevel < 10 ? "COMLv.　%d" : "COMLv. %d", comLevel);
+    if (mode == MODE_SURVIVAL)
         ui::drawShadowedFormat(273, 440, font, ui::kWhite, roundNumber < 10 ? "ROUND　%d" : "ROUND %d",
                                roundNumber);
-    }
 }

@@ -8,6 +8,9 @@
 #include "modes/play_round.h"
 #include "modes/replay_recorder.h"
 
+// The players' labels under the fields ("1P", "2P" or the COM level) and the survival round.
+void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font);
+
 class C_2Player_Play : public C_Scene {
 public:
     // A random survival opponent never repeats the previous one; before the first it counts as 8.
