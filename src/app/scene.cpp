@@ -15,6 +15,7 @@
 #include "modes/chara_select.h"
 #include "modes/game_over.h"
 #include "modes/one_player_play.h"
+#include "modes/replay_screen.h"
 #include "modes/result.h"
 #include "modes/two_player_play.h"
 #include "ui/fade.h"
@@ -57,6 +58,7 @@ constexpr ScreenEntry kScreens[] = {
     {SCENE_TUTORIAL, build<C_Tutorial>},
     {SCENE_ENDING, build<C_Ending>},
     {SCENE_EXIT, build<C_Exit>},
+    {SCENE_REPLAY, build<C_Replay>},
 };
 
 // Every id from the debug select to the end of the program has its entry, at its own index.

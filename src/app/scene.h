@@ -9,7 +9,7 @@
 struct InputState;
 struct FadeState;
 
-// Screens by number. The cell may hold any int: values outside 1..12 open the debug scene select.
+// Screens by number. The cell may hold any int: values outside 1..13 open the debug scene select.
 enum SceneId : int {
     SCENE_DEBUG = 0,
     SCENE_LOGO = 1,
@@ -24,8 +24,9 @@ enum SceneId : int {
     SCENE_TUTORIAL = 10,
     SCENE_ENDING = 11,
     SCENE_EXIT = 12,
+    SCENE_REPLAY = 13,
 };
-inline constexpr int kLastSceneId = SCENE_EXIT;
+inline constexpr int kLastSceneId = SCENE_REPLAY;
 
 // Base of every screen: the three pointers it talks through and the small state screens share.
 class C_Scene {

@@ -23,6 +23,7 @@ constexpr GameSettingsField kFields[] = {
     INT_FIELD(resultScore2),      INT_FIELD(p1Wins),       INT_FIELD(p2Wins),
     INT_FIELD(p1CharacterInPlay), INT_FIELD(p2CharacterInPlay), BYTE_FIELD(p1WonLast),
     BYTE_FIELD(p2WonLast),        INT_FIELD(resultFrames), INT_FIELD(maxChain),
+    INT_FIELD(replayChoice),      INT_FIELD(replayReturn),
 };
 // clang-format on
 #undef INT_FIELD

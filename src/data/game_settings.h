@@ -31,6 +31,8 @@ struct GameSettings {
     std::uint8_t p2WonLast = 0;
     int resultFrames = 0;
     int maxChain = 0;
+    int replayChoice = 0;  // the replay screen shows 0: the round played last, else 1 + list × 10 + place - 1
+    int replayReturn = 0;  // the screen the replay screen goes back to
 };
 
 extern GameSettings gameSettings;

@@ -97,7 +97,9 @@ void FieldMedia::releaseRound() {
     releaseBlocks();
 }
 
-void FieldMedia::play(FieldSound sound) const { kit::playSound(sounds[sound].get(), 1, 1); }
+void FieldMedia::play(FieldSound sound) const {
+    if (!muted) kit::playSound(sounds[sound].get(), 1, 1);
+}
 
 bool FieldMedia::isPlaying(FieldSound sound) const { return kit::isSoundPlaying(sounds[sound].get()) == 1; }
 

@@ -34,6 +34,8 @@ public:
     void play(FieldSound sound) const;
     bool isPlaying(FieldSound sound) const;
 
+    bool muted = false;  // a replay running frames it does not show plays none of their sounds
+
     using Image = kit::OwnedImage;
     Image fieldBack, fieldFrame, nextBack, nextFrame, scoreBoard;
     std::array<Image, 6> guideBar;  // by colour 0..5

@@ -1,10 +1,12 @@
 #include "frontend/menu.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
 #include "app/input.h"
 #include "data/game_settings.h"
+#include "data/replay_store.h"
 #include "field/field_rules.h"
 #include "frontend/menu_layout.h"
 #include "ui/checkerboard.h"
@@ -14,6 +16,8 @@
 using namespace menu;
 
 namespace {
+
+constexpr int kRecordMessageFrames = 120;
 
 int listCount(int page) {
     if (isListPage(page)) return int(kListPages[page].items.size());
@@ -57,6 +61,12 @@ void C_Menu::load() {
 
     list.count = listCount(page);
     list.cursor = 0;
+    // Back from a replay chosen on the records page: that page again, on the list it came from.
+    if (gameSettings.replayReturn == SCENE_MENU && gameSettings.replayChoice >= 1 && page == PAGE_MAIN) {
+        enterPage(PAGE_RECORDS);
+        list.cursor = std::min(2, (gameSettings.replayChoice - 1) / 10);
+        gameSettings.replayReturn = 0;
+    }
     decided = cancelled = false;
     if (gameSettings.mode == MODE_NONE) gameSettings.abilitiesOn = 1;
     publishFade(0);
@@ -64,7 +74,9 @@ void C_Menu::load() {
 
 bool C_Menu::update() {
     scrollCounter = (scrollCounter + 1) % kScrollPeriod;
-    if (isListPage(page))
+    if (page == PAGE_RECORDS && recordPlace > 0)
+        recordPlaceStep();
+    else if (isListPage(page))
         listPageStep(kListPages[page]);
     else if (page == PAGE_RULES)
         rulePageStep();
@@ -126,6 +138,11 @@ void C_Menu::listPageStep(const ListPage& listPage) {
             } else if ((!item.needsJoypad || kit::joypadCount() >= 1) && leadsSomewhere(item.effect)) {
                 decided = true;
                 list.playConfirm();
+            } else if (page == PAGE_RECORDS) {
+                recordPlace = 1;
+                recordMessage = 0;
+                list.playConfirm();
+                return;
             }
         }
         if (input->triggered(ROW_B, 1)) {
@@ -148,6 +165,38 @@ void C_Menu::listPageStep(const ListPage& listPage) {
         return;
     }
     carryOut(item.effect);
+}
+
+void C_Menu::recordPlaceStep() {
+    if (fadeLevel == ui::kFullBrightness && !decided) {
+        if (recordMessage > 0) recordMessage -= 1;
+        const int before = recordPlace;
+        recordPlace = ui::stepIndex(recordPlace - 1, -1, 10, ui::Ends::Wrap, ui::kQuickRepeat,
+                                    countHeld(ROW_UP, p1UpHeld)) +
+                      1;
+        recordPlace = ui::stepIndex(recordPlace - 1, 1, 10, ui::Ends::Wrap, ui::kQuickRepeat,
+                                    countHeld(ROW_DOWN, p1DownHeld)) +
+                      1;
+        if (recordPlace != before) playHeldSound(list.sounds.move, 1);
+        if (pressedA()) {
+            Replay replay;
+            const ReplayStatus status = loadRankReplay(list.cursor, recordPlace, replay);
+            if (status == ReplayStatus::Ok) {
+                gameSettings.replayChoice = 1 + list.cursor * 10 + recordPlace - 1;
+                gameSettings.replayReturn = SCENE_MENU;
+                decided = true;
+                list.playConfirm();
+            } else {
+                recordMessageText = replayStatusMessage(status);
+                recordMessage = kRecordMessageFrames;
+                list.playCancel();
+            }
+        } else if (input->triggered(ROW_B, 1)) {
+            recordPlace = 0;
+            list.playCancel();
+        }
+    }
+    if (fadeLevel == 0 && decided) *sceneId = SCENE_REPLAY;
 }
 
 // ---- drawing -----------------------------------------------------------------------------------

@@ -26,7 +26,10 @@ public:
     bool cancelled = false;
     int eraseState = -1;
     int scrollCounter = 0;
-    int newButton = 0;  // the joypad bit caught on the gamepad-button page
+    int newButton = 0;      // the joypad bit caught on the gamepad-button page
+    int recordPlace = 0;    // on the records page: 0 while a list is chosen, else the place 1..10
+    int recordMessage = 0;  // frames left of the line saying why a place has no replay
+    const char* recordMessageText = "";
     MenuMusic music;
 
 private:
@@ -37,6 +40,8 @@ private:
     int countHeld(int row, int& counter) const;
 
     void listPageStep(const menu::ListPage& listPage);
+    // A on a place of the records page's list plays its replay; B goes back to the lists.
+    void recordPlaceStep();
     void rulePageStep();
     void stepRuleValue(int delta, int heldFrames);
     void optionsPageStep();

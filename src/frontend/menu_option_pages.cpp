@@ -18,6 +18,11 @@ using namespace menu;
 
 namespace {
 
+// The frame around the chosen place of a records list, and the lines beside the lists.
+constexpr int kRecordX1 = 326, kRecordX2 = 636, kRecordFirstY = 86, kRecordPitch = 40, kRecordHeight = 32;
+constexpr kit::Colour kRecordMarkColour = 0xFFFF00;
+constexpr int kRecordHintX = 20, kRecordHintY = 290;
+
 // The erase dialogue: idle, asking, the fuse burning, erased with the explosion shown, done.
 constexpr int kEraseIdle = -1, kEraseAsking = 4, kFuseLit = 10, kErased = 60, kEraseDone = 120;
 constexpr int kFuseFramesPerMark = 5;
@@ -356,4 +361,13 @@ void C_Menu::drawRecordsPage() const {
     if (list.cursor == records.backItem) return;
     drawRankingTitle(list.cursor, smallFont.get());
     drawRankingList(list.cursor, 0, smallFont.get(), largeFont.get());
+    if (recordPlace == 0) return;
+    const int y = kRecordFirstY + kRecordPitch * (recordPlace - 1);
+    kit::drawBox(kRecordX1, y, kRecordX2, y + kRecordHeight, kRecordMarkColour, 0);
+    kit::drawBox(kRecordX1 + 1, y + 1, kRecordX2 - 1, y + kRecordHeight - 1, kRecordMarkColour, 0);
+    const int large = largeFont.get();
+    ui::drawShadowedText(kRecordHintX, kRecordHintY, "Ａ：リプレイを見る", large);
+    ui::drawShadowedText(kRecordHintX, kRecordHintY + 28, "Ｂ：記録の選択に戻る", large);
+    if (recordMessage > 0)
+        ui::drawShadowedText(kRecordHintX, kRecordHintY + 64, recordMessageText, large, 0xFFFF00, 0x7F7F00);
 }

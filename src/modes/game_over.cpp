@@ -72,6 +72,7 @@ void C_GameOver::load() {
     p1UpHeld = p1DownHeld = p1LeftHeld = p1RightHeld = 0;
     typed = blink = listBlink = scroll = 0;
     loadFonts();
+    replayOffer.check();
 }
 
 bool C_GameOver::namePending() const { return hiScoreTable.rankEntered != 0; }
@@ -88,14 +89,19 @@ bool C_GameOver::update() {
         case 1:
             if (namePending())
                 updateNameEntry();
+            else if (replayOffer.taken(*input, *sceneId, SCENE_GAME_OVER))
+                screenState = -1;
             else if (choices.update(*input, p1UpHeld, p1DownHeld))
                 chooseNextStep();
             break;
         default:
             if (ui::fadeOut(fadeLevel)) {
-                if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
-                // Leaving always clears the run's win counts and the carried score.
-                gameSettings.p1Wins = gameSettings.p2Wins = gameSettings.resultScore = 0;
+                // Watching the replay comes back here with the result as it stands.
+                if (*sceneId != SCENE_REPLAY) {
+                    if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
+                    // Leaving always clears the run's win counts and the carried score.
+                    gameSettings.p1Wins = gameSettings.p2Wins = gameSettings.resultScore = 0;
+                }
                 done = true;
             }
             break;
@@ -187,6 +193,7 @@ void C_GameOver::draw() {
     drawRecord(small, large);
     if (!namePending()) {
         choices.draw(large);
+        replayOffer.draw(150, 452, small);
         if (gameSettings.mode == MODE_SURVIVAL) drawSurvivalHint(small);
     }
 }

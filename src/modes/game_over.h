@@ -32,6 +32,7 @@ public:
     ui::CursorGrid grid;
     int blink = 0, listBlink = 0, scroll = 0;
     NextStepMenu choices;
+    ReplayOffer replayOffer;
 
 private:
     void updateNameEntry();

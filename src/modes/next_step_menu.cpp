@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/input.h"
+#include "data/game_settings.h"
+#include "data/replay_store.h"
 #include "field/character_table.h"
 #include "ui/auto_repeat.h"
 #include "ui/checkerboard.h"
@@ -63,4 +65,23 @@ void drawPlayTime(int x, int y, int frames, kit::Colour colour, int font) {
     // Minutes and seconds below 10 take a leading 0 ("0%d:"); one string draws as the pieces would.
     kit::drawTextFormattedWithFont(x, y, colour, font, "%02d:%02d:%d", frames / 3600, (frames / 60) % 60,
                                    (frames / 6) % 10);
+}
+
+void ReplayOffer::check() {
+    Replay replay;
+    const GameSettings& s = gameSettings;
+    available = loadLatestReplay(replay) == ReplayStatus::Ok && replay.mode == s.mode &&
+                replay.result.score == s.resultScore && replay.result.frames == s.resultFrames;
+}
+
+bool ReplayOffer::taken(const InputState& input, SceneId& cell, SceneId from) const {
+    if (!available || !input.triggered(kKeyRow, 1)) return false;
+    gameSettings.replayChoice = 0;
+    gameSettings.replayReturn = from;
+    cell = SCENE_REPLAY;
+    return true;
+}
+
+void ReplayOffer::draw(int x, int y, int font) const {
+    if (available) ui::drawShadowedText(x, y, "C:リプレイを見る", font);
 }

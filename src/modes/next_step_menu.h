@@ -2,6 +2,7 @@
 // the scrolling checkerboard behind them, the play-time format and the characters' portraits.
 #pragma once
 
+#include "app/scene.h"
 #include "data/resource_handles.h"
 #include "platform/kit.h"
 #include "ui/cursor_list.h"
@@ -36,6 +37,20 @@ public:
     int cursor() const { return list.cursor; }
 
     ui::CursorList list;
+};
+
+// The replay of the round just played, offered on a key (C) in a hint line while it is kept.
+class ReplayOffer {
+public:
+    static constexpr int kKeyRow = 6;  // C on the keyboard by default
+
+    // Looks for the kept replay of the result the settings hold.
+    void check();
+    // C pressed while the replay is kept: the replay screen is named, to come back to `from`.
+    bool taken(const InputState& input, SceneId& cell, SceneId from) const;
+    void draw(int x, int y, int font) const;
+
+    bool available = false;
 };
 
 // 128 × 128 tiles scrolled left by `scroll`, the first where column + row is even.

@@ -17,6 +17,15 @@ constexpr const char* kStatsLabels[3] = {"消去ブロック数", "最高連鎖�
 constexpr int kCountdownX = 103;
 }  // namespace
 
+void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font) {
+    const int values[3] = {erased, maxChain, playFrames / kFrameLevelPitch};
+    for (int i = 0; i < 3; ++i) {
+        ui::drawShadowedText(kStatsLabelX, kStatsY[i], kStatsLabels[i], font);
+        const int x = kStatsRight - kit::textWidthFormattedWithFont(font, "%d", values[i]);
+        ui::drawShadowedFormat(x, kStatsY[i], font, ui::kWhite, "%d", values[i]);
+    }
+}
+
 C_1Player_Play::C_1Player_Play() = default;
 
 void C_1Player_Play::load() {
@@ -37,10 +46,19 @@ void C_1Player_Play::load() {
     field.setCharacter(character);
     gameSettings.p1CharacterInPlay = field.character;
 
+    ReplayRecording recording;
+    recording.mode = gameSettings.mode;
+    recording.rules = fieldRulesFromSettings();
+    recording.rules.abilitiesOn = false;
+    recording.seed = seed;
+    recording.players[0] = {0, 0, 16, character};
+    recorder.begin(recording);
+
     round.startRound();
     gameSettings.maxChain = 0;
 
     round.loadStage(gameSettings.bgmNumber, true, largeFont);
+    recorder.beginPlay(round.sounds.bgmNumber);
     timeUpText = makeImage("Material/CG/InterFace/Text_TimeUp.png");
     gameOverText = makeImage("Material/CG/InterFace/Text_GameOver.png");
     publishFade(0);
@@ -63,19 +81,19 @@ bool C_1Player_Play::update() {
 }
 
 void C_1Player_Play::updatePlaying() {
-    round.playFrames += 1;
+    const std::uint8_t buttons = PlayRound::readButtons(*input, ButtonSource::Pad1OrKeys);
+    recorder.recordFrame({buttons, 0});
+    const PlayRound::PlayStep step = round.playOnePlayer(buttons, timed);
     const int played = round.playFrames;
-    const bool timeUp = timed && played >= kScoreAttackFrames;
-    if (round.knockedOut() || timeUp) {
+    if (step.ended) {
         screenState = PLAY_ENDED;
         if (played >= kScoreAttackFrames && gameSettings.mode == MODE_SCORE_ATTACK)
             playHeldSound(round.sounds.timeOver, 1);
     } else if (timed && played >= kLastTicksFrom && played % 60 == 0) {
         playHeldSound(round.sounds.countTick, 1);
     }
-    round.updateFields();
     round.raiseMaxChain();
-    if (round.steer(round.field1, *input, ButtonSource::Pad1OrKeys) && state() == PLAY_RUNNING) {
+    if (step.pauser != 0) {
         screenState = PLAY_PAUSED;
         playHeldSound(round.sounds.pause, 1);
     }
@@ -105,19 +123,24 @@ void C_1Player_Play::updatePaused() {
             break;
     }
     screenState = PLAY_LEAVING_FROM_PAUSE;
+    recorder.finish(round, ReplayOutcome::Quit, -1, 0);
     gameSettings.abilitiesOn = 1;
     playHeldSound(round.sounds.leave, 1);
 }
 
 void C_1Player_Play::updateEnded() {
+    recorder.recordEndedFrame();
     if (round.endConfirmed(*input)) {
         gameSettings.resultScore = round.field1.score;
         gameSettings.resultFrames = round.playFrames;
         insertResult();
+        const bool timeUp = round.playFrames >= kScoreAttackFrames && timed;
+        recorder.finish(round, timeUp ? ReplayOutcome::TimeUp : ReplayOutcome::KnockedOut,
+                        gameSettings.mode - 1, hiScoreTable.rankEntered);
         *sceneId = SCENE_GAME_OVER;
         screenState = PLAY_LEAVING;
     }
-    round.updateStopped(state());
+    round.endedFrame();
     round.raiseMaxChain();
     if (erasedShown < round.field1.erasedTotal) erasedShown += 1;
 }
@@ -133,12 +156,7 @@ void C_1Player_Play::draw() {
     const int font = largeFont.get();
     if (state() == PLAY_PAUSED) round.pauseMenu.draw(50, font);
 
-    const int values[3] = {erasedShown, gameSettings.maxChain, played / kFrameLevelPitch};
-    for (int i = 0; i < 3; ++i) {
-        ui::drawShadowedText(kStatsLabelX, kStatsY[i], kStatsLabels[i], font);
-        const int x = kStatsRight - kit::textWidthFormattedWithFont(font, "%d", values[i]);
-        ui::drawShadowedFormat(x, kStatsY[i], font, ui::kWhite, "%d", values[i]);
-    }
+    drawOnePlayerStats(erasedShown, gameSettings.maxChain, played, font);
 
     const int tenths = timed ? (kScoreAttackFrames - played) / 6 : played / 6;
     round.watch.drawTime(tenths, false);

@@ -5,10 +5,14 @@
 #include "app/scene.h"
 #include "data/resource_handles.h"
 #include "modes/play_round.h"
+#include "modes/replay_recorder.h"
+
+// The three statistics beside the field: blocks erased, the longest chain and the speed level.
+void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font);
 
 class C_1Player_Play : public C_Scene {
 public:
-    static constexpr int kScoreAttackFrames = 10800;  // three minutes
+    static constexpr int kScoreAttackFrames = PlayRound::kTimedRoundFrames;
 
     C_1Player_Play();
     void load() override;
@@ -21,6 +25,7 @@ public:
     int character = 0;
     int erasedShown = 0;
     ImageRef timeUpText, gameOverText;
+    ReplayRecorder recorder;
 
 private:
     PlayState state() const { return PlayState(screenState); }

@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "data/game_settings.h"
+#include "data/replay_file.h"
 #include "ui/fade.h"
 
 namespace {
@@ -59,19 +60,59 @@ void PlayRound::exchangeAttacks() { ::exchangeAttacks(field1, field2); }
 
 bool PlayRound::knockedOut() { return field1.checkKnockout() || (fieldCount == 2 && field2.checkKnockout()); }
 
-bool PlayRound::steer(PlayerField& field, const InputState& input, ButtonSource source) {
-    if (sourcePressed(input, source, ROW_A)) field.launch();
-    if (sourceHeld(input, source, ROW_B)) field.boostRise();
-    const bool pause = sourcePressed(input, source, ROW_START);
-    if (sourceHeld(input, source, ROW_LEFT))
+std::uint8_t PlayRound::readButtons(const InputState& input, ButtonSource source) {
+    std::uint8_t buttons = 0;
+    if (sourcePressed(input, source, ROW_A)) buttons |= BUTTON_LAUNCH;
+    if (sourceHeld(input, source, ROW_B)) buttons |= BUTTON_RISE;
+    if (sourcePressed(input, source, ROW_START)) buttons |= BUTTON_PAUSE;
+    if (sourceHeld(input, source, ROW_LEFT)) buttons |= BUTTON_LEFT;
+    if (sourceHeld(input, source, ROW_RIGHT)) buttons |= BUTTON_RIGHT;
+    return buttons;
+}
+
+bool PlayRound::steer(PlayerField& field, std::uint8_t buttons) {
+    if (buttons & BUTTON_LAUNCH) field.launch();
+    if (buttons & BUTTON_RISE) field.boostRise();
+    if (buttons & BUTTON_LEFT)
         field.moveLeft();
     else
         field.leftHeld = 0;
-    if (sourceHeld(input, source, ROW_RIGHT))
+    if (buttons & BUTTON_RIGHT)
         field.moveRight();
     else
         field.rightHeld = 0;
-    return pause;
+    return (buttons & BUTTON_PAUSE) != 0;
+}
+
+PlayRound::PlayStep PlayRound::playOnePlayer(std::uint8_t buttons, bool timed) {
+    playFrames += 1;
+    PlayStep step;
+    step.ended = knockedOut() || (timed && playFrames >= kTimedRoundFrames);
+    updateFields();
+    if (steer(field1, buttons) && !step.ended) step.pauser = 1;
+    return step;
+}
+
+PlayRound::PlayStep PlayRound::playTwoPlayer(const std::array<std::uint8_t, 2>& buttons) {
+    playFrames += 1;
+    PlayStep step;
+    PlayerField* fields[2] = {&field1, &field2};
+    for (int n = 1; n <= 2; ++n) {
+        PlayerField& field = *fields[n - 1];
+        if (field.isCom)
+            field.comThink();
+        else if (steer(field, buttons[n - 1]) && step.pauser == 0)
+            step.pauser = n;
+    }
+    updateFields();
+    exchangeAttacks();
+    step.ended = knockedOut();
+    return step;
+}
+
+void PlayRound::endedFrame() {
+    updateStopped(PLAY_ENDED);
+    if (fieldCount == 2) exchangeAttacks();
 }
 
 bool PlayRound::endConfirmed(const InputState& input) {

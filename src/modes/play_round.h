@@ -4,6 +4,9 @@
 // Each screen composes these steps in the order its own rules give.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "data/resource_handles.h"
 #include "field/match_state.h"
 #include "field/player_field.h"
@@ -22,7 +25,8 @@ int randomCharacter();
 class PlayRound {
 public:
     static constexpr int kCountdownFrames = 240;
-    static constexpr int kConfirmDelay = 60;  // A confirms the end only after this many frames
+    static constexpr int kConfirmDelay = 60;         // A confirms the end only after this many frames
+    static constexpr int kTimedRoundFrames = 10800;  // three minutes of score attack
 
     explicit PlayRound(int fieldCount);
 
@@ -44,9 +48,25 @@ public:
     void exchangeAttacks();
     // The knock-out test of field 1, then (if field 1 was not knocked out) of field 2.
     bool knockedOut();
+    // A player's buttons this frame as the round reads them (ReplayButton bits).
+    static std::uint8_t readButtons(const InputState& input, ButtonSource source);
     // One frame of a player's buttons on a field: A launches, B pushes up, left and right move
     // the launcher. True when Start asks for the pause.
-    bool steer(PlayerField& field, const InputState& input, ButtonSource source);
+    bool steer(PlayerField& field, std::uint8_t buttons);
+
+    // What one frame of play came to: the round ended in it, or player 1 or 2 asked for the pause.
+    struct PlayStep {
+        bool ended = false;
+        int pauser = 0;
+    };
+    // One frame of one-player play: the clock, the end test (knock-out, or the time in a timed
+    // round), the field, then the player's buttons.
+    PlayStep playOnePlayer(std::uint8_t buttons, bool timed);
+    // One frame of two-player play: each player's buttons (a COM field thinks instead), the
+    // fields, the attack exchange and the knock-out test.
+    PlayStep playTwoPlayer(const std::array<std::uint8_t, 2>& buttons);
+    // One frame after the end of play: the fields settle (and still exchange attacks).
+    void endedFrame();
     // After the end: Start of player 1 at once, or A of either joypad from the 60th frame once
     // no field erased in its last step.
     bool endConfirmed(const InputState& input);

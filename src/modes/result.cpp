@@ -42,6 +42,7 @@ void C_Result::load() {
     screenState = 0;
     publishFade(0);
     loadFonts();
+    replayOffer.check();
 }
 
 bool C_Result::update() {
@@ -52,7 +53,10 @@ bool C_Result::update() {
             if (ui::fadeIn(fadeLevel)) screenState = 1;
             break;
         case 1:
-            if (choices.update(*input, p1UpHeld, p1DownHeld)) leave();
+            if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
+                screenState = -1;
+            else if (choices.update(*input, p1UpHeld, p1DownHeld))
+                leave();
             break;
         default:
             if (ui::fadeOut(fadeLevel)) {
@@ -122,4 +126,5 @@ void C_Result::draw() {
     kit::drawTextWithFont(220, 280, "対戦時間", ui::kWhite, large);
     drawPlayTime(338, 280, s.resultFrames, kCyan, large);
     choices.draw(large);
+    replayOffer.draw(440, 432, small);
 }

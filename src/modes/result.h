@@ -18,6 +18,7 @@ public:
     int character1 = 0, character2 = 0;
     int scroll = 0;
     NextStepMenu choices;
+    ReplayOffer replayOffer;
 
 private:
     void leave();

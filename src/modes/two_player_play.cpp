@@ -62,6 +62,18 @@ void C_2Player_Play::load() {
     gameSettings.p1CharacterInPlay = field1.character;
     gameSettings.p2CharacterInPlay = field2.character;
 
+    ReplayRecording recording;
+    recording.mode = mode;
+    recording.rules = rules;
+    recording.seed = seed;
+    recording.players[0] = {handicap1, std::uint8_t(com1), level1, field1.character};
+    recording.players[1] = {handicap2, std::uint8_t(com2), level2, field2.character};
+    recording.earlierFrames = mode == MODE_SURVIVAL && laterRound ? earlierFrames : 0;
+    recording.startScore = mode == MODE_SURVIVAL && gameSettings.p1Wins != 0 ? gameSettings.resultScore : 0;
+    recording.p1WinsBefore = gameSettings.p1Wins;
+    recording.p2WinsBefore = gameSettings.p2Wins;
+    recorder.begin(recording);
+
     // The score runs on across the rounds of a survival run.
     if (mode == MODE_SURVIVAL) {
         if (gameSettings.p1Wins == 0) gameSettings.resultScore = 0;
@@ -79,6 +91,7 @@ void C_2Player_Play::load() {
         earlierFrames = 0;
         savedComLevel = gameSettings.p2ComLevel;
     }
+    recorder.beginPlay(round.sounds.bgmNumber);
     publishFade(0);
 }
 
@@ -108,23 +121,20 @@ ButtonSource C_2Player_Play::source(int playerNo) const {
 }
 
 void C_2Player_Play::updatePlaying() {
-    round.playFrames += 1;
-    PlayerField* fields[2] = {&round.field1, &round.field2};
+    std::array<std::uint8_t, 2> buttons{};
     for (int n = 1; n <= 2; ++n) {
-        PlayerField& field = *fields[n - 1];
         const ButtonSource from = source(n);
-        if (from == ButtonSource::Com) {
-            field.comThink();
-        } else if (round.steer(field, *input, from) && state() == PLAY_RUNNING) {
-            screenState = PLAY_PAUSED;
-            pauser = n;
-            playHeldSound(round.sounds.pause, 1);
-        }
+        if (from != ButtonSource::Com) buttons[n - 1] = PlayRound::readButtons(*input, from);
     }
-    round.updateFields();
+    recorder.recordFrame(buttons);
+    const PlayRound::PlayStep step = round.playTwoPlayer(buttons);
+    if (step.pauser != 0) {
+        screenState = PLAY_PAUSED;
+        pauser = step.pauser;
+        playHeldSound(round.sounds.pause, 1);
+    }
     round.raiseMaxChain();
-    round.exchangeAttacks();
-    if (round.knockedOut()) screenState = PLAY_ENDED;
+    if (step.ended) screenState = PLAY_ENDED;
 }
 
 void C_2Player_Play::updatePaused() {
@@ -153,10 +163,12 @@ void C_2Player_Play::updatePaused() {
     }
     *sceneId = round.pauseMenu.cursor == PAUSE_CHANGE_CHARACTER ? SCENE_CHARA_SELECT : SCENE_MENU;
     screenState = PLAY_LEAVING_FROM_PAUSE;
+    recorder.finish(round, ReplayOutcome::Quit, -1, 0);
     playHeldSound(round.sounds.leave, 1);
 }
 
 void C_2Player_Play::updateEnded() {
+    recorder.recordEndedFrame();
     if (round.endConfirmed(*input)) {
         gameSettings.resultScore = round.field1.score;
         gameSettings.resultScore2 = round.field2.score;
@@ -172,17 +184,21 @@ void C_2Player_Play::updateEnded() {
         }
         gameSettings.resultFrames = round.playFrames;
         *sceneId = gameSettings.mode == MODE_SURVIVAL ? SCENE_GAME_OVER : SCENE_RESULT;
+        int rankPlace = 0;
         if (gameSettings.mode == MODE_SURVIVAL) {
             // A run lost by both fields at once enters nothing; no older place may be renamed then.
-            if (gameSettings.p2Wins > 0)
+            if (gameSettings.p2Wins > 0) {
                 insertResult();
-            else
+                rankPlace = hiScoreTable.rankEntered;
+            } else {
                 hiScoreTable.rankEntered = 0;
+            }
         }
+        recorder.finish(round, twoPlayerOutcome(h1, h2), gameSettings.mode - 1, rankPlace);
         screenState = PLAY_LEAVING;
     }
-    updateStopped();
-    round.exchangeAttacks();
+    round.endedFrame();
+    round.raiseMaxChain();
 }
 
 bool C_2Player_Play::survivalGoesOn() const {
@@ -230,19 +246,19 @@ void C_2Player_Play::draw() {
     const int font = largeFont.get();
     if (state() == PLAY_PAUSED && (pauser == 1 || pauser == 2)) round.pauseMenu.draw(kPauseX[pauser], font);
 
-    ui::drawShadowedText(kLabel1X, kLabelY, "1P", font);
-    if (gameSettings.mode == MODE_VERSUS) {
-        ui::drawShadowedText(kLabel2X, kLabelY, "2P", font);
-    } else {
-        const int level = gameSettings.p2ComLevel;
-        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite, level < 10 ? "COMLv.　%d" : "COMLv. %d",
-                               level);
-    }
+    int roundNumber = gameSettings.p1Wins + gameSettings.p2Wins;
+    if (state() != PLAY_LEAVING) roundNumber += 1;
+    drawTwoPlayerLabels(gameSettings.mode, gameSettings.p2ComLevel, roundNumber, font);
+}
 
-    if (gameSettings.mode == MODE_SURVIVAL) {
-        int roundNumber = gameSettings.p1Wins + gameSettings.p2Wins;
-        if (state() != PLAY_LEAVING) roundNumber += 1;
+void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font) {
+    ui::drawShadowedText(kLabel1X, kLabelY, "1P", font);
+    if (mode == MODE_VERSUS)
+        ui::drawShadowedText(kLabel2X, kLabelY, "2P", font);
+    else
+        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite,
+                               comLevel < 10 ? "COMLv.　%d" : "COMLv. %d", comLevel);
+    if (mode == MODE_SURVIVAL)
         ui::drawShadowedFormat(273, 440, font, ui::kWhite, roundNumber < 10 ? "ROUND　%d" : "ROUND %d",
                                roundNumber);
-    }
 }

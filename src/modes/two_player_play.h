@@ -6,6 +6,10 @@
 
 #include "app/scene.h"
 #include "modes/play_round.h"
+#include "modes/replay_recorder.h"
+
+// The players' labels under the fields ("1P", "2P" or the COM level) and the survival round.
+void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font);
 
 class C_2Player_Play : public C_Scene {
 public:
@@ -28,6 +32,7 @@ public:
     int savedComLevel = 0;
     bool stageLoaded = false;  // music, pictures, watch and font of this screen are loaded
     int pauser = 0;
+    ReplayRecorder recorder;
 
     // After a survival win: the opponent's level rises with the wins (levels above 9 unlock
     // for the menus as it climbs past them).

@@ -39,6 +39,7 @@ namespace {
 
 // The program's one random source; the game's determinism rests on its exact sequence.
 std::mt19937 g_random;
+std::uint32_t g_randomDraws = 0;
 
 }  // namespace
 
@@ -119,9 +120,15 @@ int nowMs() {
     return int(SDL_GetTicks() & 0x7FFFFFFF);
 }
 
-void seedRandom(int seed) { g_random.seed(static_cast<std::uint32_t>(seed)); }
+void seedRandom(int seed) {
+    g_random.seed(static_cast<std::uint32_t>(seed));
+    g_randomDraws = 0;
+}
+
+std::uint32_t randomDrawsSinceSeed() { return g_randomDraws; }
 
 int randomUpTo(int max) {
+    ++g_randomDraws;
     return static_cast<int>((std::uint64_t(g_random()) * (std::uint64_t(std::int64_t(max)) + 1)) >> 32);
 }
 

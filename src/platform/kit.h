@@ -232,6 +232,9 @@ int nowMs();
 void seedRandom(int seed);
 // Uniform 0..max inclusive: the high 32 bits of a 32-bit random number times max + 1.
 int randomUpTo(int max);
+// Numbers drawn since the generator was last seeded (a replay repeats the draws a round made
+// between setting up its fields and its first frame).
+std::uint32_t randomDrawsSinceSeed();
 
 // The whole state of the kit's random generator; copying it and restoring it later continues
 // the same sequence (replays and seeking copy whole matches with it).

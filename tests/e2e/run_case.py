@@ -5,6 +5,7 @@ A case is a JSON file:
   args      extra runepo-headless arguments (the work folder and report are added here)
   input     input script text (lines), optional
   files     files to place in the work folder before the run: {path: text}
+  binary_files  the same with the bytes as hex: {path: "hex bytes"}
   material  true: the game folder's Material tree (third argument) is linked into the work folder;
             "archive": only the packed Material.k32 beside it is linked, the tree itself is not
   complete  a path prefix: the report's missingFiles must hold no path under it ("Material/")
@@ -48,6 +49,11 @@ def main():
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w", encoding="utf-8") as out:
                 out.write(text)
+        for rel, hexbytes in case.get("binary_files", {}).items():
+            path = os.path.join(work, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(bytes.fromhex(hexbytes))
         report_path = os.path.join(tmp, "report.json")
         args = [headless, "--workdir", work, "--report", report_path]
         if "input" in case:

@@ -159,7 +159,7 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
 }
 
 TEST_F(FrameLoop, UnknownIdsOpenTheDebugSceneSelect) {
-    for (SceneId id : {SceneId(0), SceneId(-1), SceneId(13)}) {
+    for (SceneId id : {SceneId(0), SceneId(-1), SceneId(kLastSceneId + 1)}) {
         GameSystem system(id);
         EXPECT_NE(dynamic_cast<C_Debug*>(system.scene.get()), nullptr) << id;
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,7 +17,9 @@
 #include "app/entry.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/replay_file.h"
 #include "input_script.h"
+#include "modes/replay_runner.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 
@@ -32,7 +35,8 @@ struct Options {
     int joypads = 0;
     int clockStart = 0;
     std::string reportFile;
-    int sampleEvery = 0;  // frames between samples of the live handles and resident memory
+    int sampleEvery = 0;     // frames between samples of the live handles and resident memory
+    std::string replayFile;  // plays this replay to its end instead of running the game
 };
 
 // One sample of a long run: the frame, the live kit handles and the resident memory.
@@ -57,7 +61,8 @@ long residentKb() {
         "runepo-headless: %s\n"
         "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
         "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
-        "                       [--clock-start MS] [--report FILE.json] [--sample-every FRAMES]\n",
+        "                       [--clock-start MS] [--report FILE.json] [--sample-every FRAMES]\n"
+        "       runepo-headless --workdir DIR --replay FILE [--report FILE.json]\n",
         why.c_str());
     std::exit(2);
 }
@@ -147,6 +152,8 @@ Options parseOptions(int argc, char** argv) {
             ++i;
         } else if (a == "--report")
             o.reportFile = next();
+        else if (a == "--replay")
+            o.replayFile = absolute(next());
         else
             usage("unknown argument " + a);
     }
@@ -219,6 +226,38 @@ std::string report(int frames, const char* exitKind, int sceneId, const std::vec
     return r.str();
 }
 
+// Plays a replay file to its end without drawing: its status, then what the round came to and
+// whether that is what was recorded.
+std::string replayReport(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    std::ifstream in(path, std::ios::binary);
+    ReplayStatus status = ReplayStatus::Missing;
+    Replay replay;
+    if (in) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        status = bytes.size() > kMaxReplayBytes ? ReplayStatus::Corrupt
+                                                : decodeReplay(bytes.data(), bytes.size(), replay);
+    }
+    std::ostringstream r;
+    r << "{\n  \"exit\": \"replay\",\n  \"replay\": {\"status\": " << jsonString(replayStatusName(status));
+    if (status == ReplayStatus::Ok) {
+        ReplayRunner runner;
+        runner.start(replay, false);
+        while (runner.step()) {
+        }
+        const ReplayResult res = runner.result();
+        r << ", \"mode\": " << replay.mode << ", \"frames\": " << runner.totalFrames()
+          << ", \"score\": " << res.score << ", \"score2\": " << res.score2 << ", \"time\": " << res.frames
+          << ", \"chains\": " << res.bestChain
+          << ", \"outcome\": " << jsonString(replayOutcomeName(res.outcome)) << ", \"p1Wins\": " << res.p1Wins
+          << ", \"p2Wins\": " << res.p2Wins
+          << ", \"recordedOutcome\": " << jsonString(replayOutcomeName(replay.result.outcome))
+          << ", \"matchesRecording\": " << (runner.matchesRecording() ? "true" : "false");
+    }
+    r << "}\n}\n";
+    return r.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,6 +278,15 @@ int main(int argc, char** argv) {
     }
 
     kit::headless::enable();
+    if (!o.replayFile.empty()) {
+        const std::string json = replayReport(o.replayFile);
+        if (!reportPath.empty()) {
+            std::ofstream out(reportPath, std::ios::binary);
+            out << json;
+            if (!out) return 1;
+        }
+        return 0;
+    }
     kit::headless::setClockStart(o.clockStart);
     kit::headless::setPadCount(o.joypads);
 

@@ -1,0 +1,96 @@
+// A recorded round and the file that keeps it: the rules and settings it was played with, both
+// players as they played, the seed, each human player's buttons for every frame of play and what
+// the round came to. The reader refuses anything it cannot play exactly and says why.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Raised whenever a change to the field's rules would make an older replay play differently.
+inline constexpr int kRulesVersion = 1;
+inline constexpr int kReplayFormatVersion = 1;
+// The reader never takes in more than this (a ten-hour endless game is far below it).
+inline constexpr std::size_t kMaxReplayBytes = 4u << 20;
+// A recording holds at most this many frames of play (about 4.8 hours).
+inline constexpr std::uint32_t kMaxReplayFrames = 1u << 20;
+
+// One player's buttons in one frame of play, as the round reads them.
+enum ReplayButton : std::uint8_t {
+    BUTTON_LAUNCH = 1,  // A newly pressed
+    BUTTON_RISE = 2,    // B held
+    BUTTON_PAUSE = 4,   // Start newly pressed
+    BUTTON_LEFT = 8,    // held
+    BUTTON_RIGHT = 16,  // held
+};
+inline constexpr std::uint8_t kAllReplayButtons = 31;
+
+// How a recorded round ended.
+enum class ReplayOutcome : std::uint8_t {
+    Quit = 0,  // left from the pause menu
+    KnockedOut = 1,
+    TimeUp = 2,
+    Player1Won = 3,
+    Player2Won = 4,
+    BothOut = 5,
+};
+inline constexpr int kReplayOutcomeCount = 6;
+
+// One side of the round as it was set up.
+struct ReplayPlayer {
+    std::int32_t handicap = 0;
+    std::uint8_t isCom = 0;
+    std::int32_t comLevel = 0;
+    std::int32_t character = 0;  // the character played (never the random cell)
+
+    bool operator==(const ReplayPlayer&) const = default;
+};
+
+// What the round came to: what the result screens and the ranking were given.
+struct ReplayResult {
+    std::int32_t score = 0, score2 = 0;
+    std::int32_t frames = 0;     // play frames of the round
+    std::int32_t bestChain = 0;  // longest chain of either field
+    ReplayOutcome outcome = ReplayOutcome::Quit;
+    std::int32_t p1Wins = 0, p2Wins = 0;  // after the round
+
+    bool operator==(const ReplayResult&) const = default;
+};
+
+struct Replay {
+    std::int32_t mode = 0;  // GameMode 1..5
+    std::uint8_t abilitiesOn = 1;
+    std::int32_t attackRate = 100;
+    std::int32_t blockPattern = 0;
+    std::int32_t survivalWins = 0;
+    std::int32_t seed = 0;
+    std::uint32_t drawsAfterSetUp = 0;  // random numbers the screen drew after the fields' set-up
+    std::array<ReplayPlayer, 2> players{};
+    std::int32_t startScore = 0;     // score a survival run carried into this round
+    std::int32_t earlierFrames = 0;  // play time of a survival run's earlier rounds
+    std::int32_t p1WinsBefore = 0, p2WinsBefore = 0;
+    std::int32_t bgmNumber = 0;  // the track that played
+    std::uint32_t playFrames = 0;
+    std::uint32_t endedFrames = 0;  // frames from the end of play to its confirmation
+    ReplayResult result;
+    // Each human player's buttons, one byte a frame of play; empty for a COM or an absent field.
+    std::array<std::vector<std::uint8_t>, 2> buttons;
+
+    bool operator==(const Replay&) const = default;
+};
+
+// Whether a player's buttons are kept: a human on a field the mode plays.
+bool replayKeepsButtons(const Replay& replay, int playerIndex);
+
+// The file image: a 20-byte header (magic, format and rules versions, body size, checksum of the
+// body), then the body with the buttons run-length coded. Little-endian throughout.
+std::vector<std::uint8_t> encodeReplay(const Replay& replay);
+
+enum class ReplayStatus { Ok, Missing, NotAReplay, WrongFormat, WrongRules, Truncated, Corrupt };
+
+ReplayStatus decodeReplay(const std::uint8_t* data, std::size_t size, Replay& out);
+// A short name for reports ("ok", "truncated", ...) and the line shown on screen.
+const char* replayStatusName(ReplayStatus status);
+const char* replayStatusMessage(ReplayStatus status);
+const char* replayOutcomeName(ReplayOutcome outcome);

@@ -1,0 +1,74 @@
+#include "modes/replay_recorder.h"
+
+#include "data/replay_store.h"
+#include "modes/play_round.h"
+#include "platform/kit.h"
+
+ReplayOutcome twoPlayerOutcome(int hp1, int hp2) {
+    if (hp2 == 0) return hp1 > 0 ? ReplayOutcome::Player1Won : ReplayOutcome::BothOut;
+    if (hp1 == 0) return ReplayOutcome::Player2Won;
+    return ReplayOutcome::KnockedOut;
+}
+
+std::array<int, 2> winsAfter(std::array<int, 2> before, ReplayOutcome outcome) {
+    if (outcome == ReplayOutcome::Player1Won) before[0] += 1;
+    if (outcome == ReplayOutcome::Player2Won) before[1] += 1;
+    return before;
+}
+
+void ReplayRecorder::begin(const ReplayRecording& recording) {
+    // The buffers reserved by an earlier round of the same screen are kept.
+    auto buttons = std::move(replay_.buttons);
+    replay_ = Replay{};
+    replay_.buttons = std::move(buttons);
+    replay_.mode = recording.mode;
+    replay_.abilitiesOn = recording.rules.abilitiesOn ? 1 : 0;
+    replay_.attackRate = recording.rules.attackRate;
+    replay_.blockPattern = recording.rules.blockPattern;
+    replay_.survivalWins = recording.rules.survivalWins;
+    replay_.seed = recording.seed;
+    replay_.players = recording.players;
+    replay_.startScore = recording.startScore;
+    replay_.earlierFrames = recording.earlierFrames;
+    replay_.p1WinsBefore = recording.p1WinsBefore;
+    replay_.p2WinsBefore = recording.p2WinsBefore;
+    for (int i = 0; i < 2; ++i) {
+        replay_.buttons[i].clear();
+        if (replayKeepsButtons(replay_, i)) replay_.buttons[i].reserve(kMaxReplayFrames);
+    }
+    drawsAtSetUp_ = kit::randomDrawsSinceSeed();
+    recording_ = true;
+    full_ = false;
+}
+
+void ReplayRecorder::beginPlay(int bgmNumber) {
+    replay_.drawsAfterSetUp = kit::randomDrawsSinceSeed() - drawsAtSetUp_;
+    replay_.bgmNumber = bgmNumber;
+}
+
+void ReplayRecorder::recordFrame(const std::array<std::uint8_t, 2>& buttons) {
+    if (!recording_ || full_) return;
+    if (replay_.playFrames >= kMaxReplayFrames) {
+        full_ = true;
+        return;
+    }
+    replay_.playFrames += 1;
+    for (int i = 0; i < 2; ++i)
+        if (replayKeepsButtons(replay_, i)) replay_.buttons[i].push_back(buttons[i] & kAllReplayButtons);
+}
+
+void ReplayRecorder::finish(const PlayRound& round, ReplayOutcome outcome, int rankList, int rankPlace) {
+    if (!recording_) return;
+    recording_ = false;
+    if (full_) return;
+    ReplayResult& r = replay_.result;
+    r.score = round.field1.score;
+    r.score2 = round.fieldCount == 2 ? round.field2.score : 0;
+    r.frames = round.playFrames;
+    r.bestChain = round.bestChain();
+    r.outcome = outcome;
+    const auto wins = winsAfter({replay_.p1WinsBefore, replay_.p2WinsBefore}, outcome);
+    r.p1Wins = wins[0];
+    r.p2Wins = wins[1];
+    storeReplay(encodeReplay(replay_), rankList, rankPlace);
+}

@@ -1,0 +1,49 @@
+// Records the round a play screen plays: what it was set up with at load, each frame's buttons
+// into a buffer reserved at load, and the replay file written once, at the round's end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "data/replay_file.h"
+#include "field/field_rules.h"
+
+class PlayRound;
+
+// What a play screen knows of its round once the fields are set up.
+struct ReplayRecording {
+    int mode = 0;
+    field::FieldRules rules;
+    int seed = 0;
+    std::array<ReplayPlayer, 2> players{};
+    int startScore = 0, earlierFrames = 0;
+    int p1WinsBefore = 0, p2WinsBefore = 0;
+};
+
+// How a finished round of two fields stands, from the fields' HP (what the result screen reads).
+ReplayOutcome twoPlayerOutcome(int hp1, int hp2);
+// The win counts after a round that began with `before` and ended so.
+std::array<int, 2> winsAfter(std::array<int, 2> before, ReplayOutcome outcome);
+
+class ReplayRecorder {
+public:
+    // Right after the fields' set-up: the generator's draws are counted from here.
+    void begin(const ReplayRecording& recording);
+    // At the end of load: the draws the screen made since the set-up, and the track that plays.
+    void beginPlay(int bgmNumber);
+    // One frame of play: each player's buttons (a COM's are not kept).
+    void recordFrame(const std::array<std::uint8_t, 2>& buttons);
+    // One frame after the end of play, up to and with the frame that confirms it.
+    void recordEndedFrame() { replay_.endedFrames += 1; }
+    // Writes the round's replay (once) to the kept replays; rankList and rankPlace name the
+    // ranking entry the round took (rankPlace 0: none).
+    void finish(const PlayRound& round, ReplayOutcome outcome, int rankList, int rankPlace);
+
+    const Replay& replay() const { return replay_; }
+
+private:
+    Replay replay_;
+    std::uint32_t drawsAtSetUp_ = 0;
+    bool recording_ = false;
+    bool full_ = false;
+};

@@ -1,0 +1,164 @@
+#include "modes/replay_runner.h"
+
+#include <algorithm>
+
+#include "modes/replay_recorder.h"
+
+void ReplayRunner::start(const Replay& replay, bool withMedia) {
+    replay_ = &replay;
+    snapshots_.clear();
+    const bool two = twoFieldMode(replay.mode);
+    round.fieldCount = two ? 2 : 1;
+    field::FieldRules rules;
+    rules.abilitiesOn = replay.abilitiesOn != 0;
+    rules.attackRate = replay.attackRate;
+    rules.blockPattern = replay.blockPattern;
+    rules.gameMode = GameMode(replay.mode);
+    // A later survival round on the play screen kept the pictures of the first; here each round
+    // is shown on its own.
+    rules.survivalWins = withMedia ? 0 : replay.survivalWins;
+    rules.loadMedia = withMedia;
+
+    const ReplayPlayer& p1 = replay.players[0];
+    const ReplayPlayer& p2 = replay.players[1];
+    if (two) {
+        round.field1.setUp(p1.handicap, 1, replay.seed, p1.isCom != 0, true, p1.comLevel,
+                           GameMode(replay.mode), rules);
+        round.field2.setUp(p2.handicap, 2, replay.seed, p2.isCom != 0, true, p2.comLevel,
+                           GameMode(replay.mode), rules);
+        round.field1.setCharacter(p1.character);
+        round.field2.setCharacter(p2.character);
+        if (replay.mode == MODE_SURVIVAL) {
+            round.field1.score += replay.startScore;
+            round.field1.shownScore = {round.field1.score, round.field1.score};
+        }
+    } else {
+        round.field1.setUp(p1.handicap, 1, replay.seed, false, false, p1.comLevel, MODE_NONE, rules);
+        round.field1.setCharacter(p1.character);
+    }
+    for (std::uint32_t i = 0; i < replay.drawsAfterSetUp; ++i) kit::randomUpTo(0);
+    round.startRound();
+
+    totalFrames_ = PlayRound::kCountdownFrames + int(replay.playFrames) + int(replay.endedFrames);
+    frame_ = 0;
+    playEnded_ = false;
+    playEndedAt_ = -1;
+    resultTaken_ = false;
+    result_ = ReplayResult{};
+}
+
+bool ReplayRunner::step() {
+    if (frame_ >= totalFrames_) return false;
+    const Replay& replay = *replay_;
+    const int playStart = PlayRound::kCountdownFrames;
+    const int endStart = playStart + int(replay.playFrames);
+    if (frame_ < playStart) {
+        const bool started = (muted_ ? silent_ : round.sounds).stepCountdown(round.countdown);
+        round.updateStopped(started ? PLAY_RUNNING : PLAY_COUNTDOWN);
+    } else if (frame_ < endStart) {
+        const int at = frame_ - playStart;
+        std::array<std::uint8_t, 2> buttons{};
+        for (int i = 0; i < 2; ++i)
+            if (!replay.buttons[i].empty()) buttons[i] = replay.buttons[i][at];
+        const PlayRound::PlayStep step = round.fieldCount == 1
+                                             ? round.playOnePlayer(buttons[0],
+                                                                   replay.mode == MODE_SCORE_ATTACK)
+                                             : round.playTwoPlayer(buttons);
+        if (step.ended && !playEnded_) {
+            playEnded_ = true;
+            playEndedAt_ = at;
+        }
+    } else {
+        // The screens take their result in the confirming frame, before the fields' last step.
+        if (frame_ == totalFrames_ - 1) {
+            result_ = currentResult();
+            resultTaken_ = true;
+        }
+        round.countdown += 1;
+        round.endedFrame();
+    }
+    frame_ += 1;
+    if (frame_ == totalFrames_ && !resultTaken_) {
+        result_ = currentResult();
+        resultTaken_ = true;
+    }
+    return true;
+}
+
+ReplayResult ReplayRunner::currentResult() const {
+    const Replay& replay = *replay_;
+    ReplayResult r;
+    r.score = round.field1.score;
+    r.score2 = round.fieldCount == 2 ? round.field2.score : 0;
+    r.frames = round.playFrames;
+    r.bestChain = round.bestChain();
+    if (!playEnded_)
+        r.outcome = ReplayOutcome::Quit;
+    else if (round.fieldCount == 2)
+        r.outcome = twoPlayerOutcome(int(round.field1.hp), int(round.field2.hp));
+    else
+        r.outcome = replay.mode == MODE_SCORE_ATTACK && round.playFrames >= PlayRound::kTimedRoundFrames
+                        ? ReplayOutcome::TimeUp
+                        : ReplayOutcome::KnockedOut;
+    const auto wins = winsAfter({replay.p1WinsBefore, replay.p2WinsBefore}, r.outcome);
+    r.p1Wins = wins[0];
+    r.p2Wins = wins[1];
+    return r;
+}
+
+ReplayResult ReplayRunner::result() const { return resultTaken_ ? result_ : currentResult(); }
+
+bool ReplayRunner::matchesRecording() const {
+    const Replay& replay = *replay_;
+    const bool quit = replay.result.outcome == ReplayOutcome::Quit;
+    const bool endedInPlace = quit ? !playEnded_ : playEndedAt_ == int(replay.playFrames) - 1;
+    return endedInPlace && resultTaken_ && result_ == replay.result;
+}
+
+ReplayRunner::Snapshot ReplayRunner::save() const {
+    return {round.save(), round.countdown, frame_, playEnded_, playEndedAt_, resultTaken_, result_};
+}
+
+void ReplayRunner::restore(const Snapshot& s) {
+    round.restore(s.match);
+    round.countdown = s.countdown;
+    frame_ = s.frame;
+    playEnded_ = s.playEnded;
+    playEndedAt_ = s.playEndedAt;
+    resultTaken_ = s.resultTaken;
+    result_ = s.result;
+}
+
+void ReplayRunner::setMuted(bool muted) {
+    muted_ = muted;
+    round.field1.media.muted = round.field2.media.muted = muted;
+}
+
+void ReplayRunner::prepareSnapshots() {
+    const bool wasMuted = muted_;
+    setMuted(true);
+    snapshots_.clear();
+    snapshots_.reserve(std::size_t(totalFrames_ / kSnapshotFrames + 1));
+    do {
+        if (frame_ % kSnapshotFrames == 0) snapshots_.push_back(save());
+    } while (step());
+    restore(snapshots_.front());
+    setMuted(wasMuted);
+}
+
+void ReplayRunner::seek(int target) {
+    target = std::clamp(target, 0, totalFrames_);
+    const bool wasMuted = muted_;
+    setMuted(true);
+    // Forward within reach is played on; anything else starts from the nearest snapshot.
+    if (target < frame_ || target - frame_ > kSnapshotFrames) {
+        const std::size_t index = std::size_t(target / kSnapshotFrames);
+        if (index < snapshots_.size())
+            restore(snapshots_[index]);
+        else if (!snapshots_.empty())
+            restore(snapshots_.back());
+    }
+    while (frame_ < target && step()) {
+    }
+    setMuted(wasMuted);
+}

@@ -1,0 +1,40 @@
+// The replay screen: a kept round played again with the field drawing and music of play. A or
+// Start pauses, C steps one frame, Up and Down change the speed (×1, ×2, ×4), Left and Right seek
+// ten seconds, Q and W step to the previous or next mark of the timeline bar, B goes back to the
+// screen it came from. A file it cannot play is refused with a short message.
+#pragma once
+
+#include "app/scene.h"
+#include "data/replay_file.h"
+#include "modes/replay_runner.h"
+
+class C_Replay : public C_Scene {
+public:
+    static constexpr int kSeekFrames = 600;    // ten seconds
+    static constexpr int kTimelineMarks = 20;  // the bar is cut in twentieths
+    static constexpr int kMaxSpeed = 4;
+
+    C_Replay();
+    void load() override;
+    bool update() override;
+    void draw() override;
+
+    // The frame shown, between 0 and the replay's last.
+    int frame() const { return runner.frame(); }
+    void seekTo(int target);
+    // The frame of mark 0..kTimelineMarks of the timeline bar.
+    int markFrame(int mark) const;
+
+    Replay replay;
+    ReplayRunner runner;
+    ReplayStatus status = ReplayStatus::Missing;
+    bool paused = false;
+    int speed = 1;
+    int markBackHeld = 0, markOnHeld = 0;
+
+private:
+    void updateWatching();
+    PlayState fieldState() const;
+    void drawControls(int font) const;
+    SceneId returnScene() const;
+};
