@@ -213,9 +213,9 @@ private:
             limiter_.wait();
             return;
         }
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 frequency = FrameLimiter::kCountsPerSecond;
         if (watchFrames_ > 0) FrameLimiter::waitUntil(lastPresent_ + frequency * 16 / 1000);
-        lastPresent_ = SDL_GetPerformanceCounter();
+        lastPresent_ = FrameLimiter::now();
         if (watchFrames_ == 0) watchStart_ = lastPresent_;
         if (++watchFrames_ <= 30) return;
         const Uint64 elapsed = lastPresent_ - watchStart_;
