@@ -26,6 +26,9 @@ public:
 
     bool open() override {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // SDL's software renderer writes into the window's own shared-memory framebuffer, not
+        // through a GL texture of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started_ = true;
         if (!realDisplay()) return fail();
@@ -43,7 +46,7 @@ public:
         const bool vsync = s.waitVSync && nearSixtyHertz(displayRate());
         const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
-        if (!presenter_ || !makeStream()) {
+        if (!presenter_ || rastersOnProcessor(presenter_) || !makeStream()) {
             if (presenter_) SDL_DestroyRenderer(presenter_);
             presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!presenter_ || !makeStream()) return fail();
@@ -144,6 +147,24 @@ public:
 private:
     bool fail() {
         close();
+        return false;
+    }
+
+    // A GL driver that rasterises on the processor (as in virtual machines, remote desktops and
+    // Xvfb) spends about three times the processor time of SDL's software renderer on the one
+    // scaled copy a frame needs, and offers no real vsync to make up for it.
+    static bool rastersOnProcessor(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0)
+            return false;
+        using GetString = const unsigned char* (*)(unsigned);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned kGlRenderer = 0x1F01;
+        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+        if (!name) return false;
+        const char* text = reinterpret_cast<const char*>(name);
+        for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
+            if (SDL_strstr(text, cpu)) return true;
         return false;
     }
 
