@@ -204,9 +204,11 @@ private:
         limiter_.restart();
     }
 
-    // The texture each composed frame is uploaded into; copied without blending.
+    // The texture each composed frame is uploaded into; copied without blending. The frame is
+    // opaque, so its bytes serve as the alpha-less format of X11 windows, which spares SDL's
+    // software renderer a conversion: its copy to the window becomes a plain memory copy.
     bool makeStream() {
-        stream_ = SDL_CreateTexture(presenter_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth,
+        stream_ = SDL_CreateTexture(presenter_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth,
                                     kHeight);
         if (!stream_) return false;
         SDL_SetTextureBlendMode(stream_, SDL_BLENDMODE_NONE);
