@@ -106,8 +106,11 @@ public:
         SDL_GetRendererOutputSize(presenter_, &outW, &outH);
         bool whole = true;
         const SDL_Rect dst = letterbox(outW, outH, &whole);
-        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
-        SDL_RenderClear(presenter_);
+        // Only the bands beside a letterboxed picture need the black.
+        if (!stream_ || dst.w != outW || dst.h != outH) {
+            SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+            SDL_RenderClear(presenter_);
+        }
         if (stream_) {
             // Whole multiples stay sharp; a fractional scale is smoothed instead of uneven.
             SDL_SetTextureScaleMode(stream_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
