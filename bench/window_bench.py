@@ -9,7 +9,8 @@ Each game runs from its start (logo, title, the title's COM demonstration, a two
 Figures:
   cpu      processor time of the process per frame over frames 1260..3060 (the demonstration),
            and the same frames run by runepo-headless; the ratio window / headless
-  pacing   present-to-present intervals over 3600 frames: mean, standard deviation, maximum
+  pacing   present-to-present intervals over 3600 frames of the demonstration, after it has loaded
+           its round: mean, standard deviation, maximum, how many are over 25 ms
   latency  a key press sent to the X server -> the return of the present of the frame that read it
            (and from the poll that delivered it), over 20 presses on the menu
   startup  process start -> the first present's return
@@ -29,7 +30,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CPU_FRAMES = (1260, 3060)
-PACING_FRAMES = (600, 4200)
+PACING_FRAMES = (1200, 4800)  # after the demonstration has loaded its round
 
 
 def build_probe(folder):
@@ -159,7 +160,7 @@ def headless_cpu_per_frame(headless, material):
 def pacing(events):
     p = events["present"][PACING_FRAMES[0]:PACING_FRAMES[1] + 1]
     gaps = [(b - a) / 1e6 for a, b in zip(p, p[1:])]
-    return statistics.mean(gaps), statistics.pstdev(gaps), max(gaps), len(gaps)
+    return statistics.mean(gaps), statistics.pstdev(gaps), max(gaps), len(gaps), sum(g > 25 for g in gaps)
 
 
 def latencies(events, sent):
@@ -176,17 +177,17 @@ def latencies(events, sent):
 
 
 def measure(name, game, material, probe):
-    events, samples, _, rss = run_window(game, material, probe, 75)
+    events, samples, _, rss = run_window(game, material, probe, 85)
     startup = (events["present"][0] - events["start"][0]) / 1e6
     cpu = cpu_per_frame(events, samples)
-    mean, sd, worst, count = pacing(events)
+    mean, sd, worst, count, over = pacing(events)
     # The menu: Start on the title, then Down presses at random moments of the frame.
     rng = random.Random(13)
     keys = [(7.0, "space")] + [(10.0 + i * 0.35 + rng.random() * 0.1, "Down") for i in range(20)]
     key_events, _, sent, _ = run_window(game, material, probe, 19, keys)
     lat = latencies(key_events, sent[1:])
     startup2 = (key_events["present"][0] - key_events["start"][0]) / 1e6
-    print(f"{name}: cpu {cpu:.3f} ms/frame; pacing over {count}: mean {mean:.3f} sd {sd:.3f} max {worst:.3f} ms; "
+    print(f"{name}: cpu {cpu:.3f} ms/frame; pacing over {count}: mean {mean:.3f} sd {sd:.3f} max {worst:.3f} ms, {over} over 25 ms; "
           f"startup {startup:.0f} / {startup2:.0f} ms; peak rss {rss / 1024:.1f} MiB")
     if lat:
         sent_ms = [a for a, _ in lat]
