@@ -192,9 +192,10 @@ def measure(name, game, material, probe):
     if lat:
         sent_ms = [a for a, _ in lat]
         poll_ms = [b for _, b in lat]
-        print(f"{name}: latency over {len(lat)} presses: sent->present mean {statistics.mean(sent_ms):.2f} "
-              f"max {max(sent_ms):.2f} ms; poll->present mean {statistics.mean(poll_ms):.2f} "
-              f"max {max(poll_ms):.2f} ms")
+        print(f"{name}: latency over {len(lat)} presses: sent->present median {statistics.median(sent_ms):.2f} "
+              f"mean {statistics.mean(sent_ms):.2f} max {max(sent_ms):.2f} ms; poll->present median "
+              f"{statistics.median(poll_ms):.2f} max {max(poll_ms):.2f} ms")
+        print(f"{name}: sent->present each: " + " ".join(f"{v:.1f}" for v in sent_ms))
     sys.stdout.flush()
     return cpu
 

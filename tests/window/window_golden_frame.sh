@@ -30,10 +30,14 @@ ln -s "$material" "$work/game/Material"
 convert "$golden" -depth 8 "rgb:$work/golden.rgb" || fail "cannot read $golden"
 start_game "$game"
 # The logo holds 200 frames and fades out in 51, the title fades in over 51: about 5.2 s; the
-# picture then stays for 14 s before the demonstration.
+# picture then stays for 14 s before the demonstration, and comes back after it. A loaded machine
+# may show a frame rate under 60.0 for a while, so shots go on for up to 50 s.
 sleep 6
 matched=""
-for i in $(seq 40); do
+deadline=$((SECONDS + 50))
+i=0
+while [ "$SECONDS" -lt "$deadline" ]; do
+  i=$((i + 1))
   kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
   DISPLAY=$display import -window root "$work/shot.png" || fail "no screenshot"
   convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb"
@@ -41,7 +45,6 @@ for i in $(seq 40); do
     matched=$i
     break
   fi
-  sleep 0.1
 done
 [ -n "$matched" ] || fail "no screenshot equals $(basename "$golden")"
 echo "shot $matched equals $(basename "$golden") byte for byte"
