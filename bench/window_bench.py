@@ -22,6 +22,7 @@ import ctypes
 import os
 import random
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -128,6 +129,7 @@ def run_window(game, material, probe, seconds, keys=()):
         for line in f:
             kind, ns = line.split()
             events[kind].append(int(ns))
+    shutil.rmtree(work, ignore_errors=True)
     return events, samples, sent, rss
 
 
@@ -150,6 +152,7 @@ def headless_cpu_per_frame(headless, material):
         subprocess.run([headless, "--workdir", work, "--frames", str(frames)], check=True,
                        stdout=subprocess.DEVNULL)
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        shutil.rmtree(work, ignore_errors=True)
         return (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
     best = []
     for _ in range(3):
@@ -208,7 +211,8 @@ def main():
     parser.add_argument("--before")
     args = parser.parse_args()
     material = os.path.realpath(args.material)
-    probe = build_probe(tempfile.mkdtemp(prefix="runepo-probe-"))
+    probe_dir = tempfile.mkdtemp(prefix="runepo-probe-")
+    probe = build_probe(probe_dir)
     headless = headless_cpu_per_frame(os.path.realpath(args.headless), material)
     print(f"headless: cpu {headless:.3f} ms/frame over frames {CPU_FRAMES[0]}..{CPU_FRAMES[1]}")
     after = measure("window", os.path.realpath(args.game), material, probe)
@@ -216,6 +220,7 @@ def main():
     if args.before:
         before = measure("before", os.path.realpath(args.before), material, probe)
         print(f"before / headless: {before / headless:.2f}x")
+    shutil.rmtree(probe_dir, ignore_errors=True)
 
 
 if __name__ == "__main__":
