@@ -1,5 +1,5 @@
-// The headless backend: SDL's software renderer on an offscreen surface, a virtual clock of
-// 1000/60 ms per frame, scripted input, captured frames and recorded message boxes.
+// The headless backend: the composed frame kept in memory, a virtual clock of 1000/60 ms per
+// frame, scripted input, captured frames and recorded message boxes.
 #include <png.h>
 
 #include <cstdio>
@@ -9,8 +9,7 @@
 
 #include "platform/detail.h"
 #include "platform/headless.h"
-#include "platform/headless/direct_blitter.h"
-#include "platform/render/screen.h"
+#include "platform/render/composed_screen.h"
 
 namespace kit::detail {
 namespace {
@@ -36,27 +35,18 @@ HeadlessState& state() {
     return s;
 }
 
-// The offscreen screen. Pictures and text are drawn straight into the surface by the direct
-// blitter (unless switched off), boxes by SDL's software renderer. The surface's pixels are one of
-// two buffers: a flip hands the finished one over as the presented frame and draws on in the other.
-class HeadlessScreen final : public Screen {
+// The offscreen screen: the composed frame is kept as the presented frame for shots and tests.
+class HeadlessScreen final : public ComposedScreen {
 public:
     ~HeadlessScreen() override { close(); }
 
     bool open() override {
         if (SDL_Init(0) != 0) return false;
         started_ = true;
-        back_.assign(std::size_t(kWidth) * kHeight, 0xFF000000u);
-        surface_ = SDL_CreateRGBSurfaceWithFormatFrom(back_.data(), kWidth, kHeight, 32, kWidth * 4,
-                                                      SDL_PIXELFORMAT_ARGB8888);
-        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) {
+        if (!openComposer()) {
             close();
             return false;
         }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        blitter_.setTarget(surface_);
         HeadlessState& s = state();
         s.clockExtra = 0;
         s.flips = 0;
@@ -67,16 +57,10 @@ public:
     }
 
     void close() override {
-        blitter_.setTarget(nullptr);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
-        renderer_ = nullptr;
-        surface_ = nullptr;
+        closeComposer();
         if (started_) SDL_Quit();
         started_ = false;
     }
-
-    SDL_Renderer* renderer() override { return renderer_; }
 
     int processMessages() override {
         HeadlessState& s = state();
@@ -87,30 +71,10 @@ public:
 
     void flip() override {
         HeadlessState& s = state();
-        SDL_RenderFlush(renderer_);
-        // Nothing drawn since the last flip: the presented frame stays as it is.
-        const bool same = blitter_.target() && blitter_.showsFrameUntouched() && !alphaDirty_;
-        if (!same) present(s);
+        finishFrame(s.frame);
         mixOneFrameHeadless();
         ++s.flips;
         if (s.presentHook) s.presentHook(s.frames);
-    }
-
-    // The finished back buffer becomes the presented frame, opaque as shown (the renderer's texture
-    // copies may leave translucent alpha; nothing else does). Drawing goes on in the other buffer,
-    // which takes the frame's pixels row by row as it is drawn into.
-    void present(HeadlessState& s) {
-        if (blitter_.target()) blitter_.settle();
-        if (alphaDirty_)
-            for (std::uint32_t& p : back_) p |= 0xFF000000u;
-        alphaDirty_ = false;
-        s.frame.swap(back_);
-        back_.resize(s.frame.size());
-        surface_->pixels = back_.data();
-        if (blitter_.target())
-            blitter_.showLater(s.frame.data());
-        else
-            back_ = s.frame;
     }
 
     int nowMs() override { return headlessClockMs(); }
@@ -119,36 +83,9 @@ public:
         recordHeadlessMessageBox(caption, text);
     }
 
-    std::unique_ptr<ScreenPicture> keepPicture(const DecodedImage& picture) override {
-        return blitter_.keep(picture);
-    }
-
-    bool drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
-                     std::uint32_t tint) override {
-        if (!blitter_.target() || !state().directDrawing) return false;
-        SDL_RenderFlush(renderer_);  // what was queued before lies underneath
-        blitter_.draw(static_cast<const DirectBlitter::Picture&>(picture), rect, x, y, transparent, tint);
-        return true;
-    }
-
-    bool clearDirect(const Rect* area) override {
-        if (!blitter_.target() || !state().directDrawing) return false;
-        SDL_RenderFlush(renderer_);
-        blitter_.clear(area);
-        return true;
-    }
-
-    void settleDirect(bool copy) override {
-        if (blitter_.target()) blitter_.settle();
-        alphaDirty_ |= copy;
-    }
-
 private:
-    DirectBlitter blitter_;
-    std::vector<std::uint32_t> back_;  // the back buffer's pixels (the surface's, not SDL's own)
-    bool alphaDirty_ = false;          // some back buffer alpha may not be 255
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    bool directDrawing() const override { return state().directDrawing; }
+
     bool started_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/sdl/frame_limiter.h"
 
-#include <thread>
+#include <time.h>
+
+#include <cerrno>
 
 namespace kit::detail {
 
@@ -25,20 +27,20 @@ Uint64 FrameDeadlines::next(Uint64 now) {
     return deadline;
 }
 
-FrameLimiter::FrameLimiter() : frequency_(SDL_GetPerformanceFrequency()), deadlines_(frequency_) {}
+void FrameLimiter::wait() { waitUntil(deadlines_.next(now())); }
 
-void FrameLimiter::wait() { waitUntil(deadlines_.next(SDL_GetPerformanceCounter())); }
+Uint64 FrameLimiter::now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return Uint64(t.tv_sec) * kCountsPerSecond + Uint64(t.tv_nsec);
+}
 
 void FrameLimiter::waitUntil(Uint64 deadline) {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    for (;;) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
-        const Uint64 ms = (deadline - now) * 1000 / frequency;
-        if (ms > 2)
-            SDL_Delay(Uint32(ms - 2));
-        else
-            std::this_thread::yield();
+    timespec t{};
+    t.tv_sec = time_t(deadline / kCountsPerSecond);
+    t.tv_nsec = long(deadline % kCountsPerSecond);
+    // A signal cuts the sleep short; the deadline stays the same.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }
 }
 

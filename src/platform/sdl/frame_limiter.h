@@ -22,17 +22,22 @@ private:
     bool started_ = false;
 };
 
-// Holds each present back to its 1/60 s deadline: sleeps until about 2 ms before, then yields.
+// Holds each present back to its 1/60 s deadline on the monotonic clock. The thread sleeps to the
+// deadline itself (an absolute-time sleep wakes within tens of microseconds on Linux), so waiting
+// costs no processor time.
 class FrameLimiter {
 public:
-    FrameLimiter();
+    static constexpr Uint64 kCountsPerSecond = 1'000'000'000;
+
+    FrameLimiter() : deadlines_(kCountsPerSecond) {}
     void wait();
-    // Sleeps until the performance counter reaches `deadline` (precisely: the last ~2 ms yield).
-    static void waitUntil(Uint64 deadline);
     void restart() { deadlines_.restart(); }
+    // Nanoseconds on the monotonic clock the limiter sleeps against.
+    static Uint64 now();
+    // Sleeps until now() reaches `deadline`; returns at once when it already has.
+    static void waitUntil(Uint64 deadline);
 
 private:
-    Uint64 frequency_;
     FrameDeadlines deadlines_;
 };
 

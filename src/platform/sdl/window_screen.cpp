@@ -1,28 +1,34 @@
-// The window backend: an accelerated renderer drawing into a 640 x 480 texture that each flip
-// scales into the window with its aspect kept, paced to 60 frames per second.
+// The window backend: each frame is composed in memory as the headless backend composes it, then
+// uploaded into one streaming texture and scaled into the window with its aspect kept, paced to 60
+// frames per second.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/detail.h"
+#include "platform/render/composed_screen.h"
 #include "platform/render/images.h"
-#include "platform/render/screen.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/letterbox.h"
 
 namespace kit::detail {
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-
 // A display this close to 60 Hz is paced by vsync alone.
 bool nearSixtyHertz(int hz) { return hz * 2 >= 117 && hz * 2 <= 123; }
 
-class WindowScreen final : public Screen {
+// The window and its renderer only present: pictures, fonts and the back buffer live in memory
+// with the composer, so neither a switch to full screen nor a lost graphics device touches them.
+class WindowScreen final : public ComposedScreen {
 public:
     ~WindowScreen() override { close(); }
 
     bool open() override {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // SDL's software renderer writes into the window's own shared-memory framebuffer, not
+        // through a GL texture of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started_ = true;
         if (!realDisplay()) return fail();
@@ -39,15 +45,15 @@ public:
 
         const bool vsync = s.waitVSync && nearSixtyHertz(displayRate());
         const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        const Uint32 targets = SDL_RENDERER_TARGETTEXTURE;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | targets | vsyncFlag);
-        if (!renderer_ || !makeTarget()) {
-            if (renderer_) SDL_DestroyRenderer(renderer_);
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | targets);
-            if (!renderer_ || !makeTarget()) return fail();
+        presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+        if (!presenter_ || rastersOnProcessor(presenter_) || !makeStream()) {
+            if (presenter_) SDL_DestroyRenderer(presenter_);
+            presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!presenter_ || !makeStream()) return fail();
         }
+        if (!openComposer()) return fail();
         SDL_RendererInfo info;
-        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        vsync_ = SDL_GetRendererInfo(presenter_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         limiterForced_ = false;
         watchStart_ = 0;
         watchFrames_ = 0;
@@ -56,18 +62,18 @@ public:
     }
 
     void close() override {
-        if (target_) SDL_DestroyTexture(target_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        closeComposer();
+        if (stream_) SDL_DestroyTexture(stream_);
+        if (presenter_) SDL_DestroyRenderer(presenter_);
         if (window_) SDL_DestroyWindow(window_);
-        target_ = nullptr;
-        renderer_ = nullptr;
+        stream_ = nullptr;
+        presenter_ = nullptr;
         window_ = nullptr;
+        frame_.clear();
         if (started_) SDL_Quit();
         started_ = false;
         quit_ = false;
     }
-
-    SDL_Renderer* renderer() override { return renderer_; }
 
     int processMessages() override {
         SDL_Event event;
@@ -80,7 +86,8 @@ public:
                     if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
                     inputHandleEvent(event);  // focus loss releases every key
                     break;
-                case SDL_RENDER_DEVICE_RESET: remakeTarget(); break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET: remakeStream(); break;
                 default:
                     // Joystick and game-controller events, including hot-plugging.
                     if (event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN)
@@ -91,19 +98,25 @@ public:
         return quit_ ? 1 : 0;
     }
 
+    // One upload of the composed frame (none when nothing changed) and one scaled copy.
     void flip() override {
-        SDL_SetRenderTarget(renderer_, nullptr);
+        if ((finishFrame(frame_) || !streamFilled_) && stream_)
+            streamFilled_ = SDL_UpdateTexture(stream_, nullptr, frame_.data(), kWidth * 4) == 0;
         int outW = kWidth, outH = kHeight;
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        SDL_GetRendererOutputSize(presenter_, &outW, &outH);
         bool whole = true;
         const SDL_Rect dst = letterbox(outW, outH, &whole);
-        SDL_SetTextureScaleMode(target_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, target_, nullptr, &dst);
-        SDL_RenderPresent(renderer_);
-        if (SDL_SetRenderTarget(renderer_, target_) != 0) remakeTarget();
+        // Only the bands beside a letterboxed picture need the black.
+        if (!stream_ || dst.w != outW || dst.h != outH) {
+            SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+            SDL_RenderClear(presenter_);
+        }
+        if (stream_) {
+            // Whole multiples stay sharp; a fractional scale is smoothed instead of uneven.
+            SDL_SetTextureScaleMode(stream_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            SDL_RenderCopy(presenter_, stream_, nullptr, &dst);
+        }
+        SDL_RenderPresent(presenter_);
         pace();
     }
 
@@ -140,6 +153,24 @@ private:
         return false;
     }
 
+    // A GL driver that rasterises on the processor (as in virtual machines, remote desktops and
+    // Xvfb) spends about three times the processor time of SDL's software renderer on the one
+    // scaled copy a frame needs, and offers no real vsync to make up for it.
+    static bool rastersOnProcessor(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0)
+            return false;
+        using GetString = const unsigned char* (*)(unsigned);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned kGlRenderer = 0x1F01;
+        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+        if (!name) return false;
+        const char* text = reinterpret_cast<const char*>(name);
+        for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
+            if (SDL_strstr(text, cpu)) return true;
+        return false;
+    }
+
     // SDL falls back to an invisible video driver when there is no display; a game nobody can
     // see is a failure, unless that driver was asked for by name.
     static bool realDisplay() {
@@ -170,30 +201,29 @@ private:
     // Re-decides between vsync and the limiter after the window moved to another display.
     void choosePacing() {
         const bool want = settings().waitVSync && nearSixtyHertz(displayRate());
-        if (want != vsync_ && SDL_RenderSetVSync(renderer_, want ? 1 : 0) == 0) vsync_ = want;
+        if (want != vsync_ && SDL_RenderSetVSync(presenter_, want ? 1 : 0) == 0) vsync_ = want;
         limiterForced_ = false;
         watchFrames_ = 0;
         limiter_.restart();
     }
 
-    bool makeTarget() {
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth,
+    // The texture each composed frame is uploaded into; copied without blending. The frame is
+    // opaque, so its bytes serve as the alpha-less format of X11 windows, which spares SDL's
+    // software renderer a conversion: its copy to the window becomes a plain memory copy.
+    bool makeStream() {
+        stream_ = SDL_CreateTexture(presenter_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth,
                                     kHeight);
-        if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
-            if (target_) SDL_DestroyTexture(target_);
-            target_ = nullptr;
-            return false;
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (!stream_) return false;
+        SDL_SetTextureBlendMode(stream_, SDL_BLENDMODE_NONE);
+        streamFilled_ = false;
         return true;
     }
 
-    // The back buffer texture was lost with the graphics device; images keep their handles.
-    void remakeTarget() {
-        if (target_) SDL_DestroyTexture(target_);
-        target_ = nullptr;
-        makeTarget();
+    // The texture was lost with the graphics device: a new one takes the presented frame again.
+    void remakeStream() {
+        if (stream_) SDL_DestroyTexture(stream_);
+        stream_ = nullptr;
+        makeStream();
     }
 
     // Vsync paces a 60 Hz display; otherwise the limiter holds the loop to 60 frames per
@@ -209,9 +239,9 @@ private:
             limiter_.wait();
             return;
         }
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 frequency = FrameLimiter::kCountsPerSecond;
         if (watchFrames_ > 0) FrameLimiter::waitUntil(lastPresent_ + frequency * 16 / 1000);
-        lastPresent_ = SDL_GetPerformanceCounter();
+        lastPresent_ = FrameLimiter::now();
         if (watchFrames_ == 0) watchStart_ = lastPresent_;
         if (++watchFrames_ <= 30) return;
         const Uint64 elapsed = lastPresent_ - watchStart_;
@@ -224,8 +254,10 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;
+    SDL_Renderer* presenter_ = nullptr;  // the window's renderer; the game draws with the composer's
+    SDL_Texture* stream_ = nullptr;
+    bool streamFilled_ = false;         // the texture holds `frame_`
+    std::vector<std::uint32_t> frame_;  // the presented frame
     bool started_ = false;
     bool quit_ = false;
     bool vsync_ = false;

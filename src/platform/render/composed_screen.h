@@ -1,0 +1,49 @@
+// The part both screens share: every frame is composed in memory, the same way for the window and
+// the headless backend, so a frame is the same bytes wherever it is shown.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/headless/direct_blitter.h"
+#include "platform/render/screen.h"
+
+namespace kit::detail {
+
+// A screen whose back buffer is a 640 x 480 ARGB buffer in memory: pictures and text are drawn
+// into it by the direct blitter, boxes by SDL's software renderer. A backend only decides how a
+// finished frame leaves. The back buffer is one of two buffers: finishing a frame hands the
+// finished one over as the presented frame and drawing goes on in the other.
+class ComposedScreen : public Screen {
+public:
+    static constexpr int kWidth = 640, kHeight = 480;
+
+    SDL_Renderer* renderer() override { return renderer_; }
+    std::unique_ptr<ScreenPicture> keepPicture(const DecodedImage& picture) override;
+    bool drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y, bool transparent,
+                     std::uint32_t tint) override;
+    bool clearDirect(const Rect* area) override;
+    void settleDirect(bool copy) override;
+
+protected:
+    // Creates the back buffer and its renderer (SDL is started); false when that is impossible.
+    bool openComposer();
+    void closeComposer();
+    // Makes `presented` the finished frame, opaque as shown; false when nothing was drawn since the
+    // frame `presented` already holds, which then stays as it is.
+    bool finishFrame(std::vector<std::uint32_t>& presented);
+    // Pictures and clears go straight into the buffer unless this says no (tests compare the two).
+    virtual bool directDrawing() const { return true; }
+
+private:
+    DirectBlitter blitter_;
+    std::vector<std::uint32_t> back_;  // the back buffer's pixels (the surface's, not SDL's own)
+    bool alphaDirty_ = false;          // some back buffer alpha may not be 255
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace kit::detail
