@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real window shows the very frame the headless backend composes: on a 640 × 480 display the
 # window is the whole screen at 1×, and once the title picture is up, a screenshot of it must equal
-# the golden title frame byte for byte. The press-start line blinks (half a second shown, half
-# hidden) and the frame-rate figure follows the real clock, so shots are taken until one matches.
+# the golden title frame byte for byte. The frame-rate figure follows the real clock, so the option
+# file hides it; the press-start line blinks (half a second shown, half hidden), so shots are taken
+# until one matches.
 # usage: window_golden_frame.sh GAME MATERIAL_DIR GOLDEN.png
 set -u
 game=$(realpath "$1")
@@ -25,13 +26,14 @@ fail() {
 . "$(dirname "$0")/window_lib.sh"
 start_display 640x480
 
-mkdir -p "$work/game"
+mkdir -p "$work/game/SaveData"
+printf '0 0 9 14933 \n' > "$work/game/SaveData/OptionData.dat"
 ln -s "$material" "$work/game/Material"
 convert "$golden" -depth 8 "rgb:$work/golden.rgb" || fail "cannot read $golden"
 start_game "$game"
 # The logo holds 200 frames and fades out in 51, the title fades in over 51: about 5.2 s; the
-# picture then stays for 14 s before the demonstration, and comes back after it. A loaded machine
-# may show a frame rate under 60.0 for a while, so shots go on for up to 50 s.
+# picture then stays for 14 s before the demonstration, and comes back after it; shots go on for
+# up to 50 s, so a slow start on a loaded machine still meets the picture.
 sleep 6
 matched=""
 deadline=$((SECONDS + 50))
