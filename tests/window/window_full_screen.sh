@@ -31,27 +31,32 @@ start_game "$game"
 
 key() { DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1; DISPLAY=$display xdotool key "$1"; sleep "${2:-0.4}"; }
 size() { DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
+# Waits up to 10 s for the window manager to give the window a size.
+wait_size() { for _ in $(seq 50); do [ "$(size)" = "$1" ] && return 0; sleep 0.2; done; return 1; }
 shot() { DISPLAY=$display import -window root "$work/$1.png" || fail "no screenshot"; [ -n "${SHOT_DIR:-}" ] && cp "$work/$1.png" "$SHOT_DIR/"; }
 # Mean brightness (0..1) of a band of rows of a shot.
 band() { convert "$work/$1.png" -crop "1280x$3+0+$2" -colorspace Gray -format "%[fx:mean]" info:; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # Full screen at start: 1280 × 960 in the middle of 1280 × 1024, black bands above and below.
-sleep 2
+wait_size 1280x1024 || fail "full screen window is $(size)"
+sleep 1
 shot full_logo
-[ "$(size)" = "1280x1024" ] || fail "full screen window is $(size)"
 above "$(band full_logo 0 30)" 0.01 && fail "no black band above the letterboxed picture"
 above "$(band full_logo 100 800)" 0.2 || fail "the full-screen picture is dark"
 
-# Logo, title, menu: options.
-key z 2; key space 2.5; key Down; key Down; key z 2.5
-key Right 2
+# Logo, title, menu: options. Each screen fades in for 51 frames and ignores keys meanwhile; the
+# waits leave room for a machine busy with other tests.
+key z 3; key space 4; key Down 0.8; key Down 0.8; key z 4
+key Right 1
+wait_size 640x480 || fail "windowed size is $(size)"
+sleep 1
 shot window_options
-[ "$(size)" = "640x480" ] || fail "windowed size is $(size)"
 above "$(band window_options 300 400)" 0.1 || fail "the window shows no picture"
-key Left 2
+key Left 1
+wait_size 1280x1024 || fail "full screen again is $(size)"
+sleep 1
 shot full_options
-[ "$(size)" = "1280x1024" ] || fail "full screen again is $(size)"
 above "$(band full_options 100 800)" 0.2 || fail "the pictures are gone after the switches"
 key Escape 1
 kill -0 "$pid" 2>/dev/null && fail "Escape did not end the game"

@@ -9,16 +9,25 @@ start_display() {
   for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# start_game GAME: runs the game in $work/game without sound; sets `pid` and `window`.
+# start_game GAME: runs the game in $work/game without sound; sets `pid` and `window`. SDL may
+# replace its first window with another when it sets up the renderer, so the window counts as
+# found once the same one has been seen for half a second.
 start_game() {
   (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$1") 2>"$work/stderr.txt" &
   pid=$!
   window=""
-  for _ in $(seq 100); do
-    window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
+  local seen="" same=0
+  for _ in $(seq 150); do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name "Ver_1.52" 2>/dev/null | tail -n 1)
+    if [ -n "$window" ] && [ "$window" = "$seen" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 5 ] && break
+    else
+      same=0
+      seen=$window
+    fi
     kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no game window"
+  [ -n "$window" ] && [ "$same" -ge 5 ] || fail "no game window"
 }
