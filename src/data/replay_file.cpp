@@ -18,14 +18,20 @@ std::uint32_t checksum(const std::uint8_t* data, std::size_t size) {
 class Writer {
 public:
     explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
-    void u8(std::uint8_t v) { out_.push_back(v); }
-    void u16(std::uint32_t v) {
+    // Each returns true, like the reader's, so that one list of fields serves both.
+    bool u8(std::uint8_t v) {
+        out_.push_back(v);
+        return true;
+    }
+    bool u16(std::uint32_t v) {
         for (int i = 0; i < 2; ++i) out_.push_back(std::uint8_t(v >> (8 * i)));
+        return true;
     }
-    void u32(std::uint32_t v) {
+    bool u32(std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out_.push_back(std::uint8_t(v >> (8 * i)));
+        return true;
     }
-    void i32(std::int32_t v) { u32(std::uint32_t(v)); }
+    bool i32(std::int32_t v) { return u32(std::uint32_t(v)); }
 
 private:
     std::vector<std::uint8_t>& out_;
@@ -72,6 +78,22 @@ private:
 
 bool twoFields(std::int32_t mode) { return mode >= 3 && mode <= 5; }
 
+// The body's fixed fields in file order, written or read alike (`R` is a const Replay when
+// writing); the buttons follow them.
+template <class IO, class R>
+bool bodyFields(IO& io, R& replay, std::uint8_t& outcome) {
+    bool ok = io.i32(replay.mode) && io.u8(replay.abilitiesOn) && io.i32(replay.attackRate) &&
+              io.i32(replay.blockPattern) && io.i32(replay.survivalWins) && io.i32(replay.seed) &&
+              io.u32(replay.drawsAfterSetUp);
+    for (auto& p : replay.players)
+        ok = ok && io.i32(p.handicap) && io.u8(p.isCom) && io.i32(p.comLevel) && io.i32(p.character);
+    auto& res = replay.result;
+    return ok && io.i32(replay.startScore) && io.i32(replay.earlierFrames) && io.i32(replay.p1WinsBefore) &&
+           io.i32(replay.p2WinsBefore) && io.i32(replay.bgmNumber) && io.u32(replay.playFrames) &&
+           io.u32(replay.endedFrames) && io.i32(res.score) && io.i32(res.score2) && io.i32(res.frames) &&
+           io.i32(res.bestChain) && io.u8(outcome) && io.i32(res.p1Wins) && io.i32(res.p2Wins);
+}
+
 void writeButtons(Writer& w, const std::vector<std::uint8_t>& buttons) {
     std::vector<std::pair<std::uint8_t, std::uint32_t>> runs;
     for (std::uint8_t b : buttons) {
@@ -112,34 +134,8 @@ bool replayKeepsButtons(const Replay& replay, int playerIndex) {
 std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
     std::vector<std::uint8_t> body;
     Writer w(body);
-    w.i32(replay.mode);
-    w.u8(replay.abilitiesOn);
-    w.i32(replay.attackRate);
-    w.i32(replay.blockPattern);
-    w.i32(replay.survivalWins);
-    w.i32(replay.seed);
-    w.u32(replay.drawsAfterSetUp);
-    for (const ReplayPlayer& p : replay.players) {
-        w.i32(p.handicap);
-        w.u8(p.isCom);
-        w.i32(p.comLevel);
-        w.i32(p.character);
-    }
-    w.i32(replay.startScore);
-    w.i32(replay.earlierFrames);
-    w.i32(replay.p1WinsBefore);
-    w.i32(replay.p2WinsBefore);
-    w.i32(replay.bgmNumber);
-    w.u32(replay.playFrames);
-    w.u32(replay.endedFrames);
-    const ReplayResult& res = replay.result;
-    w.i32(res.score);
-    w.i32(res.score2);
-    w.i32(res.frames);
-    w.i32(res.bestChain);
-    w.u8(std::uint8_t(res.outcome));
-    w.i32(res.p1Wins);
-    w.i32(res.p2Wins);
+    std::uint8_t outcome = std::uint8_t(replay.result.outcome);
+    bodyFields(w, replay, outcome);
     for (int i = 0; i < 2; ++i)
         if (replayKeepsButtons(replay, i)) writeButtons(w, replay.buttons[i]);
 
@@ -173,22 +169,13 @@ ReplayStatus decodeReplay(const std::uint8_t* data, std::size_t size, Replay& ou
 
     Replay replay;
     Reader r(body, bodySize);
-    bool ok = r.i32(replay.mode) && r.u8(replay.abilitiesOn) && r.i32(replay.attackRate) &&
-              r.i32(replay.blockPattern) && r.i32(replay.survivalWins) && r.i32(replay.seed) &&
-              r.u32(replay.drawsAfterSetUp);
-    for (ReplayPlayer& p : replay.players)
-        ok = ok && r.i32(p.handicap) && r.u8(p.isCom) && r.i32(p.comLevel) && r.i32(p.character);
-    ReplayResult& res = replay.result;
     std::uint8_t outcome = 0;
-    ok = ok && r.i32(replay.startScore) && r.i32(replay.earlierFrames) && r.i32(replay.p1WinsBefore) &&
-         r.i32(replay.p2WinsBefore) && r.i32(replay.bgmNumber) && r.u32(replay.playFrames) &&
-         r.u32(replay.endedFrames) && r.i32(res.score) && r.i32(res.score2) && r.i32(res.frames) &&
-         r.i32(res.bestChain) && r.u8(outcome) && r.i32(res.p1Wins) && r.i32(res.p2Wins);
+    const bool ok = bodyFields(r, replay, outcome);
     if (!ok || replay.mode < 1 || replay.mode > 5 || outcome >= kReplayOutcomeCount ||
         replay.playFrames > kMaxReplayFrames || replay.endedFrames > kMaxReplayFrames ||
         replay.drawsAfterSetUp > kMaxReplayFrames)
         return ReplayStatus::Corrupt;
-    res.outcome = ReplayOutcome(outcome);
+    replay.result.outcome = ReplayOutcome(outcome);
     for (int i = 0; i < 2; ++i)
         if (replayKeepsButtons(replay, i) && !readButtons(r, replay.playFrames, replay.buttons[i]))
             return ReplayStatus::Corrupt;
