@@ -5,10 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/game_system.h"
 #include "data/game_settings.h"
@@ -125,7 +128,11 @@ void BM_OnePlayerScreenFrame(benchmark::State& state) {
 BENCHMARK(BM_OnePlayerScreenFrame)->Unit(benchmark::kMicrosecond);
 
 // The title's demonstration: two COM fields on the demo board with its clock and blinking line.
-void BM_TitleDemoFrame(benchmark::State& state) {
+// Paced: each frame starts on the next sixtieth of a second, as the window plays them, with the
+// process asleep in between (not timed). Where the processor loses its caches or clock while a
+// process sleeps, the same frame costs several times more; the window pays that too, so its
+// processor time per frame compares with this figure, not the flat-out one.
+void titleDemoFrames(benchmark::State& state, bool paced) {
     if (!startKit()) return state.SkipWithError("no Material folder in the game folder");
     gameSettings = GameSettings{};
     gameSettings.showFps = 0;
@@ -139,6 +146,8 @@ void BM_TitleDemoFrame(benchmark::State& state) {
         for (int i = 0; i < 900; ++i) b.frame();
     };
     restart();
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
     for (auto _ : state) {
         b.frame();
         if (s.screenState != C_Title::DEMO_PLAYING) {
@@ -146,10 +155,19 @@ void BM_TitleDemoFrame(benchmark::State& state) {
             restart();
             state.ResumeTiming();
         }
+        if (paced) {
+            state.PauseTiming();
+            next = std::max(next + std::chrono::microseconds(16667), Clock::now());
+            std::this_thread::sleep_until(next);
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
+void BM_TitleDemoFrame(benchmark::State& state) { titleDemoFrames(state, false); }
 BENCHMARK(BM_TitleDemoFrame)->Unit(benchmark::kMicrosecond);
+void BM_TitleDemoFramePaced(benchmark::State& state) { titleDemoFrames(state, true); }
+BENCHMARK(BM_TitleDemoFramePaced)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The character select in versus: both cursors, both descriptions and handicaps, the scrolling
 // tiles; nobody presses anything, so the screen stays where it is.

@@ -8,7 +8,13 @@ Each game runs from its start (logo, title, the title's COM demonstration, a two
 640 x 480 virtual display with bench/present_probe.c preloaded, which logs present and key times.
 Figures:
   cpu      processor time of the process per frame over frames 1260..3060 (the demonstration),
-           and the same frames run by runepo-headless; the ratio window / headless
+           read by the probe from the process's own clock, and the same frames run by
+           runepo-headless; the ratio window / headless. Both as played (the window paced to 60
+           frames per second) and flat out (the probe turns the limiter's sleeps into no-ops and
+           ends the game after frame 3060), which compares the two backends under the same
+           conditions: runepo-headless never sleeps, and on a machine whose processor loses its
+           caches or clock while a process sleeps, the same frame costs several times more when it
+           follows a sleep (bench/screen_bench's BM_TitleDemoFrame/paced shows it headless)
   pacing   present-to-present intervals over 3600 frames of the demonstration, after it has loaded
            its round: mean, standard deviation, maximum, how many are over 25 ms
   latency  a key press sent to the X server -> the return of the present of the frame that read it
@@ -86,61 +92,64 @@ class Keyboard:
         return sent
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
-
-
 def peak_rss_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:  # the probe ended the game
+        pass
     return 0
 
 
-def run_window(game, material, probe, seconds, keys=()):
-    """Runs the game for `seconds`; `keys` are (seconds from start, key name). Returns the probe's
-    log, processor samples (time, ticks), the key send times and the peak resident memory."""
+def run_window(game, material, probe, seconds, keys=(), extra_env=None):
+    """Runs the game for `seconds` (or until the probe ends it); `keys` are (seconds from start, key
+    name). Returns the probe's log, the key send times and the peak resident memory."""
     xvfb, display = start_xvfb()
     work = tempfile.mkdtemp(prefix="runepo-window-bench-")
     os.symlink(material, os.path.join(work, "Material"))
     log = os.path.join(work, "probe.txt")
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LD_PRELOAD=probe, RUNEPO_PROBE_OUT=log)
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LD_PRELOAD=probe, RUNEPO_PROBE_OUT=log,
+               **(extra_env or {}))
     keyboard = Keyboard(display)
     t0 = time.monotonic()
     game_process = subprocess.Popen([game], cwd=work, env=env, stderr=subprocess.DEVNULL)
-    samples, sent, pending = [], [], sorted(keys)
+    sent, pending, rss = [], sorted(keys), 0
     try:
-        while time.monotonic() - t0 < seconds:
-            samples.append((time.monotonic_ns(), cpu_ticks(game_process.pid)))
+        while time.monotonic() - t0 < seconds and game_process.poll() is None:
             if pending and time.monotonic() - t0 >= pending[0][0]:
                 sent.append(keyboard.tap(pending.pop(0)[1]))
+            rss = max(rss, peak_rss_kb(game_process.pid))
             time.sleep(0.02 if pending else 0.25)
-        rss = peak_rss_kb(game_process.pid)
     finally:
         game_process.kill()
         game_process.wait()
         xvfb.terminate()
         xvfb.wait()
-    events = {"start": [], "present": [], "key": []}
+    events = {"start": [], "present": [], "key": [], "cpu": {}}
     with open(log) as f:
         for line in f:
-            kind, ns = line.split()
-            events[kind].append(int(ns))
+            kind, *values = line.split()
+            if kind == "cpu":
+                events["cpu"][int(values[0])] = int(values[1])
+            else:
+                events[kind].append(int(values[0]))
     shutil.rmtree(work, ignore_errors=True)
-    return events, samples, sent, rss
+    return events, sent, rss
 
 
-def cpu_per_frame(events, samples):
-    """Processor ms per frame between the samples nearest to presents CPU_FRAMES."""
-    presents = events["present"]
-    tick = os.sysconf("SC_CLK_TCK")
-    first = min(samples, key=lambda s: abs(s[0] - presents[CPU_FRAMES[0]]))
-    last = min(samples, key=lambda s: abs(s[0] - presents[CPU_FRAMES[1]]))
-    frames = sum(1 for p in presents if first[0] < p <= last[0])
-    return (last[1] - first[1]) * 1000.0 / tick / frames
+def cpu_per_frame(events):
+    """Processor ms per frame over CPU_FRAMES, from the probe's readings of the process clock."""
+    cpu = events["cpu"]
+    return (cpu[CPU_FRAMES[1]] - cpu[CPU_FRAMES[0]]) / 1e6 / (CPU_FRAMES[1] - CPU_FRAMES[0])
+
+
+def flat_out_cpu_per_frame(game, material, probe, runs=3):
+    """The window's processor ms per frame with the limiter's sleeps turned off: the least of
+    `runs` runs, as for the headless figure."""
+    unpaced = {"RUNEPO_PROBE_UNPACED": "1", "RUNEPO_PROBE_EXIT_AT": str(CPU_FRAMES[1])}
+    return min(cpu_per_frame(run_window(game, material, probe, 120, extra_env=unpaced)[0]) for _ in range(runs))
 
 
 def headless_cpu_per_frame(headless, material):
@@ -179,18 +188,20 @@ def latencies(events, sent):
     return out
 
 
-def measure(name, game, material, probe):
-    events, samples, _, rss = run_window(game, material, probe, 85)
+def measure(name, game, material, probe, headless):
+    flat = flat_out_cpu_per_frame(game, material, probe)
+    print(f"{name}: flat out cpu {flat:.3f} ms/frame; window / headless flat out: {flat / headless:.2f}x")
+    events, _, rss = run_window(game, material, probe, 85)
     startup = (events["present"][0] - events["start"][0]) / 1e6
-    cpu = cpu_per_frame(events, samples)
+    cpu = cpu_per_frame(events)
     mean, sd, worst, count, over = pacing(events)
     # The menu: Start on the title, then Down presses at random moments of the frame.
     rng = random.Random(13)
     keys = [(7.0, "space")] + [(10.0 + i * 0.35 + rng.random() * 0.1, "Down") for i in range(20)]
-    key_events, _, sent, _ = run_window(game, material, probe, 19, keys)
+    key_events, sent, _ = run_window(game, material, probe, 19, keys)
     lat = latencies(key_events, sent[1:])
     startup2 = (key_events["present"][0] - key_events["start"][0]) / 1e6
-    print(f"{name}: cpu {cpu:.3f} ms/frame; pacing over {count}: mean {mean:.3f} sd {sd:.3f} max {worst:.3f} ms, {over} over 25 ms; "
+    print(f"{name}: paced cpu {cpu:.3f} ms/frame (window paced / headless flat out: {cpu / headless:.2f}x); pacing over {count}: mean {mean:.3f} sd {sd:.3f} max {worst:.3f} ms, {over} over 25 ms; "
           f"startup {startup:.0f} / {startup2:.0f} ms; peak rss {rss / 1024:.1f} MiB")
     if lat:
         sent_ms = [a for a, _ in lat]
@@ -215,11 +226,9 @@ def main():
     probe = build_probe(probe_dir)
     headless = headless_cpu_per_frame(os.path.realpath(args.headless), material)
     print(f"headless: cpu {headless:.3f} ms/frame over frames {CPU_FRAMES[0]}..{CPU_FRAMES[1]}")
-    after = measure("window", os.path.realpath(args.game), material, probe)
-    print(f"window / headless: {after / headless:.2f}x")
+    measure("window", os.path.realpath(args.game), material, probe, headless)
     if args.before:
-        before = measure("before", os.path.realpath(args.before), material, probe)
-        print(f"before / headless: {before / headless:.2f}x")
+        measure("before", os.path.realpath(args.before), material, probe, headless)
     shutil.rmtree(probe_dir, ignore_errors=True)
 
 

@@ -2,15 +2,18 @@
 // when a display is available (e.g. under Xvfb), a real window that never runs faster than 60 fps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/detail.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/surface_present.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL's video drivers keep a few allocations past SDL_Quit (D-Bus, the GL driver it unloads), so
@@ -71,6 +74,77 @@ TEST(FrameDeadlines, MoreThanThreeFramesBehindStartsAgainFromNow) {
     EXPECT_EQ(d.next(1000), 1100u);
     d.restart();
     EXPECT_EQ(d.next(5000), 5100u);
+}
+
+// The window's own surface takes the frame pixel for pixel at whole multiples, wherever the
+// letterbox puts it, and leaves the bands around it alone.
+TEST(SurfacePresenter, WholeMultiplesArePixelForPixelInsideTheirPlace) {
+    std::vector<std::uint32_t> frame(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame[y * 640 + x] = 0xFF000000u | ((x * 2654435761u) ^ (y * 40503u)) >> 8;
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{640, 480}, Case{700, 500}, Case{1280, 960}, Case{1930, 1460}}) {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(out, nullptr);
+        SDL_FillRect(out, nullptr, 0x123456);
+        bool whole = false;
+        const SDL_Rect dst = letterbox(c.w, c.h, &whole);
+        kit::detail::SurfacePresenter presenter;
+        ASSERT_TRUE(presenter.present(frame.data(), out, dst, whole));
+        const int n = dst.w / 640;
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const auto got = static_cast<const std::uint32_t*>(out->pixels)[y * out->pitch / 4 + x] &
+                                 0xFFFFFF;
+                const bool inside = x >= dst.x && x < dst.x + dst.w && y >= dst.y && y < dst.y + dst.h;
+                const std::uint32_t want = inside ? frame[(y - dst.y) / n * 640 + (x - dst.x) / n] & 0xFFFFFF
+                                                  : 0x123456;
+                wrong += got != want;
+            }
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
+        SDL_FreeSurface(out);
+    }
+}
+
+// Below 1x the picture is smoothed, and a display with another pixel format gets the colours
+// converted; both keep the picture's colours and where they are.
+TEST(SurfacePresenter, SmallerWindowsAndOtherFormatsKeepTheColours) {
+    std::vector<std::uint32_t> frame(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) frame[y * 640 + x] = x < 320 ? 0xFFFF0000u : 0xFF0000FFu;
+    struct Case {
+        Uint32 format;
+        int w, h;
+        std::uint32_t red, blue;  // as the format stores them
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_RGB888, 320, 240, 0xFF0000, 0x0000FF},    // smoothed down to half
+        {SDL_PIXELFORMAT_RGB565, 640, 480, 0xF800, 0x001F},        // converted at 1x
+        {SDL_PIXELFORMAT_RGB565, 1280, 960, 0xF800, 0x001F},       // converted at 2x
+        {SDL_PIXELFORMAT_ABGR8888, 400, 300, 0x0000FF, 0xFF0000},  // other order, smaller
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 0, c.format);
+        ASSERT_NE(out, nullptr);
+        bool whole = false;
+        const SDL_Rect dst = letterbox(c.w, c.h, &whole);
+        kit::detail::SurfacePresenter presenter;
+        ASSERT_TRUE(presenter.present(frame.data(), out, dst, whole)) << SDL_GetError();
+        const auto pixel = [&](int x, int y) {
+            const auto* row = static_cast<const std::uint8_t*>(out->pixels) + y * out->pitch;
+            if (out->format->BytesPerPixel == 2)
+                return std::uint32_t(reinterpret_cast<const std::uint16_t*>(row)[x]);
+            return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+        };
+        const int y = dst.y + dst.h / 2;
+        EXPECT_EQ(pixel(dst.x + dst.w / 8, y), c.red) << SDL_GetPixelFormatName(c.format) << " " << c.w;
+        EXPECT_EQ(pixel(dst.x + dst.w * 7 / 8, y), c.blue) << SDL_GetPixelFormatName(c.format) << " " << c.w;
+        SDL_FreeSurface(out);
+    }
 }
 
 // A real window: only where a display exists (the CI runs this file under Xvfb).

@@ -26,15 +26,28 @@ void ComposedScreen::closeComposer() {
     surface_ = nullptr;
 }
 
+// The back buffer made opaque as shown, with whatever is still pending written.
+void ComposedScreen::settleBack() {
+    // The renderer's texture copies may leave translucent alpha; nothing else does.
+    if (blitter_.target()) blitter_.settle();
+    if (alphaDirty_)
+        for (std::uint32_t& p : back_) p |= 0xFF000000u;
+    alphaDirty_ = false;
+}
+
+const std::uint32_t* ComposedScreen::finishFrameInPlace(bool& changed) {
+    SDL_RenderFlush(renderer_);
+    changed = drawn_;
+    drawn_ = false;
+    settleBack();
+    return back_.data();
+}
+
 bool ComposedScreen::finishFrame(std::vector<std::uint32_t>& presented) {
     SDL_RenderFlush(renderer_);
     const bool direct = blitter_.target() != nullptr;
     if (direct && blitter_.showsFrameUntouched() && !alphaDirty_ && !presented.empty()) return false;
-    // The renderer's texture copies may leave translucent alpha; nothing else does.
-    if (direct) blitter_.settle();
-    if (alphaDirty_)
-        for (std::uint32_t& p : back_) p |= 0xFF000000u;
-    alphaDirty_ = false;
+    settleBack();
     // Drawing goes on in the other buffer, which takes the frame's pixels row by row as it is
     // drawn into.
     presented.swap(back_);
@@ -54,6 +67,7 @@ std::unique_ptr<ScreenPicture> ComposedScreen::keepPicture(const DecodedImage& p
 bool ComposedScreen::drawPicture(const ScreenPicture& picture, const SDL_Rect& rect, int x, int y,
                                  bool transparent, std::uint32_t tint) {
     if (!blitter_.target() || !directDrawing()) return false;
+    drawn_ = true;
     SDL_RenderFlush(renderer_);  // what was queued before lies underneath
     blitter_.draw(static_cast<const DirectBlitter::Picture&>(picture), rect, x, y, transparent, tint);
     return true;
@@ -61,12 +75,14 @@ bool ComposedScreen::drawPicture(const ScreenPicture& picture, const SDL_Rect& r
 
 bool ComposedScreen::clearDirect(const Rect* area) {
     if (!blitter_.target() || !directDrawing()) return false;
+    drawn_ = true;
     SDL_RenderFlush(renderer_);
     blitter_.clear(area);
     return true;
 }
 
 void ComposedScreen::settleDirect(bool copy) {
+    drawn_ = true;
     if (blitter_.target()) blitter_.settle();
     alphaDirty_ |= copy;
 }

@@ -35,13 +35,21 @@ protected:
     // Makes `presented` the finished frame, opaque as shown; false when nothing was drawn since the
     // frame `presented` already holds, which then stays as it is.
     bool finishFrame(std::vector<std::uint32_t>& presented);
+    // For a backend that shows the back buffer itself once a frame is finished (the window): the
+    // frame is finished where it was drawn, and the next is drawn over it as it looks. Returns its
+    // pixels (rows of kWidth, opaque); `changed` is false when nothing was drawn or cleared since
+    // the last finish.
+    const std::uint32_t* finishFrameInPlace(bool& changed);
     // Pictures and clears go straight into the buffer unless this says no (tests compare the two).
     virtual bool directDrawing() const { return true; }
 
 private:
+    void settleBack();
+
     DirectBlitter blitter_;
     std::vector<std::uint32_t> back_;  // the back buffer's pixels (the surface's, not SDL's own)
     bool alphaDirty_ = false;          // some back buffer alpha may not be 255
+    bool drawn_ = true;                // drawn or cleared since the last in-place finish
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };

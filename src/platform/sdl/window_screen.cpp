@@ -1,6 +1,7 @@
 // The window backend: each frame is composed in memory as the headless backend composes it, then
-// uploaded into one streaming texture and scaled into the window with its aspect kept, paced to 60
-// frames per second.
+// shown with its aspect kept, paced to 60 frames per second: uploaded into one streaming texture
+// and scaled by the graphics driver, or, where the driver draws on the processor anyway, written
+// straight into the window's own pixels.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/render/images.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/surface_present.h"
 
 namespace kit::detail {
 namespace {
@@ -26,8 +28,8 @@ public:
 
     bool open() override {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        // SDL's software renderer writes into the window's own shared-memory framebuffer, not
-        // through a GL texture of its own.
+        // The window's own surface is its shared-memory framebuffer, not a GL texture SDL would
+        // make of it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         started_ = true;
@@ -47,13 +49,18 @@ public:
         const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
         if (!presenter_ || rastersOnProcessor(presenter_) || !makeStream()) {
-            if (presenter_) SDL_DestroyRenderer(presenter_);
-            presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!presenter_ || !makeStream()) return fail();
+            dropPresenter();
+            // The window's own surface; where the system has none, a renderer after all.
+            if (!SDL_GetWindowSurface(window_)) {
+                presenter_ = SDL_CreateRenderer(window_, -1, vsyncFlag);
+                if (!presenter_ || !makeStream()) return fail();
+            }
         }
         if (!openComposer()) return fail();
         SDL_RendererInfo info;
-        vsync_ = SDL_GetRendererInfo(presenter_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        vsync_ = presenter_ && SDL_GetRendererInfo(presenter_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        repaint_ = true;
         limiterForced_ = false;
         watchStart_ = 0;
         watchFrames_ = 0;
@@ -63,13 +70,11 @@ public:
 
     void close() override {
         closeComposer();
-        if (stream_) SDL_DestroyTexture(stream_);
-        if (presenter_) SDL_DestroyRenderer(presenter_);
+        dropPresenter();
+        surfacePresenter_.reset();
         if (window_) SDL_DestroyWindow(window_);
-        stream_ = nullptr;
-        presenter_ = nullptr;
         window_ = nullptr;
-        frame_.clear();
+        shownFrame_ = nullptr;
         if (started_) SDL_Quit();
         started_ = false;
         quit_ = false;
@@ -84,6 +89,11 @@ public:
                 case SDL_KEYUP: inputHandleEvent(event); break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
+                    // The window's own surface is shown again after it was covered, and is new
+                    // after a resize.
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        repaint_ = true;
                     inputHandleEvent(event);  // focus loss releases every key
                     break;
                 case SDL_RENDER_TARGETS_RESET:
@@ -98,10 +108,20 @@ public:
         return quit_ ? 1 : 0;
     }
 
-    // One upload of the composed frame (none when nothing changed) and one scaled copy.
     void flip() override {
-        if ((finishFrame(frame_) || !streamFilled_) && stream_)
-            streamFilled_ = SDL_UpdateTexture(stream_, nullptr, frame_.data(), kWidth * 4) == 0;
+        bool changed = false;
+        shownFrame_ = finishFrameInPlace(changed);
+        if (presenter_)
+            presentThroughTexture(changed);
+        else
+            presentThroughSurface(changed);
+        pace();
+    }
+
+    // One upload of the composed frame (none when nothing changed) and one scaled copy.
+    void presentThroughTexture(bool changed) {
+        if ((changed || !streamFilled_) && stream_)
+            streamFilled_ = SDL_UpdateTexture(stream_, nullptr, shownFrame_, kWidth * 4) == 0;
         int outW = kWidth, outH = kHeight;
         SDL_GetRendererOutputSize(presenter_, &outW, &outH);
         bool whole = true;
@@ -117,7 +137,25 @@ public:
             SDL_RenderCopy(presenter_, stream_, nullptr, &dst);
         }
         SDL_RenderPresent(presenter_);
-        pace();
+    }
+
+    // The frame written into the window's pixels and sent to the display, only when it changed
+    // or the window needs it again.
+    void presentThroughSurface(bool changed) {
+        SDL_Surface* out = SDL_GetWindowSurface(window_);
+        if (!out || !shownFrame_) return;
+        if (out != shown_ || out->w != shownW_ || out->h != shownH_) repaint_ = true;
+        if (!changed && !repaint_) return;
+        bool whole = true;
+        const SDL_Rect dst = letterbox(out->w, out->h, &whole);
+        if (repaint_ && (dst.w != out->w || dst.h != out->h))
+            SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+        surfacePresenter_.present(shownFrame_, out, dst, whole);
+        if (SDL_UpdateWindowSurface(window_) != 0) return;  // tried again next frame
+        shown_ = out;
+        shownW_ = out->w;
+        shownH_ = out->h;
+        repaint_ = false;
     }
 
     int nowMs() override { return int(SDL_GetTicks() & 0x7FFFFFFF); }
@@ -131,6 +169,7 @@ public:
         if (!window_) return;
         SDL_SetWindowFullscreen(window_, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(windowed ? SDL_ENABLE : SDL_DISABLE);
+        repaint_ = true;
         limiter_.restart();
     }
 
@@ -154,8 +193,8 @@ private:
     }
 
     // A GL driver that rasterises on the processor (as in virtual machines, remote desktops and
-    // Xvfb) spends about three times the processor time of SDL's software renderer on the one
-    // scaled copy a frame needs, and offers no real vsync to make up for it.
+    // Xvfb) spends several times the processor time of a plain copy into the window's own surface
+    // on the one scaled copy a frame needs, and offers no real vsync to make up for it.
     static bool rastersOnProcessor(SDL_Renderer* renderer) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0)
@@ -201,7 +240,7 @@ private:
     // Re-decides between vsync and the limiter after the window moved to another display.
     void choosePacing() {
         const bool want = settings().waitVSync && nearSixtyHertz(displayRate());
-        if (want != vsync_ && SDL_RenderSetVSync(presenter_, want ? 1 : 0) == 0) vsync_ = want;
+        if (presenter_ && want != vsync_ && SDL_RenderSetVSync(presenter_, want ? 1 : 0) == 0) vsync_ = want;
         limiterForced_ = false;
         watchFrames_ = 0;
         limiter_.restart();
@@ -221,9 +260,17 @@ private:
 
     // The texture was lost with the graphics device: a new one takes the presented frame again.
     void remakeStream() {
+        if (!presenter_) return;
         if (stream_) SDL_DestroyTexture(stream_);
         stream_ = nullptr;
         makeStream();
+    }
+
+    void dropPresenter() {
+        if (stream_) SDL_DestroyTexture(stream_);
+        if (presenter_) SDL_DestroyRenderer(presenter_);
+        stream_ = nullptr;
+        presenter_ = nullptr;
     }
 
     // Vsync paces a 60 Hz display; otherwise the limiter holds the loop to 60 frames per
@@ -254,10 +301,17 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* presenter_ = nullptr;  // the window's renderer; the game draws with the composer's
+    // The window's renderer, or null when frames go into the window's own surface; the game draws
+    // with the composer's.
+    SDL_Renderer* presenter_ = nullptr;
     SDL_Texture* stream_ = nullptr;
-    bool streamFilled_ = false;         // the texture holds `frame_`
-    std::vector<std::uint32_t> frame_;  // the presented frame
+    bool streamFilled_ = false;  // the texture holds the shown frame
+    SurfacePresenter surfacePresenter_;
+    const SDL_Surface* shown_ = nullptr;  // the window surface the frame was last written into
+    int shownW_ = 0, shownH_ = 0;
+    bool repaint_ = true;  // the window surface needs the frame even if it did not change
+    // The finished frame: the composer's back buffer, until drawing of the next frame begins.
+    const std::uint32_t* shownFrame_ = nullptr;
     bool started_ = false;
     bool quit_ = false;
     bool vsync_ = false;
