@@ -3,9 +3,12 @@
 older build of the game.
 
 usage: window_bench.py --game RUNEPO --headless RUNEPO_HEADLESS --material DIR [--before OLD_RUNEPO]
+                       [--screen WxH] [--cpu-only]
 
 Each game runs from its start (logo, title, the title's COM demonstration, a two-field match) in a
-640 x 480 virtual display with bench/present_probe.c preloaded, which logs present and key times.
+640 x 480 virtual display (--screen: another size; the game opens at the largest whole multiple
+that fits, 2x from 1312 x 1024, 3x from 1952 x 1504) with bench/present_probe.c preloaded, which
+logs present and key times. --cpu-only measures the processor time alone.
 Figures:
   cpu      processor time of the process per frame over frames 1260..3060 (the demonstration),
            read by the probe from the process's own clock, and the same frames run by
@@ -37,6 +40,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CPU_FRAMES = (1260, 3060)
+SCREEN = "640x480"
 PACING_FRAMES = (1200, 4800)  # after the demonstration has loaded its round
 
 
@@ -50,7 +54,7 @@ def build_probe(folder):
 
 def start_xvfb():
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN + "x24", "-nolisten", "tcp"],
                             pass_fds=(write,), stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
@@ -188,9 +192,15 @@ def latencies(events, sent):
     return out
 
 
-def measure(name, game, material, probe, headless):
+def measure(name, game, material, probe, headless, cpu_only=False):
     flat = flat_out_cpu_per_frame(game, material, probe)
     print(f"{name}: flat out cpu {flat:.3f} ms/frame; window / headless flat out: {flat / headless:.2f}x")
+    if cpu_only:
+        events, _, _ = run_window(game, material, probe, 120, extra_env={"RUNEPO_PROBE_EXIT_AT": str(CPU_FRAMES[1])})
+        cpu = cpu_per_frame(events)
+        print(f"{name}: paced cpu {cpu:.3f} ms/frame (window paced / headless flat out: {cpu / headless:.2f}x)")
+        sys.stdout.flush()
+        return
     events, _, rss = run_window(game, material, probe, 85)
     startup = (events["present"][0] - events["start"][0]) / 1e6
     cpu = cpu_per_frame(events)
@@ -215,20 +225,24 @@ def measure(name, game, material, probe, headless):
 
 
 def main():
+    global SCREEN
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--headless", required=True)
     parser.add_argument("--material", required=True)
     parser.add_argument("--before")
+    parser.add_argument("--screen", default="640x480")
+    parser.add_argument("--cpu-only", action="store_true")
     args = parser.parse_args()
+    SCREEN = args.screen
     material = os.path.realpath(args.material)
     probe_dir = tempfile.mkdtemp(prefix="runepo-probe-")
     probe = build_probe(probe_dir)
     headless = headless_cpu_per_frame(os.path.realpath(args.headless), material)
     print(f"headless: cpu {headless:.3f} ms/frame over frames {CPU_FRAMES[0]}..{CPU_FRAMES[1]}")
-    measure("window", os.path.realpath(args.game), material, probe, headless)
+    measure("window", os.path.realpath(args.game), material, probe, headless, args.cpu_only)
     if args.before:
-        measure("before", os.path.realpath(args.before), material, probe, headless)
+        measure("before", os.path.realpath(args.before), material, probe, headless, args.cpu_only)
     shutil.rmtree(probe_dir, ignore_errors=True)
 
 

@@ -86,7 +86,9 @@ TEST(SurfacePresenter, WholeMultiplesArePixelForPixelInsideTheirPlace) {
     struct Case {
         int w, h;
     };
-    for (const Case c : {Case{640, 480}, Case{700, 500}, Case{1280, 960}, Case{1930, 1460}}) {
+    // Rows whose start is aligned and rows whose start is not, at 1x, 2x and 3x.
+    for (const Case c : {Case{640, 480}, Case{700, 500}, Case{1280, 960}, Case{1300, 1000}, Case{1920, 1440},
+                         Case{1930, 1460}}) {
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGB888);
         ASSERT_NE(out, nullptr);
         SDL_FillRect(out, nullptr, 0x123456);

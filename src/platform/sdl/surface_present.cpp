@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kit::detail {
 namespace {
 
@@ -14,24 +18,48 @@ bool holdsFrameBytes(const SDL_PixelFormat* f) {
            f->Bmask == 0x000000FFu;
 }
 
-// Each frame pixel becomes an n x n block: one widened row, then copies of it.
+// One row of the frame, each pixel n times, into the window's pixels. Those are read by the display
+// server next, not by the game, so where the row is aligned for it the stores go around the cache:
+// no line of the window's pixels is read in only to be overwritten.
+void widenRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t>(dst) & 15) == 0 && n <= 3) {
+        auto* out = reinterpret_cast<__m128i*>(dst);
+        for (int x = 0; x < kWidth; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            if (n == 1) {
+                _mm_stream_si128(out++, v);
+            } else if (n == 2) {
+                _mm_stream_si128(out++, _mm_unpacklo_epi32(v, v));
+                _mm_stream_si128(out++, _mm_unpackhi_epi32(v, v));
+            } else {
+                _mm_stream_si128(out++, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0)));
+                _mm_stream_si128(out++, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1)));
+                _mm_stream_si128(out++, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2)));
+            }
+        }
+        return;
+    }
+#endif
+    if (n == 1) {
+        std::memcpy(dst, src, std::size_t(kWidth) * 4);
+        return;
+    }
+    for (int x = 0; x < kWidth; ++x)
+        for (int k = 0; k < n; ++k) *dst++ = src[x];
+}
+
+// Each frame pixel becomes an n x n block.
 void writeWholeMultiple(const std::uint32_t* frame, SDL_Surface* out, const SDL_Rect& dst) {
     const int n = dst.w / kWidth;
     auto* const base = static_cast<std::uint8_t*>(out->pixels) + std::ptrdiff_t(dst.y) * out->pitch +
                        dst.x * 4;
-    const std::size_t rowBytes = std::size_t(dst.w) * 4;
-    for (int y = 0; y < kHeight; ++y) {
-        const std::uint32_t* src = frame + std::ptrdiff_t(y) * kWidth;
-        std::uint8_t* first = base + std::ptrdiff_t(y) * n * out->pitch;
-        if (n == 1) {
-            std::memcpy(first, src, rowBytes);
-            continue;
-        }
-        auto* row = reinterpret_cast<std::uint32_t*>(first);
-        for (int x = 0; x < kWidth; ++x)
-            for (int k = 0; k < n; ++k) *row++ = src[x];
-        for (int k = 1; k < n; ++k) std::memcpy(first + std::ptrdiff_t(k) * out->pitch, first, rowBytes);
-    }
+    for (int y = 0; y < kHeight * n; ++y)
+        widenRow(frame + std::ptrdiff_t(y / n) * kWidth,
+                 reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t(y) * out->pitch), n);
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores are complete before the display server is told
+#endif
 }
 
 }  // namespace
