@@ -80,7 +80,7 @@ SDL_Surface* SurfacePresenter::wrap(const std::uint32_t* frame, const SDL_PixelF
         if (!frameSurface_) return nullptr;
         SDL_SetSurfaceBlendMode(frameSurface_, SDL_BLENDMODE_NONE);
     }
-    // The composer hands over one of its two buffers each frame.
+    // Only the pixels move: the frame is wherever the composer finished it.
     frameSurface_->pixels = const_cast<std::uint32_t*>(frame);
     return frameSurface_;
 }
