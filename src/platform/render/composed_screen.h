@@ -15,8 +15,9 @@ namespace kit::detail {
 
 // A screen whose back buffer is a 640 x 480 ARGB buffer in memory: pictures and text are drawn
 // into it by the direct blitter, boxes by SDL's software renderer. A backend only decides how a
-// finished frame leaves. The back buffer is one of two buffers: finishing a frame hands the
-// finished one over as the presented frame and drawing goes on in the other.
+// finished frame leaves: either handed over as a presented frame of its own while drawing goes
+// on in a second buffer (headless, whose shots read it), or shown from the back buffer itself
+// (the window).
 class ComposedScreen : public Screen {
 public:
     static constexpr int kWidth = 640, kHeight = 480;
