@@ -84,13 +84,7 @@ echo "logo shown, lit pixels: $lit"
 [ -n "${SHOT_OUT:-}" ] && cp "$work/shot.png" "$SHOT_OUT"
 window=$(DISPLAY=$display xdotool search --name "Ver_1.52" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no game window"
-for _ in 1 2 3; do
-  DISPLAY=$display xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
-  DISPLAY=$display xdotool key Escape
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null || break
-done
-kill -0 "$pid" 2>/dev/null && fail "Escape did not end the game"
+end_with_escape || fail "Escape did not end the game"
 wait "$pid" || fail "the game ended with status $?"
 pid=""
 took "played"

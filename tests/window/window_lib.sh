@@ -31,3 +31,16 @@ start_game() {
   done
   [ -n "$window" ] && [ "$same" -ge 5 ] || fail "no game window"
 }
+
+# end_with_escape: presses Escape in the game's window until the game has ended, up to three
+# times; true once it has. No window manager runs here, so the window is given the keyboard focus
+# directly; the focus may take a moment on a loaded machine, so a press that found none is sent
+# again.
+end_with_escape() {
+  for _ in 1 2 3; do
+    DISPLAY=$display xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+    DISPLAY=$display xdotool key Escape
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  done
+  ! kill -0 "$pid" 2>/dev/null
+}

@@ -29,15 +29,7 @@ bright=$(convert "$work/shot.png" -colorspace Gray -threshold 60% -format "%[fx:
 echo "bright pixels: $bright"
 awk -v b="$bright" 'BEGIN { exit !(b > 1500) }' || fail "the screenshot shows no title picture"
 
-# No window manager runs here: give the window the keyboard focus directly, then type. The
-# focus may take a moment on a loaded machine, so a press that finds no focus is sent again.
-for _ in 1 2 3; do
-  DISPLAY=$display xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
-  DISPLAY=$display xdotool key Escape
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null || break
-done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Escape did not end the game"; }
+end_with_escape || { kill "$pid"; fail "Escape did not end the game"; }
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ "$(wc -l < "$work/game/SaveData/keyData.dat")" -eq 14 ] || fail "no key file of 14 lines"
