@@ -48,7 +48,7 @@ std::array<char, kNameGridCells> makeNameGrid() {
     return grid;
 }
 
-C_GameOver::C_GameOver() : grid(kNameGridColumns, kNameGridRows, ui::Ends::Wrap, ui::kSlowRepeat) {
+C_GameOver::C_GameOver() : grid(kNameGridColumns, kNameGridRows, ui::Ends::Cycle, ui::kSlowRepeat) {
     frame = makeImage("./Material/CG/BG/Result.png");
     tileEven = makeImage("./Material/CG/BG/Back_Menu05.png");
     tileOdd = makeImage("./Material/CG/BG/Back_Menu06.png");

@@ -171,6 +171,31 @@ TEST_F(AfterPlayScreens, NameGridWrapsInsideRowsAndColumnsAndShowsThePageOfTheCu
     EXPECT_EQ(static_cast<unsigned char>(kNameGrid[118]), 0xA1);
 }
 
+// The name grid wraps on every move, auto-repeat included: held for 90 frames a direction moves
+// on frames 1, 30, 33, ..., 90, 22 steps in all, going round its row or column.
+TEST_F(AfterPlayScreens, NameGridWrapsWhileADirectionIsHeld) {
+    struct Case {
+        int key, to;
+    };
+    const Case cases[] = {
+        {kit::KEY_RIGHT, 2},    // 22 steps along a row of 20
+        {kit::KEY_LEFT, 18},    // 22 steps back: 20 - 2
+        {kit::KEY_DOWN, 80},    // 22 steps down a column of 6: row 4
+        {kit::KEY_UP, 40},      // 22 steps up: row 2
+    };
+    gameSettings.mode = MODE_ENDLESS;
+    gameSettings.resultScore = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        insertResult();
+        auto screen = open<C_GameOver>(SCENE_GAME_OVER);
+        for (int i = 0; i < 51; ++i) frame(*screen);
+        for (int held = 0; held < 90; ++held) frame(*screen, {c.key});
+        EXPECT_EQ(screen->grid.cursor, c.to);
+        EXPECT_EQ(screen->current, kNameGrid[c.to]);
+    }
+}
+
 TEST_F(AfterPlayScreens, NameEntryEndsByAtStartOrTheTenthCharacterAndIsSavedOnce) {
     struct Case {
         const char* what;
