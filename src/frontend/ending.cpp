@@ -40,7 +40,7 @@ constexpr std::array<CreditLine, 97> kRoll = {{
 
 // Fixed colours of the roll: role headings cyan, title lines yellow, everything else white.
 constexpr kit::Colour kLineColour[3] = {0xFFFFFF, 0x00FFFF, 0xFFFF00};
-constexpr int kLineX = 40, kFirstLineY = 250, kLinePitch = 25, kLineHeight = 16;
+constexpr int kLineX = 40, kFirstLineY = 250, kLinePitch = 25;
 constexpr int kScreenHeight = 480;
 
 }  // namespace
@@ -75,9 +75,10 @@ void C_Ending::draw() {
     // The roll rises one pixel every second frame; the division truncates toward zero, so it
     // holds still for three frames around 0.
     const int top = kFirstLineY + scrollY / 2;
+    const int lineHeight = kit::textLineHeight();
     for (int i = 0; i < int(creditLines.size()); ++i) {
         const int y = top + kLinePitch * i;
-        if (y <= -kLineHeight || y >= kScreenHeight) continue;  // out of the picture
+        if (y + lineHeight <= 0 || y >= kScreenHeight) continue;  // no ink of it in the picture
         kit::drawText(kLineX, y, creditLines[i].text, kLineColour[creditLines[i].kind]);
     }
 }

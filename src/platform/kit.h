@@ -100,6 +100,9 @@ int drawTextFormattedWithFont(int x, int y, Colour colour, int font, const char*
 // Width in pixels in the default font of the first `byteLength` bytes of `text`.
 int textWidth(const char* text, int byteLength, int vertical = 0);
 int textWidthFormattedWithFont(int font, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Height in pixels of the box a line of text is drawn in with `font` (-1 = the default font);
+// no ink of a line lies outside it. -1 for a font that does not exist.
+int textLineHeight(int font = -1);
 // Converts a single-byte Shift-JIS (code page 932) string to UTF-8; returns the UTF-8 length.
 int shiftJisToUtf8(const char* sjis, char* out, int outSize);
 

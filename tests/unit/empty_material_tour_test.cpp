@@ -43,6 +43,6 @@ TEST_P(EmptyMaterialTour, RunsSixHundredFramesAndLeavesNothingLoaded) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, EmptyMaterialTour, ::testing::Range(0, 13));
+INSTANTIATE_TEST_SUITE_P(EveryScreen, EmptyMaterialTour, ::testing::Range(0, kLastSceneId + 1));
 
 }  // namespace

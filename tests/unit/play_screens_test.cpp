@@ -27,8 +27,8 @@ protected:
 
 constexpr int kPadA = 128;
 
-// The game folder the build forges, when it is there: sounds can then be heard to play.
-const std::filesystem::path kForgedMaterial = RUNEPO_FIXTURES "/../../build/game/Material";
+// The game folder the build forges: its sounds can be heard to play.
+const std::filesystem::path kForgedMaterial = std::filesystem::path(RUNEPO_FORGED_GAME_DIR) / "Material";
 
 TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
     auto screen = open<C_1Player_Play>(1);
@@ -59,8 +59,8 @@ TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
 }
 
 TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames) {
-    const bool material = std::filesystem::exists(kForgedMaterial);
-    if (material) std::filesystem::create_directory_symlink(kForgedMaterial, dir.path() / "Material");
+    ASSERT_TRUE(std::filesystem::exists(kForgedMaterial)) << kForgedMaterial;
+    std::filesystem::create_directory_symlink(kForgedMaterial, dir.path() / "Material");
     auto screen = open<C_1Player_Play>(2);
     screen->screenState = PLAY_RUNNING;
     screen->round.countdown = 0;
@@ -68,9 +68,7 @@ TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames
     frame(*screen);
     ASSERT_EQ(screen->screenState, PLAY_ENDED);
     EXPECT_EQ(screen->round.playFrames, 10800);
-    if (material) {
-        EXPECT_EQ(isHeldSoundPlaying(screen->round.sounds.timeOver), 1);
-    }
+    EXPECT_EQ(isHeldSoundPlaying(screen->round.sounds.timeOver), 1);
 
     for (int i = 0; i < 58; ++i)
         frame(*screen, i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kit::KEY_Z});

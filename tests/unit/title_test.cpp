@@ -16,8 +16,8 @@
 
 namespace {
 
-// The game folder the build forges, when it is there: the demo fields then hold real pictures.
-const std::filesystem::path kForgedMaterial = RUNEPO_FIXTURES "/../../build/game/Material";
+// The game folder the build forges: the demo fields hold real pictures.
+const std::filesystem::path kForgedMaterial = std::filesystem::path(RUNEPO_FORGED_GAME_DIR) / "Material";
 
 class TitleScreen : public ScreenTest {
 protected:
@@ -39,10 +39,9 @@ protected:
         EXPECT_EQ(screen.round.field1.cells, screen.round.field2.cells);
         EXPECT_EQ(screen.round.field1.nextQueue, screen.round.field2.nextQueue);
     }
-    bool linkMaterial() {
-        if (!std::filesystem::exists(kForgedMaterial)) return false;
+    void linkMaterial() {
+        ASSERT_TRUE(std::filesystem::exists(kForgedMaterial)) << kForgedMaterial;
         std::filesystem::create_directory_symlink(kForgedMaterial, dir.path() / "Material");
-        return true;
     }
 };
 
@@ -166,7 +165,7 @@ TEST_F(TitleScreen, AKnockOutEndsTheDemoAfterThreeSeconds) {
 // Three demos left to run their course: every demo starts both fields on the same rows, and the
 // pictures and sounds held are the same at each demo's start and at each return to the picture.
 TEST_F(TitleScreen, DemosComeAndGoWithoutLeakingPictures) {
-    const bool material = linkMaterial();
+    linkMaterial();
     auto screen = open();
     std::vector<kit::headless::LiveHandles> atDemo, atPicture;
     for (int cycle = 0; cycle < 3; ++cycle) {
@@ -184,12 +183,10 @@ TEST_F(TitleScreen, DemosComeAndGoWithoutLeakingPictures) {
         EXPECT_EQ(atPicture[cycle].images, atPicture[0].images);
         EXPECT_EQ(atPicture[cycle].sounds, atPicture[0].sounds);
     }
-    if (material) {
-        // Back on the picture the faces and blocks of the demo are gone.
-        EXPECT_LT(atPicture[0].images, atDemo[0].images);
-        EXPECT_EQ(screen->round.field1.media.blocks[1].get(), -1);
-        EXPECT_EQ(screen->round.field2.media.faceNormal[0].get(), -1);
-    }
+    // Back on the picture the faces and blocks of the demo are gone.
+    EXPECT_LT(atPicture[0].images, atDemo[0].images);
+    EXPECT_EQ(screen->round.field1.media.blocks[1].get(), -1);
+    EXPECT_EQ(screen->round.field2.media.faceNormal[0].get(), -1);
 }
 
 }  // namespace

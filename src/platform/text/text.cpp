@@ -296,6 +296,11 @@ int textWidth(const char* text, int byteLength, int) {
     return detail::widthOf(detail::defaultFont(), {text, length});
 }
 
+int textLineHeight(int font) {
+    const detail::FontSlot* slot = detail::fontSlot(font == -1 ? detail::defaultFont() : font);
+    return slot != nullptr ? TTF_FontHeight(slot->ttf) : -1;
+}
+
 int textWidthFormattedWithFont(int font, const char* format, ...) {
     char buffer[detail::kFormatBufferSize];
     va_list args;
