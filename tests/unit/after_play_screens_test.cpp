@@ -178,10 +178,10 @@ TEST_F(AfterPlayScreens, NameGridWrapsWhileADirectionIsHeld) {
         int key, to;
     };
     const Case cases[] = {
-        {kit::KEY_RIGHT, 2},    // 22 steps along a row of 20
-        {kit::KEY_LEFT, 18},    // 22 steps back: 20 - 2
-        {kit::KEY_DOWN, 80},    // 22 steps down a column of 6: row 4
-        {kit::KEY_UP, 40},      // 22 steps up: row 2
+        {kit::KEY_RIGHT, 2},  // 22 steps along a row of 20
+        {kit::KEY_LEFT, 18},  // 22 steps back: 20 - 2
+        {kit::KEY_DOWN, 80},  // 22 steps down a column of 6: row 4
+        {kit::KEY_UP, 40},    // 22 steps up: row 2
     };
     gameSettings.mode = MODE_ENDLESS;
     gameSettings.resultScore = 100;
