@@ -136,6 +136,9 @@ void C_Menu::eraseTimer() {
     if (eraseState == kErased) {
         playHeldSound(explosionSound, 1);
         resetHiScores();
+        // Erased on disk as well the moment the dialogue says so: a quit or crash before the next
+        // save must not bring the records back.
+        saveHiScores();
     }
 }
 

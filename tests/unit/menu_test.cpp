@@ -424,6 +424,8 @@ TEST_F(MenuOptions, WithOnePadPlayerTwosRowIsOutOfReach) {
 TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {
     hiScoreTable.scores[0][0] = 5000;
     gameSettings.comLevelUnlocked = 14;
+    saveHiScores();
+    const std::string stored = dir.read("SaveData/HiScore.dat");
     openOptions(0);
     taps({kUp, kUp});
     taps({kA, kB});
@@ -444,6 +446,10 @@ TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {
     EXPECT_STREQ(hiScoreTable.names[0][0], "NO-NAME   ");
     EXPECT_EQ(gameSettings.comLevelUnlocked, 9);
     EXPECT_EQ(dir.read("SaveData/OptionData.dat").substr(0, 6), "0 1 9 ");
+    // The erased ranking is on disk the moment the dialogue says so, not at the next save.
+    const auto erased = hiScoreBytes(hiScoreTable);
+    EXPECT_NE(dir.read("SaveData/HiScore.dat"), stored);
+    EXPECT_EQ(dir.read("SaveData/HiScore.dat"), std::string(erased.begin(), erased.end()));
     for (int i = 0; i < 80; ++i) frame();
     EXPECT_EQ(screen->eraseState, 120);
     taps({kA});
