@@ -62,10 +62,12 @@ void C_Menu::load() {
     list.count = listCount(page);
     list.cursor = 0;
     // Back from a replay chosen on the records page: that page again, on the list it came from.
-    if (gameSettings.replayReturn == SCENE_MENU && gameSettings.replayChoice >= 1 && page == PAGE_MAIN) {
+    // The flag is used once, whichever page the menu opens on.
+    const bool backFromRecordsReplay = gameSettings.replayReturn == SCENE_MENU && gameSettings.replayChoice >= 1;
+    gameSettings.replayReturn = 0;
+    if (backFromRecordsReplay) {
         enterPage(PAGE_RECORDS);
         list.cursor = std::min(2, (gameSettings.replayChoice - 1) / 10);
-        gameSettings.replayReturn = 0;
     }
     decided = cancelled = false;
     if (gameSettings.mode == MODE_NONE) gameSettings.abilitiesOn = 1;

@@ -143,6 +143,21 @@ TEST_F(Menu, CreationResetsTheCharactersAndOpensOnTheMainPageOrTheRulesOfAModeSt
     }
 }
 
+// Back from a replay chosen on the records page the menu opens that page once, even with a mode
+// still set; the next menu opens as usual.
+TEST_F(Menu, BackFromARecordsReplayOpensTheRecordsOnce) {
+    for (int mode : {MODE_NONE, MODE_ENDLESS}) {
+        SCOPED_TRACE(mode);
+        gameSettings.replayChoice = 1 + 10 + 3;  // score attack, place 4
+        gameSettings.replayReturn = SCENE_MENU;
+        open(mode);
+        EXPECT_EQ(screen->page, menu::PAGE_RECORDS);
+        EXPECT_EQ(screen->cursor(), 1);
+        open(MODE_NONE);
+        EXPECT_EQ(screen->page, menu::PAGE_MAIN);
+    }
+}
+
 TEST_F(Menu, HeldDownMovesOnFrames1_12_15_18AndStopsAtTheEndWhileAFreshPressWraps) {
     open();
     std::vector<int> movedOn;
