@@ -1,13 +1,42 @@
 // runepo: the game.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/entry.h"
 #include "platform/kit.h"
 
+namespace {
+
+// Started away from its game folder the game has nothing to show: say where it looked and how it
+// is meant to be started, on the terminal and in a box for a start from a desktop menu. The box
+// is in English only: the system's message box draws with the X server's own fonts, which often
+// have no Japanese.
+void reportMissingMaterial(const std::string& searched) {
+    std::fprintf(stderr,
+                 "runepo: ゲームの画像と音が見つかりません。ソースのフォルダで ./play を実行するか、"
+                 "インストールした runepo を起動してください。\n"
+                 "runepo: cannot find the game's pictures and sounds (a Material folder or "
+                 "Material.k32).\nLooked in:\n%s"
+                 "Start the game with ./play in its source folder, or run the installed runepo.\n",
+                 searched.c_str());
+    const std::string text =
+        "The game's pictures and sounds are missing (no Material folder, no Material.k32).\n"
+        "Start the game with ./play in its source folder, or run the installed runepo.\n\n"
+        "Looked in:\n" +
+        searched;
+    kit::messageBox("Runepo", text.c_str());
+}
+
+}  // namespace
+
 int main() {
     try {
         if (!kit::settleWorkingFolder()) return 1;
+        if (std::string searched; !kit::gameMaterialFound(&searched)) {
+            reportMissingMaterial(searched);
+            return 1;
+        }
         return runGame();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "runepo: %s\n", e.what());

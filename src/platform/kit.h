@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -26,6 +27,10 @@ void shutdownKit();
 // and sounds from the installed archives; any other copy stays in the folder it was started in.
 // False, with the reason on stderr, when the data folder cannot be made or entered.
 bool settleWorkingFolder();
+// Whether the game's pictures and sounds are in reach: a Material folder (any letter case) or a
+// Material archive in the working folder, or the archive of an installed copy. When not,
+// `searched` (if given) gets the absolute folders that were looked in, one a line.
+bool gameMaterialFound(std::string* searched = nullptr);
 // Pumps window messages once per frame. 0, or non-zero when the program must end (window closed).
 int processMessages();
 

@@ -156,4 +156,48 @@ TEST_F(WorkingFolderTest, OtherCopiesStayWhereTheyStartedAndFailuresSayWhy) {
     EXPECT_EQ(kit::detail::settings().archiveFolder, "");
 }
 
+// Material is a folder in any letter case or an archive, in the working folder or the installed
+// copy's archive folder; without any, the folders looked in are named.
+TEST_F(WorkingFolderTest, GameMaterialIsFoundAsAFolderOrAnArchiveOrTheFoldersSearchedAreNamed) {
+    struct Case {
+        const char* what;
+        const char* folder;  // made in the working folder, or null
+        const char* file;    // written in the working folder, or null
+        bool installed;      // the archive folder holds Material.k32
+        bool found;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, nullptr, false, false},
+        {"the folder", "Material/CG", nullptr, false, true},
+        {"the folder in other letters", "material", nullptr, false, true},
+        {"the archive", nullptr, "Material.k32", false, true},
+        {"a file named like the folder", nullptr, "Material", false, false},
+        {"a folder named like the archive", "Material.k32", nullptr, false, false},
+        {"the installed archive", nullptr, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempWorkdir work;
+        kit::detail::settings().archiveFolder.clear();
+        if (c.folder) fs::create_directories(work.path() / c.folder);
+        if (c.file) work.write(c.file, "bytes");
+        if (c.installed) {
+            work.write("share/Material.k32", "bytes");
+            kit::detail::settings().archiveFolder = (work.path() / "share").string();
+        }
+        std::string searched;
+        EXPECT_EQ(kit::gameMaterialFound(&searched), c.found);
+        if (!c.found) {
+            EXPECT_EQ(searched, work.path().string() + "\n");
+        }
+    }
+    // An installed copy looks in both places.
+    TempWorkdir work;
+    fs::create_directories(work.path() / "share");
+    kit::detail::settings().archiveFolder = (work.path() / "share").string();
+    std::string searched;
+    EXPECT_FALSE(kit::gameMaterialFound(&searched));
+    EXPECT_EQ(searched, work.path().string() + "\n" + (work.path() / "share").string() + "\n");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -323,6 +324,25 @@ std::unique_ptr<FileStream> openStream(const char* path) {
 }  // namespace kit::detail
 
 namespace kit {
+
+bool gameMaterialFound(std::string* searched) {
+    const detail::Settings& s = detail::settings();
+    const std::string archive = "Material." + s.archiveExtension;
+    std::vector<std::string> roots{""};
+    if (!s.archiveFolder.empty()) roots.push_back(s.archiveFolder);
+    std::string looked;
+    for (const std::string& root : roots) {
+        if (!detail::resolve(detail::joinPath(root, "Material"), detail::Kind::Folder).empty() ||
+            !detail::resolve(detail::joinPath(root, archive), detail::Kind::File).empty())
+            return true;
+        std::error_code error;
+        const std::filesystem::path where = root.empty() ? std::filesystem::current_path(error)
+                                                         : std::filesystem::absolute(root, error);
+        looked += (error ? root : where.lexically_normal().string()) + "\n";
+    }
+    if (searched) *searched = looked;
+    return false;
+}
 
 bool fileExists(const char* path) {
     if (!path) return false;
