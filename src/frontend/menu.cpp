@@ -63,7 +63,8 @@ void C_Menu::load() {
     list.cursor = 0;
     // Back from a replay chosen on the records page: that page again, on the list it came from.
     // The flag is used once, whichever page the menu opens on.
-    const bool backFromRecordsReplay = gameSettings.replayReturn == SCENE_MENU && gameSettings.replayChoice >= 1;
+    const bool backFromRecordsReplay = gameSettings.replayReturn == SCENE_MENU &&
+                                       gameSettings.replayChoice >= 1;
     gameSettings.replayReturn = 0;
     if (backFromRecordsReplay) {
         enterPage(PAGE_RECORDS);
