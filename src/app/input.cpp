@@ -30,6 +30,14 @@ bool InputState::triggered(int row, int padNo) const {
     return validKey(code) && key[code] && !prevKey[code];
 }
 
+bool InputState::anyNewPress() const {
+    for (int i = 0; i < kPads; ++i)
+        if (pad[i] & ~prevPad[i]) return true;
+    for (int k = 0; k < 256; ++k)
+        if (key[k] && !prevKey[k]) return true;
+    return false;
+}
+
 bool InputState::held(int row, int padNo) const {
     if (row < 0 || row >= kKeyRows) return false;
     const int bit = keyConfig[row][COL_P1_PAD];

@@ -47,6 +47,8 @@ struct InputState {
     bool triggered(int row, int padNo) const;
     // Row down on joypad padNo or on the keyboard.
     bool held(int row, int padNo) const;
+    // Any key or joypad button newly down this frame, whatever it is bound to.
+    bool anyNewPress() const;
     // Lowest button bit newly down on a joypad none of whose buttons was down last frame, else 0.
     int newPadButton(int padNo) const;
 

@@ -62,6 +62,7 @@ bool C_Replay::update() {
 }
 
 void C_Replay::updateWatching() {
+    framesSincePress = input->anyNewPress() ? 0 : std::min(framesSincePress + 1, kControlsShownFrames);
     if (pressedA() || pressedStart()) paused = !paused;
     if (input->triggered(ROW_UP, 1)) speed = std::min(kMaxSpeed, speed * 2);
     if (input->triggered(ROW_DOWN, 1)) speed = std::max(1, speed / 2);
@@ -131,7 +132,7 @@ void C_Replay::draw() {
         drawOnePlayerStats(round.field1.erasedTotal, round.bestChain(), played, large);
     if (runner.inCountdown())
         for (int i = 0; i < round.fieldCount; ++i) round.drawCountdown(kCountdownX[i]);
-    drawControls(small);
+    if (controlsShown()) drawControls(small);
 }
 
 void C_Replay::drawControls(int font) const {

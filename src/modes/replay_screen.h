@@ -1,7 +1,8 @@
 // The replay screen: a kept round played again with the field drawing and music of play. A or
 // Start pauses, C steps one frame, Up and Down change the speed (×1, ×2, ×4), Left and Right seek
 // ten seconds, Q and W step to the previous or next mark of the timeline bar, B goes back to the
-// screen it came from. A file it cannot play is refused with a short message.
+// screen it came from. A file it cannot play is refused with a short message. The strip of
+// controls at the bottom hides while nobody presses anything.
 #pragma once
 
 #include "app/scene.h"
@@ -13,6 +14,7 @@ public:
     static constexpr int kSeekFrames = 600;    // ten seconds
     static constexpr int kTimelineMarks = 20;  // the bar is cut in twentieths
     static constexpr int kMaxSpeed = 4;
+    static constexpr int kControlsShownFrames = 180;  // the strip hides after three idle seconds
 
     C_Replay();
     void load() override;
@@ -31,6 +33,11 @@ public:
     bool paused = false;
     int speed = 1;
     int markBackHeld = 0, markOnHeld = 0;
+    int framesSincePress = 0;
+
+    // The control strip shows from any press until three seconds pass without one; hidden, it
+    // leaves the bottom rows of the fields in view.
+    bool controlsShown() const { return framesSincePress < kControlsShownFrames; }
 
 private:
     void updateWatching();

@@ -2,12 +2,18 @@
 // count, pausing, the end of a round and its records, survival opponents and COM levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/replay_store.h"
 #include "modes/one_player_play.h"
+#include "modes/replay_screen.h"
 #include "modes/two_player_play.h"
 #include "platform/kit.h"
 #include "support/screen_test.h"
@@ -239,6 +245,54 @@ TEST_F(PlayScreens, SurvivalComLevelRisesWithTheWinsAndUnlocksLevelsAboveNine) {
         EXPECT_EQ(gameSettings.comLevelUnlocked, c.unlockedAfter);
     }
     EXPECT_TRUE(dir.exists("SaveData/OptionData.dat"));
+}
+
+// The replay screen's strip of controls hides three seconds after the last press, so nothing covers
+// the bottom rows of the fields, and any press brings it back.
+TEST_F(PlayScreens, ReplayControlsHideWhileNobodyPressesAndComeBackOnAnyPress) {
+    std::filesystem::path round;
+    for (const auto& e : std::filesystem::directory_iterator(RUNEPO_REPLAYS))
+        if (e.path().extension() == ".rpl") round = e.path();
+    std::ifstream in(round, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_TRUE(storeReplay(bytes, -1, 0));
+    gameSettings.replayChoice = 0;
+    ASSERT_TRUE(std::filesystem::exists(kForgedMaterial)) << kForgedMaterial;
+    std::filesystem::create_directory_symlink(kForgedMaterial, dir.path() / "Material");
+    C_Replay screen;
+    attach(screen, SCENE_REPLAY);
+    ASSERT_EQ(screen.status, ReplayStatus::Ok);
+
+    // The strip's rows of the picture, drawn now.
+    auto bottomRows = [&] {
+        kit::clearScreen(nullptr);
+        screen.draw();
+        kit::flipScreen();
+        const auto& shot = kit::headless::presentedFrame();
+        return std::vector<std::uint32_t>(shot.end() - 640 * 40, shot.end());
+    };
+    frames(screen, C_Replay::kControlsShownFrames - 1);
+    EXPECT_TRUE(screen.controlsShown());
+    frame(screen, {kit::KEY_A});  // a key bound to nothing the screen uses still counts
+    frames(screen, C_Replay::kControlsShownFrames - 1);
+    EXPECT_TRUE(screen.controlsShown());
+    const auto withStrip = bottomRows();
+    frame(screen);
+    EXPECT_FALSE(screen.controlsShown());
+    frame(screen, {kit::KEY_Z});  // pauses: the picture under the strip stands still
+    EXPECT_TRUE(screen.paused);
+    EXPECT_TRUE(screen.controlsShown());
+    const auto shownAgain = bottomRows();
+    frames(screen, C_Replay::kControlsShownFrames);
+    EXPECT_FALSE(screen.controlsShown());
+    const auto hidden = bottomRows();
+    EXPECT_NE(hidden, shownAgain);
+    EXPECT_NE(withStrip, hidden);
+    // Hidden, the rows show the fields: far more lit pixels than under the dark strip's box.
+    auto lit = [](const std::vector<std::uint32_t>& rows) {
+        return std::count_if(rows.begin(), rows.end(), [](std::uint32_t p) { return (p & 0xFF) > 0x80; });
+    };
+    EXPECT_GT(lit(hidden), lit(shownAgain));
 }
 
 }  // namespace
