@@ -12,6 +12,15 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.runepo.runepo.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${RUNEPO_ICON_THEME_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# The manual page, with the project's version, compressed as Debian keeps manual pages.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/runepo.6.in ${CMAKE_BINARY_DIR}/runepo.6 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/runepo.6.gz
+  COMMAND sh -c "gzip -9nc runepo.6 > runepo.6.gz"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DEPENDS ${CMAKE_BINARY_DIR}/runepo.6 VERBATIM)
+add_custom_target(man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/runepo.6.gz)
+install(FILES ${CMAKE_BINARY_DIR}/runepo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME runepo)
 set(CPACK_PACKAGE_CONTACT "Runepo developers <runepo@example.org>")

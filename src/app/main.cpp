@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/entry.h"
+#include "build_config.h"
 #include "platform/kit.h"
 
 namespace {
@@ -28,9 +29,29 @@ void reportMissingMaterial(const std::string& searched) {
     kit::messageBox("Runepo", text.c_str());
 }
 
+constexpr char kUsage[] =
+    "usage: runepo [--help | --version]\n"
+    "Starts the game. An installed copy keeps each player's files in $XDG_DATA_HOME/runepo\n"
+    "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n";
+
+// The game itself takes no arguments; these two answer and end.
+int commandLine(const std::string& argument) {
+    if (argument == "--help" || argument == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argument == "--version") {
+        std::printf("runepo %s\n", build_config::kVersion);
+        return 0;
+    }
+    std::fprintf(stderr, "runepo: unknown argument '%s'\n%s", argument.c_str(), kUsage);
+    return 2;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return commandLine(argv[1]);
     try {
         if (!kit::settleWorkingFolder()) return 1;
         if (std::string searched; !kit::gameMaterialFound(&searched)) {

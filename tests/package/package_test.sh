@@ -48,6 +48,7 @@ expected="/usr/bin/runepo
 for size in 16 22 24 32 48 64 128 256; do
   expected+=$'\n'"/usr/share/icons/hicolor/${size}x${size}/apps/runepo.png"
 done
+expected+=$'\n'"/usr/share/man/man6/runepo.6.gz"
 expected+=$'\n'"/usr/share/metainfo/io.github.runepo.runepo.metainfo.xml
 /usr/share/runepo/Material.k32"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort)

@@ -5,7 +5,7 @@
 RUNEPO_BUILD_PACKAGES="g++ make cmake pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libcairo2-dev
   libvorbis-dev libogg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev libbenchmark-dev dpkg-dev file"
 RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick openbox clang clang-format libclang-rt-14-dev
-  desktop-file-utils appstream passwd"
+  desktop-file-utils appstream passwd groff-base"
 
 ensure_packages() {
   local missing=()
