@@ -144,15 +144,18 @@ int defaultFont() {
     return g_default.handle;
 }
 
-// The cache entry for (font, bytes), measured on first use; null for an empty string.
-TextCache::Entry* lookup(int font, const FontSlot& slot, std::string_view bytes) {
+// The cache entry for (font, encoding, bytes), measured on first use; null for an empty string.
+TextCache::Entry* lookup(int font, const FontSlot& slot, TextEncoding encoding, std::string_view bytes) {
     if (bytes.empty()) return nullptr;
-    std::uint64_t hash = TextCache::hashKey(font, bytes);
-    if (TextCache::Entry* hit = g_cache.find(font, bytes, hash)) return hit;
+    std::uint64_t hash = TextCache::hashKey(font, encoding, bytes);
+    if (TextCache::Entry* hit = g_cache.find(font, encoding, bytes, hash)) return hit;
 
-    TextCache::Entry& e = g_cache.insert(font, bytes, hash);
-    if (!isValidUtf8(bytes)) {
+    TextCache::Entry& e = g_cache.insert(font, encoding, bytes, hash);
+    if (encoding == TextEncoding::ShiftJis) {
         convertShiftJis(bytes, e.utf8);
+        e.converted = true;
+    } else if (!isValidUtf8(bytes)) {
+        replaceInvalidUtf8(bytes, e.utf8);
         e.converted = true;
     }
     int w = 0, h = 0;
@@ -185,10 +188,11 @@ SDL_Texture* textureOf(const FontSlot& slot, TextCache::Entry& e) {
     return e.texture;
 }
 
-int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font) {
+int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font,
+              TextEncoding encoding = TextEncoding::Utf8) {
     FontSlot* slot = fontSlot(font);
     if (slot == nullptr) return -1;
-    TextCache::Entry* e = lookup(font, *slot, bytes);
+    TextCache::Entry* e = lookup(font, *slot, encoding, bytes);
     if (e == nullptr) return 0;
     SDL_Texture* texture = textureOf(*slot, *e);
     if (texture == nullptr) return 0;
@@ -199,10 +203,10 @@ int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font) {
     return SDL_RenderCopy(renderer(), texture, nullptr, &target) == 0 ? 0 : -1;
 }
 
-int widthOf(int font, std::string_view bytes) {
+int widthOf(int font, std::string_view bytes, TextEncoding encoding = TextEncoding::Utf8) {
     FontSlot* slot = fontSlot(font);
     if (slot == nullptr) return -1;
-    TextCache::Entry* e = lookup(font, *slot, bytes);
+    TextCache::Entry* e = lookup(font, *slot, encoding, bytes);
     return e != nullptr ? e->width : 0;
 }
 
@@ -285,13 +289,25 @@ int drawTextFormattedWithFont(int x, int y, Colour colour, int font, const char*
     return detail::drawBytes(x, y, text, colour, font);
 }
 
+int drawShiftJisTextWithFont(int x, int y, const char* text, Colour colour, int font) {
+    if (text == nullptr) return detail::fontSlot(font) != nullptr ? 0 : -1;
+    return detail::drawBytes(x, y, text, colour, font, detail::TextEncoding::ShiftJis);
+}
+
+int shiftJisTextWidthWithFont(int font, const char* text) {
+    if (text == nullptr) return detail::fontSlot(font) != nullptr ? 0 : -1;
+    return detail::widthOf(font, text, detail::TextEncoding::ShiftJis);
+}
+
 int textWidth(const char* text, int byteLength, int) {
     if (text == nullptr) return 0;
     std::size_t whole = std::strlen(text);
     std::size_t length = byteLength < 0 ? whole : std::min(whole, static_cast<std::size_t>(byteLength));
     // A count that ends inside a UTF-8 character measures up to that character.
-    if (length < whole && detail::isValidUtf8({text, whole})) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    for (int back = 0; back < 3 && length > 0 && length < whole &&
+                       (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80;
+         ++back) {
+        --length;
     }
     return detail::widthOf(detail::defaultFont(), {text, length});
 }
