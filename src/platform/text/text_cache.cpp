@@ -54,6 +54,7 @@ TextCache::Entry& TextCache::insert(int font, TextEncoding encoding, std::string
     e.kept.reset();
     e.renderFailed = false;
     e.width = e.height = 0;
+    e.pictureWidth = e.pictureHeight = 0;
     e.used = true;
 
     int& bucket = buckets_[hash & (kBuckets - 1)];
