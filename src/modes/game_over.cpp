@@ -204,12 +204,12 @@ void C_GameOver::drawNameEntry(int small, int large) const {
     ui::drawShadowedText(20, 250, rank, large, 0xFFFF00, 0x7F7F00);
     ui::drawShadowedText(20, 280, "名前を入力してください。", large, 0xFFFF00, 0x7F7F00);
     kit::drawTextWithFont(30, 330, "入力：", ui::kWhite, large);
-    kit::drawTextFormattedWithFont(100, 330, kScoreColour, large, "%s", name);
+    kit::drawShiftJisTextWithFont(100, 330, name, kScoreColour, large);
     const int first = grid.cursor < kNameGridPage ? 0 : kNameGridPage;
     for (int n = first; n < first + kNameGridPage; ++n) {
         if (n == grid.cursor && blink % 30 < 15) continue;
         const char cell[2] = {kNameGrid[n], '\0'};
-        kit::drawTextWithFont(30 + 13 * (n % 20), 355 + 20 * ((n / 20) % 3), cell, ui::kWhite, small);
+        kit::drawShiftJisTextWithFont(30 + 13 * (n % 20), 355 + 20 * ((n / 20) % 3), cell, ui::kWhite, small);
     }
     kit::drawTextWithFont(30, 420, "10文字まで。@を選ぶと終了", ui::kWhite, small);
 }

@@ -41,6 +41,6 @@ void drawRankingList(int list, int hiddenPlace, int smallFont, int largeFont) {
                 drawRightAligned(627, y, primary, kRankingNumberColour, smallFont);
                 break;
         }
-        kit::drawTextFormattedWithFont(kNameX, y, ui::kWhite, smallFont, "%s", hiScoreTable.names[list][k]);
+        kit::drawShiftJisTextWithFont(kNameX, y, hiScoreTable.names[list][k], ui::kWhite, smallFont);
     }
 }

@@ -87,8 +87,9 @@ int drawBox(int x1, int y1, int x2, int y2, Colour colour, int filled);
 int imageSize(int image, int* width, int* height);
 
 // ---- text ------------------------------------------------------------------------------------
-// Texts are UTF-8. A string that is not valid UTF-8 is taken as single-byte Shift-JIS
-// (code page 932: half-width katakana, 0x5C yen sign) and converted for display.
+// Texts are UTF-8; a byte that does not start a well-formed sequence shows as U+FFFD. Names of
+// the ranking are single-byte Shift-JIS (code page 932: half-width katakana, 0x5C, 0xA5) and
+// go through the ShiftJis functions, which convert them for display.
 
 // Font of the face (resolved through the system's font configuration), pixel size, thickness,
 // type (18 = anti-aliased). The remaining arguments are accepted for compatibility.
@@ -102,6 +103,9 @@ int drawTextWithFont(int x, int y, const char* text, Colour colour, int font, Co
                      int vertical = 0);
 int drawTextFormattedWithFont(int x, int y, Colour colour, int font, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
+// A single-byte Shift-JIS string (a ranking name) drawn and measured in `font`.
+int drawShiftJisTextWithFont(int x, int y, const char* text, Colour colour, int font);
+int shiftJisTextWidthWithFont(int font, const char* text);
 // Width in pixels in the default font of the first `byteLength` bytes of `text`.
 int textWidth(const char* text, int byteLength, int vertical = 0);
 int textWidthFormattedWithFont(int font, const char* format, ...) __attribute__((format(printf, 2, 3)));

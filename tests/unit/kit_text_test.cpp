@@ -103,18 +103,21 @@ TEST(ShiftJis, TellsUtf8FromShiftJis) {
 
 TEST(TextCache, EvictsTheLeastRecentlyUsedString) {
     using kit::detail::TextCache;
+    using kit::detail::TextEncoding;
     TextCache cache;
     auto key = [](int i) { return std::string("s").append(std::to_string(i)); };
     auto add = [&](int font, const std::string& s) {
-        cache.insert(font, s, TextCache::hashKey(font, s)).width = static_cast<int>(s.size());
+        cache.insert(font, TextEncoding::Utf8, s, TextCache::hashKey(font, TextEncoding::Utf8, s)).width =
+            static_cast<int>(s.size());
     };
-    auto has = [&](int font, const std::string& s) {
-        return cache.find(font, s, TextCache::hashKey(font, s)) != nullptr;
+    auto has = [&](int font, const std::string& s, TextEncoding encoding = TextEncoding::Utf8) {
+        return cache.find(font, encoding, s, TextCache::hashKey(font, encoding, s)) != nullptr;
     };
     for (int i = 0; i < TextCache::kCapacity; ++i) add(1, key(i));
     EXPECT_EQ(cache.size(), TextCache::kCapacity);
-    EXPECT_TRUE(has(1, key(0)));   // now the newest; s1 is the oldest
-    EXPECT_FALSE(has(2, key(0)));  // the font is part of the key
+    EXPECT_TRUE(has(1, key(0)));                           // now the newest; s1 is the oldest
+    EXPECT_FALSE(has(2, key(0)));                          // the font is part of the key
+    EXPECT_FALSE(has(1, key(0), TextEncoding::ShiftJis));  // and so is the encoding
     add(1, "new");
     EXPECT_EQ(cache.size(), TextCache::kCapacity);
     EXPECT_TRUE(has(1, key(0)));
@@ -125,21 +128,23 @@ TEST(TextCache, EvictsTheLeastRecentlyUsedString) {
 
 TEST(TextCache, FlushingAFontDropsOnlyItsStrings) {
     using kit::detail::TextCache;
+    constexpr auto kUtf8 = kit::detail::TextEncoding::Utf8;
     TextCache cache;
     for (int font : {3, 4}) {
-        for (const char* s : {"a", "b", "c"}) cache.insert(font, s, TextCache::hashKey(font, s));
+        for (const char* s : {"a", "b", "c"})
+            cache.insert(font, kUtf8, s, TextCache::hashKey(font, kUtf8, s));
     }
     cache.flushFont(3);
     EXPECT_EQ(cache.size(), 3);
-    EXPECT_EQ(cache.find(3, "b", TextCache::hashKey(3, "b")), nullptr);
-    EXPECT_NE(cache.find(4, "b", TextCache::hashKey(4, "b")), nullptr);
+    EXPECT_EQ(cache.find(3, kUtf8, "b", TextCache::hashKey(3, kUtf8, "b")), nullptr);
+    EXPECT_NE(cache.find(4, kUtf8, "b", TextCache::hashKey(4, kUtf8, "b")), nullptr);
     // The freed entries serve new strings up to the full capacity.
     for (int i = 0; i < TextCache::kCapacity - 3; ++i) {
         const std::string s = std::string("x").append(std::to_string(i));
-        cache.insert(5, s, TextCache::hashKey(5, s));
+        cache.insert(5, kUtf8, s, TextCache::hashKey(5, kUtf8, s));
     }
     EXPECT_EQ(cache.size(), TextCache::kCapacity);
-    EXPECT_NE(cache.find(4, "c", TextCache::hashKey(4, "c")), nullptr);
+    EXPECT_NE(cache.find(4, kUtf8, "c", TextCache::hashKey(4, kUtf8, "c")), nullptr);
     cache.clear();
     EXPECT_EQ(cache.size(), 0);
 }
@@ -276,21 +281,49 @@ TEST_F(KitText, ShiftJisNameDrawsLikeItsUtf8) {
     ASSERT_EQ(kit::shiftJisToUtf8("\xB1\xB2\xB3", utf8, sizeof utf8), 9);
     EXPECT_STREQ(utf8, "ｱｲｳ");
 
+    int font = kit::createFont(kFace, 20, 0, 18);
+    ASSERT_GE(font, 0);
     clear();
-    kit::drawText(50, 60,
-                  "\xB1\xB2\xB3"
-                  "AB",
-                  kit::makeColor(255, 255, 255));
+    kit::drawShiftJisTextWithFont(50, 60,
+                                  "\xB1\xB2\xB3"
+                                  "AB",
+                                  kit::makeColor(255, 255, 255), font);
     std::vector<std::uint32_t> fromShiftJis = present();
     clear();
-    kit::drawText(50, 60, "ｱｲｳAB", kit::makeColor(255, 255, 255));
+    kit::drawTextWithFont(50, 60, "ｱｲｳAB", kit::makeColor(255, 255, 255), font);
     const std::vector<std::uint32_t>& fromUtf8 = present();
-    EXPECT_EQ(fromShiftJis, fromUtf8);
+    EXPECT_TRUE(fromShiftJis == fromUtf8);
     EXPECT_GT(litInsideOutside(fromUtf8, 0, 0, kWidth, kHeight).first, 20);
-    EXPECT_EQ(kit::textWidth("\xB1\xB2\xB3"
-                             "AB",
-                             5),
-              kit::textWidth("ｱｲｳAB", 11));
+    EXPECT_EQ(kit::shiftJisTextWidthWithFont(font,
+                                             "\xB1\xB2\xB3"
+                                             "AB"),
+              kit::textWidthFormattedWithFont(font, "ｱｲｳAB"));
+    EXPECT_EQ(kit::drawShiftJisTextWithFont(0, 0, "A", 0xFFFFFF, -1), -1);
+    EXPECT_EQ(kit::shiftJisTextWidthWithFont(-1, "A"), -1);
+    kit::deleteFont(font);
+}
+
+// The game's own texts are UTF-8 and nothing else: bytes that are no UTF-8 show the replacement
+// character, never a Shift-JIS reading; and a name that happens to be well-formed UTF-8 is still
+// Shift-JIS when drawn as a name.
+TEST_F(KitText, EncodingComesFromTheCallerNotFromTheBytes) {
+    int font = kit::createFont(kFace, 16, 0, 18);
+    ASSERT_GE(font, 0);
+    auto shot = [&](auto draw) {
+        clear();
+        draw();
+        return present();
+    };
+    const auto invalid = shot([&] { kit::drawTextWithFont(10, 10, "A\xB1Z", 0xFFFFFF, font); });
+    EXPECT_TRUE(invalid == shot([&] { kit::drawTextWithFont(10, 10, "A\xEF\xBF\xBDZ", 0xFFFFFF, font); }));
+    EXPECT_FALSE(invalid == shot([&] { kit::drawShiftJisTextWithFont(10, 10, "A\xB1Z", 0xFFFFFF, font); }));
+
+    // 0xD5 0xB7 is U+0577 in UTF-8 and "ﾕｷ" in Shift-JIS.
+    const auto name = shot([&] { kit::drawShiftJisTextWithFont(10, 10, "\xD5\xB7", 0xFFFFFF, font); });
+    EXPECT_TRUE(name == shot([&] { kit::drawTextWithFont(10, 10, "ﾕｷ", 0xFFFFFF, font); }));
+    EXPECT_FALSE(name == shot([&] { kit::drawTextWithFont(10, 10, "\xD5\xB7", 0xFFFFFF, font); }));
+    EXPECT_EQ(kit::shiftJisTextWidthWithFont(font, "\xD5\xB7"), kit::textWidthFormattedWithFont(font, "ﾕｷ"));
+    kit::deleteFont(font);
 }
 
 TEST_F(KitText, InvalidOrDeletedFontDrawsNothing) {
@@ -325,7 +358,7 @@ TEST_F(KitText, SteadyScreenRendersGlyphsOnce) {
         kit::drawText(0, 0, "スコア", 0xFFFFFF);
         kit::drawTextWithFont(0, 40, "スコア", 0xFFFF00, font);
         kit::drawTextFormatted(0, 80, 0xFFFFFF, "%06d", 1234);
-        kit::drawText(0, 120, "\xB1\xB2\xB3", 0x00FFFF);
+        kit::drawShiftJisTextWithFont(0, 120, "\xB1\xB2\xB3", 0x00FFFF, font);
         kit::textWidth("スコア", 9);
         kit::drawText(0, 160, "", 0xFFFFFF);
         present();
@@ -340,8 +373,9 @@ TEST_F(KitText, CachedDrawsAndWidthsDoNotAllocate) {
         kit::drawText(0, 0, "ブロックを３個", 0xFFFFFF);
         kit::drawTextWithFont(0, 40, "連鎖", 0xFF0000, font);
         kit::drawTextFormatted(0, 80, 0xFFFFFF, "%06d", 1234);
-        kit::drawText(0, 120, "\xB1\xB2\xB3", 0x00FFFF);
-        return kit::textWidth("ブロックを３個", 21) + kit::textWidthFormattedWithFont(font, "%d", 5);
+        kit::drawShiftJisTextWithFont(0, 120, "\xB1\xB2\xB3", 0x00FFFF, font);
+        return kit::textWidth("ブロックを３個", 21) + kit::textWidthFormattedWithFont(font, "%d", 5) +
+               kit::shiftJisTextWidthWithFont(font, "\xB1\xB2");
     };
     drawAll();
     long before = g_allocations;

@@ -32,6 +32,7 @@ struct OpenedFont {
     int faceIndex = 0;
     int pixelSize = 0;
     bool bold = false;
+    bool lightHinting = false;
     TTF_Font* ttf = nullptr;
 };
 
@@ -41,6 +42,7 @@ struct FontSlot {
     bool internal = false;  // the default font: not the game's handle, not counted as live
     bool antiAliased = false;
     TTF_Font* ttf = nullptr;
+    TTF_Font* light = nullptr;  // the same face lightly hinted, for glyphs full hinting loses
 };
 
 // The default font as made from the settings it was made with.
@@ -79,10 +81,10 @@ const ResolvedFont& resolveCached(const char* face) {
     return it->second;
 }
 
-TTF_Font* openShared(const ResolvedFont& file, int pixelSize, bool bold) {
+TTF_Font* openShared(const ResolvedFont& file, int pixelSize, bool bold, bool lightHinting) {
     for (const auto& opened : g_opened) {
         if (opened->path == file.path && opened->faceIndex == file.faceIndex &&
-            opened->pixelSize == pixelSize && opened->bold == bold) {
+            opened->pixelSize == pixelSize && opened->bold == bold && opened->lightHinting == lightHinting) {
             return opened->ttf;
         }
     }
@@ -90,8 +92,9 @@ TTF_Font* openShared(const ResolvedFont& file, int pixelSize, bool bold) {
     if (ttf == nullptr) return nullptr;
     fitPixelHeight(ttf, pixelSize);
     if (bold) TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
-    g_opened.push_back(
-        std::make_unique<OpenedFont>(OpenedFont{file.path, file.faceIndex, pixelSize, bold, ttf}));
+    if (lightHinting) TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+    g_opened.push_back(std::make_unique<OpenedFont>(
+        OpenedFont{file.path, file.faceIndex, pixelSize, bold, lightHinting, ttf}));
     return ttf;
 }
 
@@ -104,8 +107,11 @@ int makeFont(const char* face, int size, int thickness, int type, bool internal)
 
     const ResolvedFont& file = resolveCached(face);
     if (file.path.empty()) return -1;
-    TTF_Font* ttf = openShared(file, size, thickness >= 7);
+    TTF_Font* ttf = openShared(file, size, thickness >= 7, false);
     if (ttf == nullptr) return -1;
+    // Types 0..3 are drawn solid; the anti-aliased types start at 4.
+    const bool antiAliased = type >= 4;
+    TTF_Font* light = antiAliased ? openShared(file, size, thickness >= 7, true) : nullptr;
 
     int handle;
     if (!g_freeFonts.empty()) {
@@ -115,8 +121,7 @@ int makeFont(const char* face, int size, int thickness, int type, bool internal)
         handle = static_cast<int>(g_fonts.size());
         g_fonts.emplace_back();
     }
-    // Types 0..3 are drawn solid; the anti-aliased types start at 4.
-    g_fonts[handle] = FontSlot{true, internal, type >= 4, ttf};
+    g_fonts[handle] = FontSlot{true, internal, antiAliased, ttf, light};
     return handle;
 }
 
@@ -144,15 +149,18 @@ int defaultFont() {
     return g_default.handle;
 }
 
-// The cache entry for (font, bytes), measured on first use; null for an empty string.
-TextCache::Entry* lookup(int font, const FontSlot& slot, std::string_view bytes) {
+// The cache entry for (font, encoding, bytes), measured on first use; null for an empty string.
+TextCache::Entry* lookup(int font, const FontSlot& slot, TextEncoding encoding, std::string_view bytes) {
     if (bytes.empty()) return nullptr;
-    std::uint64_t hash = TextCache::hashKey(font, bytes);
-    if (TextCache::Entry* hit = g_cache.find(font, bytes, hash)) return hit;
+    std::uint64_t hash = TextCache::hashKey(font, encoding, bytes);
+    if (TextCache::Entry* hit = g_cache.find(font, encoding, bytes, hash)) return hit;
 
-    TextCache::Entry& e = g_cache.insert(font, bytes, hash);
-    if (!isValidUtf8(bytes)) {
+    TextCache::Entry& e = g_cache.insert(font, encoding, bytes, hash);
+    if (encoding == TextEncoding::ShiftJis) {
         convertShiftJis(bytes, e.utf8);
+        e.converted = true;
+    } else if (!isValidUtf8(bytes)) {
+        replaceInvalidUtf8(bytes, e.utf8);
         e.converted = true;
     }
     int w = 0, h = 0;
@@ -161,6 +169,97 @@ TextCache::Entry* lookup(int font, const FontSlot& slot, std::string_view bytes)
         e.height = h;
     }
     return &e;
+}
+
+// The next code point of well-formed UTF-8 text, advancing `p`.
+Uint32 nextCodePoint(const char*& p) {
+    const auto c = static_cast<unsigned char>(*p++);
+    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    Uint32 code = extra == 0 ? c : c & (0x3Fu >> extra);
+    for (int i = 0; i < extra && *p != '\0'; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(*p++) & 0x3Fu);
+    return code;
+}
+
+// True when full hinting thins the glyph to nothing (no ink rows or columns) while the lightly
+// hinted glyph has ink: the low line of the gothic face at 16 and 20 pixels.
+bool lostToHinting(const FontSlot& slot, Uint32 code) {
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(slot.ttf, code, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    if (maxx > minx && maxy > miny) return false;
+    if (TTF_GlyphMetrics32(slot.light, code, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    return maxx > minx && maxy > miny;
+}
+
+// Adds the lightly hinted form of every glyph that full hinting lost to the rendered string,
+// at the glyph's own pen position, growing the surface where its ink reaches past the box.
+// Every pixel rendered already stays as it is, so nothing drawn today moves. Returns the new
+// surface (the old one is freed), or the old one when no glyph was lost.
+SDL_Surface* addLostGlyphs(const FontSlot& slot, const char* text, SDL_Surface* surface) {
+    if (slot.light == nullptr) return surface;
+    struct Lost {
+        Uint32 code;
+        int x;
+    };
+    std::vector<Lost> lost;
+    int pen = 0, left = 0;  // the renderer moves the whole line right when a glyph starts left of 0
+    Uint32 previous = 0;
+    for (const char* p = text; *p != '\0';) {
+        const Uint32 code = nextCodePoint(p);
+        int minx, maxx, miny, maxy, advance;
+        if (TTF_GlyphMetrics32(slot.ttf, code, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        if (previous != 0) pen += TTF_GetFontKerningSizeGlyphs32(slot.ttf, previous, code);
+        left = std::min(left, pen + minx);
+        if (lostToHinting(slot, code)) lost.push_back({code, pen});
+        pen += advance;
+        previous = code;
+    }
+    if (lost.empty()) return surface;
+
+    std::vector<SDL_Surface*> glyphs;
+    int width = surface->w, height = surface->h;
+    for (Lost& g : lost) {
+        int minx, maxx, miny, maxy, advance;
+        TTF_GlyphMetrics32(slot.light, g.code, &minx, &maxx, &miny, &maxy, &advance);
+        g.x += -left + std::min(0, minx);  // a glyph surface starts at its ink when that is left of the pen
+        SDL_Surface* glyph = TTF_RenderGlyph32_Blended(slot.light, g.code, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* argb = glyph != nullptr ? SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0)
+                                             : nullptr;
+        SDL_FreeSurface(glyph);
+        glyphs.push_back(argb);
+        if (argb == nullptr) continue;
+        width = std::max(width, g.x + argb->w);
+        height = std::max(height, argb->h);
+    }
+    SDL_Surface* grown = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* base = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (grown != nullptr && base != nullptr) {
+        SDL_FillRect(grown, nullptr, 0x00FFFFFF);  // white, fully transparent, as the renderer leaves it
+        SDL_SetSurfaceBlendMode(base, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(base, nullptr, grown, nullptr);
+        for (std::size_t i = 0; i < lost.size(); ++i) {
+            const SDL_Surface* glyph = glyphs[i];
+            if (glyph == nullptr) continue;
+            for (int y = 0; y < glyph->h; ++y) {
+                const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyph->pixels) +
+                                                                   y * glyph->pitch);
+                auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(grown->pixels) + y * grown->pitch);
+                for (int x = 0; x < glyph->w; ++x) {
+                    const int at = lost[i].x + x;
+                    if (at < 0 || (from[x] >> 24) <= (to[at] >> 24)) continue;
+                    to[at] = (from[x] & 0xFF000000u) | 0x00FFFFFFu;  // white glyphs: the coverage is all
+                }
+            }
+        }
+    }
+    for (SDL_Surface* glyph : glyphs) SDL_FreeSurface(glyph);
+    SDL_FreeSurface(base);
+    if (grown == nullptr || base == nullptr) {
+        SDL_FreeSurface(grown);
+        return surface;
+    }
+    SDL_FreeSurface(surface);
+    return grown;
 }
 
 // Renders the entry's white glyphs into a texture once.
@@ -176,33 +275,35 @@ SDL_Texture* textureOf(const FontSlot& slot, TextCache::Entry& e) {
         e.renderFailed = true;
         return nullptr;
     }
+    surface = addLostGlyphs(slot, e.text(), surface);
     e.texture = SDL_CreateTextureFromSurface(r, surface);
     e.kept = keepSurface(surface);
-    e.width = surface->w;
-    e.height = surface->h;
+    e.pictureWidth = surface->w;
+    e.pictureHeight = surface->h;
     SDL_FreeSurface(surface);
     if (e.texture == nullptr) e.renderFailed = true;
     return e.texture;
 }
 
-int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font) {
+int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font,
+              TextEncoding encoding = TextEncoding::Utf8) {
     FontSlot* slot = fontSlot(font);
     if (slot == nullptr) return -1;
-    TextCache::Entry* e = lookup(font, *slot, bytes);
+    TextCache::Entry* e = lookup(font, *slot, encoding, bytes);
     if (e == nullptr) return 0;
     SDL_Texture* texture = textureOf(*slot, *e);
     if (texture == nullptr) return 0;
-    if (e->kept && drawKeptPicture(*e->kept, x, y, e->width, e->height, colour)) return 0;
+    if (e->kept && drawKeptPicture(*e->kept, x, y, e->pictureWidth, e->pictureHeight, colour)) return 0;
     applyDrawState(texture, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
                    static_cast<Uint8>(colour));
-    const SDL_Rect target{x, y, e->width, e->height};
+    const SDL_Rect target{x, y, e->pictureWidth, e->pictureHeight};
     return SDL_RenderCopy(renderer(), texture, nullptr, &target) == 0 ? 0 : -1;
 }
 
-int widthOf(int font, std::string_view bytes) {
+int widthOf(int font, std::string_view bytes, TextEncoding encoding = TextEncoding::Utf8) {
     FontSlot* slot = fontSlot(font);
     if (slot == nullptr) return -1;
-    TextCache::Entry* e = lookup(font, *slot, bytes);
+    TextCache::Entry* e = lookup(font, *slot, encoding, bytes);
     return e != nullptr ? e->width : 0;
 }
 
@@ -285,13 +386,25 @@ int drawTextFormattedWithFont(int x, int y, Colour colour, int font, const char*
     return detail::drawBytes(x, y, text, colour, font);
 }
 
+int drawShiftJisTextWithFont(int x, int y, const char* text, Colour colour, int font) {
+    if (text == nullptr) return detail::fontSlot(font) != nullptr ? 0 : -1;
+    return detail::drawBytes(x, y, text, colour, font, detail::TextEncoding::ShiftJis);
+}
+
+int shiftJisTextWidthWithFont(int font, const char* text) {
+    if (text == nullptr) return detail::fontSlot(font) != nullptr ? 0 : -1;
+    return detail::widthOf(font, text, detail::TextEncoding::ShiftJis);
+}
+
 int textWidth(const char* text, int byteLength, int) {
     if (text == nullptr) return 0;
     std::size_t whole = std::strlen(text);
     std::size_t length = byteLength < 0 ? whole : std::min(whole, static_cast<std::size_t>(byteLength));
     // A count that ends inside a UTF-8 character measures up to that character.
-    if (length < whole && detail::isValidUtf8({text, whole})) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    for (int back = 0; back < 3 && length > 0 && length < whole &&
+                       (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80;
+         ++back) {
+        --length;
     }
     return detail::widthOf(detail::defaultFont(), {text, length});
 }

@@ -8,9 +8,11 @@ TextCache::TextCache() {
     freeHead_ = 0;
 }
 
-std::uint64_t TextCache::hashKey(int font, std::string_view bytes) {
-    // FNV-1a over the font handle and the bytes.
+std::uint64_t TextCache::hashKey(int font, TextEncoding encoding, std::string_view bytes) {
+    // FNV-1a over the font handle, the encoding and the bytes.
     std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint32_t>(font);
+    h *= 1099511628211ull;
+    h ^= static_cast<unsigned char>(encoding);
     h *= 1099511628211ull;
     for (char c : bytes) {
         h ^= static_cast<unsigned char>(c);
@@ -19,10 +21,12 @@ std::uint64_t TextCache::hashKey(int font, std::string_view bytes) {
     return h;
 }
 
-TextCache::Entry* TextCache::find(int font, std::string_view bytes, std::uint64_t hash) {
+TextCache::Entry* TextCache::find(int font, TextEncoding encoding, std::string_view bytes,
+                                  std::uint64_t hash) {
     for (int i = buckets_[hash & (kBuckets - 1)]; i >= 0; i = entries_[i].nextInBucket) {
         Entry& e = entries_[i];
-        if (e.hash == hash && e.font == font && std::string_view(e.bytes) == bytes) {
+        if (e.hash == hash && e.font == font && e.encoding == encoding &&
+            std::string_view(e.bytes) == bytes) {
             if (newest_ != i) {
                 unlinkRecency(i);
                 pushFront(i);
@@ -33,13 +37,15 @@ TextCache::Entry* TextCache::find(int font, std::string_view bytes, std::uint64_
     return nullptr;
 }
 
-TextCache::Entry& TextCache::insert(int font, std::string_view bytes, std::uint64_t hash) {
+TextCache::Entry& TextCache::insert(int font, TextEncoding encoding, std::string_view bytes,
+                                    std::uint64_t hash) {
     if (freeHead_ < 0) release(oldest_);
     int index = freeHead_;
     Entry& e = entries_[index];
     freeHead_ = e.nextInBucket;
 
     e.font = font;
+    e.encoding = encoding;
     e.hash = hash;
     e.bytes.assign(bytes.data(), bytes.size());  // reuses the evicted entry's storage
     e.utf8.clear();
@@ -48,6 +54,7 @@ TextCache::Entry& TextCache::insert(int font, std::string_view bytes, std::uint6
     e.kept.reset();
     e.renderFailed = false;
     e.width = e.height = 0;
+    e.pictureWidth = e.pictureHeight = 0;
     e.used = true;
 
     int& bucket = buckets_[hash & (kBuckets - 1)];

@@ -13,7 +13,13 @@
 
 namespace kit::detail {
 
-// Rendered strings keyed by font handle and exact bytes, so a steady screen renders no glyphs per
+// How a string's bytes are to be read; known from where the string comes, never guessed.
+enum class TextEncoding : unsigned char {
+    Utf8,      // the game's own texts
+    ShiftJis,  // single-byte Shift-JIS (code page 932): the names of the ranking
+};
+
+// Rendered strings keyed by font handle, encoding and exact bytes, so a steady screen renders no glyphs per
 // frame. Bounded: the least recently used string gives way to a new one. Finding a string
 // neither allocates nor copies it.
 class TextCache {
@@ -23,13 +29,15 @@ public:
     // One cached string: its width always, its texture once it has been drawn.
     struct Entry {
         int font = -1;
+        TextEncoding encoding = TextEncoding::Utf8;
         std::uint64_t hash = 0;
         std::string bytes;               // the key, exactly as the game passed it
         std::string utf8;                // the text to render, when the key had to be converted
-        bool converted = false;          // `utf8` holds the text (the key was Shift-JIS)
+        bool converted = false;          // `utf8` holds the text (Shift-JIS, or UTF-8 with bad bytes)
         SDL_Texture* texture = nullptr;  // white glyphs on transparency; null until drawn
         bool renderFailed = false;       // nothing to show (e.g. no visible width); do not retry
-        int width = 0, height = 0;
+        int width = 0, height = 0;       // as measured, for placing text
+        int pictureWidth = 0, pictureHeight = 0;  // of the rendered glyphs, which may reach further
         // The screen's own copy of the glyphs, when it draws pictures itself.
         std::unique_ptr<ScreenPicture> kept;
 
@@ -47,12 +55,12 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    static std::uint64_t hashKey(int font, std::string_view bytes);
+    static std::uint64_t hashKey(int font, TextEncoding encoding, std::string_view bytes);
 
-    // The entry for (font, bytes), now the most recently used; null when absent.
-    Entry* find(int font, std::string_view bytes, std::uint64_t hash);
+    // The entry for (font, encoding, bytes), now the most recently used; null when absent.
+    Entry* find(int font, TextEncoding encoding, std::string_view bytes, std::uint64_t hash);
     // A fresh entry for a key that is not present, evicting the least recently used when full.
-    Entry& insert(int font, std::string_view bytes, std::uint64_t hash);
+    Entry& insert(int font, TextEncoding encoding, std::string_view bytes, std::uint64_t hash);
     // Drops every string of `font` (the font was deleted).
     void flushFont(int font);
     // Drops everything and destroys the textures; call while the renderer still exists.
