@@ -411,7 +411,10 @@ int textWidth(const char* text, int byteLength, int) {
 
 int textLineHeight(int font) {
     const detail::FontSlot* slot = detail::fontSlot(font == -1 ? detail::defaultFont() : font);
-    return slot != nullptr ? TTF_FontHeight(slot->ttf) : -1;
+    if (slot == nullptr) return -1;
+    // A glyph added from the lightly hinted face is as tall as that face's line.
+    const int light = slot->light != nullptr ? TTF_FontHeight(slot->light) : 0;
+    return std::max(TTF_FontHeight(slot->ttf), light);
 }
 
 int textWidthFormattedWithFont(int font, const char* format, ...) {
