@@ -67,6 +67,12 @@ int mixerRate();
 // Headless: advance the mixer by one 60th of a second of audio (output discarded).
 void mixOneFrameHeadless();
 int liveSoundCount();
+struct PlayingSound {
+    std::string file;  // as loadSound was given it
+    bool looped = false;
+};
+// Every sound with a voice playing, in handle order.
+std::vector<PlayingSound> playingSounds();
 // The data mode sounds loaded now get (0 decoded, 2 compressed in memory, 3 streamed).
 int soundDataMode();
 

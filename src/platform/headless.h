@@ -54,4 +54,11 @@ struct LiveHandles {
 };
 LiveHandles liveHandles();
 
+// A sound still playing: the file it was loaded from, and whether it loops.
+struct PlayingSound {
+    std::string file;
+    bool looped = false;
+};
+std::vector<PlayingSound> playingSounds();
+
 }  // namespace kit::headless

@@ -280,6 +280,31 @@ TEST_F(SoundTest, OncePlayedSoundEndsAfterItsLengthInHeadlessFrames) {
     }
 }
 
+// What the headless report lists: each sound with a voice playing, by the file it was loaded from,
+// looped or not; a sound that has ended, been stopped or never played is not there.
+TEST_F(SoundTest, PlayingSoundsNameTheirFileAndWhetherTheyLoop) {
+    dir_.write("short.wav", wavFile(1, 16, kRate, std::vector<int>(800, 1000)));
+    dir_.write("long.wav", wavFile(1, 16, kRate, std::vector<int>(48000, 1000)));
+    const int once = kit::loadSound("short.wav");
+    const int looped = kit::loadSound("./long.wav", 3);
+    const int stopped = kit::loadSound("long.wav");
+    kit::loadSound("short.wav");  // never played
+    kit::playSound(once, 1);
+    kit::playSound(looped, 1);
+    kit::playSound(looped, 3);
+    kit::playSound(stopped, 3);
+    kit::stopSound(stopped);
+    using Playing = std::vector<std::pair<std::string, bool>>;
+    auto playing = [] {
+        Playing out;
+        for (const auto& p : kit::detail::playingSounds()) out.emplace_back(p.file, p.looped);
+        return out;
+    };
+    EXPECT_EQ(playing(), (Playing{{"short.wav", false}, {"./long.wav", true}}));
+    mix(1000);
+    EXPECT_EQ(playing(), (Playing{{"./long.wav", true}}));
+}
+
 TEST_F(SoundTest, EveryDataModePlaysTheSameSamples) {
     std::vector<int> ramp;
     for (int i = 0; i < 3000; ++i) ramp.push_back(i * 10 - 15000);

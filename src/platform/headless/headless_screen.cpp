@@ -159,4 +159,10 @@ LiveHandles liveHandles() {
     return {detail::liveImageCount(), detail::liveSoundCount(), detail::liveFontCount()};
 }
 
+std::vector<PlayingSound> playingSounds() {
+    std::vector<PlayingSound> out;
+    for (const detail::PlayingSound& p : detail::playingSounds()) out.push_back({p.file, p.looped});
+    return out;
+}
+
 }  // namespace kit::headless

@@ -178,6 +178,20 @@ int Mixer::liveCount() {
     return int(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.sound != nullptr; }));
 }
 
+std::vector<PlayingSound> Mixer::playing() {
+    std::vector<PlayingSound> out;
+    std::lock_guard lock(mutex_);
+    for (const Slot& slot : slots_) {
+        if (!slot.sound) continue;
+        const auto& voices = slot.sound->voices;
+        if (std::none_of(voices.begin(), voices.end(), [](const Voice& v) { return v.playing; })) continue;
+        const bool looped = std::any_of(voices.begin(), voices.end(),
+                                        [](const Voice& v) { return v.playing && v.looping; });
+        out.push_back({slot.sound->source.path, looped});
+    }
+    return out;
+}
+
 void Mixer::mixVoice(Sound& sound, Voice& voice, float* out, int frames) {
     const float gl = sound.gainLeft, gr = sound.gainRight;
     if (voice.decoding) {

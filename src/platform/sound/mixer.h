@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/detail.h"
 #include "platform/sound/decoding_voice.h"
 #include "platform/sound/sound_source.h"
 
@@ -52,6 +53,8 @@ public:
     int remove(int handle);
     void removeAll();
     int liveCount();
+    // The file of every sound with a voice playing, in handle order, and whether one loops.
+    std::vector<PlayingSound> playing();
 
     // Overwrites `frames` interleaved stereo frames of `out` with the mix of every playing voice.
     void mix(float* out, int frames);

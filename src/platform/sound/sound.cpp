@@ -95,6 +95,8 @@ void mixOneFrameHeadless() {
 
 int liveSoundCount() { return state().mixer.liveCount(); }
 
+std::vector<PlayingSound> playingSounds() { return state().mixer.playing(); }
+
 int soundDataMode() { return state().dataMode; }
 
 }  // namespace kit::detail
