@@ -64,8 +64,9 @@ int textRenderCount();
 // Mixes `frames` stereo frames at the mixer rate into `out` (interleaved float, overwritten).
 void mixAudio(float* out, int frames);
 int mixerRate();
-// Headless: advance the mixer by one 60th of a second of audio (output discarded).
-void mixOneFrameHeadless();
+// Headless: advance the mixer by one 60th of a second of audio. Returns the frames mixed (0 when
+// a device drives the mixer) and points `mixed`, if given, at them until the next call.
+int mixOneFrameHeadless(const float** mixed = nullptr);
 int liveSoundCount();
 struct PlayingSound {
     std::string file;  // as loadSound was given it

@@ -35,6 +35,8 @@ bool savePresentedFrame(const std::string& pngPath);
 const std::vector<std::uint32_t>& presentedFrame();
 // Called after each flip with the frame number whose picture was just presented.
 void setPresentHook(std::function<void(int frame)> hook);
+// Called after each flip with the audio the mixer made for that frame (interleaved stereo).
+void setAudioHook(std::function<void(const float* stereo, int frames)> hook);
 
 // Pictures and clears are written straight into the offscreen surface with the software
 // renderer's exact arithmetic (the default), or, switched off, go through the renderer itself;

@@ -26,6 +26,7 @@ struct HeadlessState {
     bool directDrawing = true;
     std::function<bool(int)> frameHook;
     std::function<void(int)> presentHook;
+    std::function<void(const float*, int)> audioHook;
     std::vector<std::uint32_t> frame;
     std::vector<std::string> messageBoxes;
 };
@@ -72,7 +73,9 @@ public:
     void flip() override {
         HeadlessState& s = state();
         finishFrame(s.frame);
-        mixOneFrameHeadless();
+        const float* mixed = nullptr;
+        const int mixedFrames = mixOneFrameHeadless(&mixed);
+        if (s.audioHook && mixedFrames > 0) s.audioHook(mixed, mixedFrames);
         ++s.flips;
         if (s.presentHook) s.presentHook(s.frames);
     }
@@ -150,6 +153,10 @@ bool savePresentedFrame(const std::string& pngPath) {
 const std::vector<std::uint32_t>& presentedFrame() { return state().frame; }
 
 void setPresentHook(std::function<void(int frame)> hook) { state().presentHook = std::move(hook); }
+
+void setAudioHook(std::function<void(const float* stereo, int frames)> hook) {
+    state().audioHook = std::move(hook);
+}
 
 const std::vector<std::string>& messageBoxes() { return state().messageBoxes; }
 
