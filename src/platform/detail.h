@@ -72,7 +72,7 @@ struct PlayingSound {
     std::string file;  // as loadSound was given it
     bool looped = false;
 };
-// Every sound with a voice playing, in handle order.
+// Every sound with a voice playing.
 std::vector<PlayingSound> playingSounds();
 // The data mode sounds loaded now get (0 decoded, 2 compressed in memory, 3 streamed).
 int soundDataMode();

@@ -26,6 +26,12 @@ float oppositeGain(int pan) {
 
 }  // namespace
 
+void Mixer::setRate(int rate) {
+    std::lock_guard lock(mutex_);
+    rate_ = rate;
+    limiter_.setRate(rate);
+}
+
 Sound* Mixer::find(int handle) {
     if (handle < 0) return nullptr;
     const auto slot = std::size_t(handle & kSlotMask);
@@ -230,8 +236,8 @@ void Mixer::mix(float* out, int frames) {
             if (v.playing) mixVoice(*slot.sound, v, out, frames);
         }
     }
-    // Voices start at full volume, so several loud ones together must not wrap around.
-    for (std::size_t i = 0; i < 2 * std::size_t(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Voices play at full volume, so several loud ones together go past full scale.
+    limiter_.process(out, frames);
 }
 
 }  // namespace kit::detail
