@@ -25,13 +25,15 @@ void MenuMusic::stopTracks(int last) const {
     for (int n = 1; n <= last; ++n) stopHeldSound(track(n));
 }
 
-void MenuMusic::play(int number, int lastStopped) {
+void MenuMusic::play(int number, Use use) {
+    const bool soundTest = use == Use::SoundTest;
+    const int lastStopped = soundTest ? kBankSize : kFirstUserTrack + kUserTrackCount - 1;
     stopTracks(lastStopped);
     if (number != kRandomTrack) {
         if (isPlaying(number) == 0) {
             stopHeldSound(menuBgm);
             stopTracks(lastStopped);
-            if (number != kNoMusicTrack) playHeldSound(track(number), 3);
+            if (number != kNoMusicTrack || soundTest) playHeldSound(track(number), 3);
         }
     } else if (isHeldSoundPlaying(menuBgm) == 0) {
         stopTracks(lastStopped);

@@ -18,10 +18,14 @@ public:
     // The menu track, started looping.
     void startMenuTrack();
 
-    // A music number as the rule page plays it: a track restarted from its beginning, nothing
-    // for "none", the menu track for random (left alone while it plays). Tracks 1..`lastStopped`
-    // are stopped first.
-    void play(int number, int lastStopped);
+    // The page that plays a number: the rule page previews play music, where 16 means none; the
+    // sound test plays every track of the bank, 16 being the select music.
+    enum class Use { RulePreview, SoundTest };
+
+    // A music number as `use` plays it: a track restarted from its beginning (nothing for the rule
+    // page's "none"), the menu track for random (left alone while it plays). The page's tracks are
+    // stopped first.
+    void play(int number, Use use);
     // Brings the menu track back, from its beginning, when a track had replaced it.
     void restoreMenuTrack();
 

@@ -68,7 +68,7 @@ void C_Menu::optionsPageStep() {
                     list.playConfirm();
                     return;
                 case OPTION_SOUND_TEST:
-                    music.play(gameSettings.bgmNumber, MenuMusic::kBankSize);
+                    music.play(gameSettings.bgmNumber, MenuMusic::Use::SoundTest);
                     list.playConfirm();
                     break;
                 case OPTION_ERASE: eraseA(); break;

@@ -18,7 +18,7 @@ void C_Menu::rulePageStep() {
         if (pressedA()) {
             switch (list.cursor) {
                 case RULE_MUSIC:
-                    music.play(gameSettings.bgmNumber, kFirstUserTrack + kUserTrackCount - 1);
+                    music.play(gameSettings.bgmNumber, MenuMusic::Use::RulePreview);
                     list.playConfirm();
                     break;
                 case RULE_START:

@@ -64,9 +64,16 @@ int textRenderCount();
 // Mixes `frames` stereo frames at the mixer rate into `out` (interleaved float, overwritten).
 void mixAudio(float* out, int frames);
 int mixerRate();
-// Headless: advance the mixer by one 60th of a second of audio (output discarded).
-void mixOneFrameHeadless();
+// Headless: advance the mixer by one 60th of a second of audio. Returns the frames mixed (0 when
+// a device drives the mixer) and points `mixed`, if given, at them until the next call.
+int mixOneFrameHeadless(const float** mixed = nullptr);
 int liveSoundCount();
+struct PlayingSound {
+    std::string file;  // as loadSound was given it
+    bool looped = false;
+};
+// Every sound with a voice playing.
+std::vector<PlayingSound> playingSounds();
 // The data mode sounds loaded now get (0 decoded, 2 compressed in memory, 3 streamed).
 int soundDataMode();
 

@@ -35,6 +35,8 @@ bool savePresentedFrame(const std::string& pngPath);
 const std::vector<std::uint32_t>& presentedFrame();
 // Called after each flip with the frame number whose picture was just presented.
 void setPresentHook(std::function<void(int frame)> hook);
+// Called after each flip with the audio the mixer made for that frame (interleaved stereo).
+void setAudioHook(std::function<void(const float* stereo, int frames)> hook);
 
 // Pictures and clears are written straight into the offscreen surface with the software
 // renderer's exact arithmetic (the default), or, switched off, go through the renderer itself;
@@ -53,5 +55,12 @@ struct LiveHandles {
     int images = 0, sounds = 0, fonts = 0;
 };
 LiveHandles liveHandles();
+
+// A sound still playing: the file it was loaded from, and whether it loops.
+struct PlayingSound {
+    std::string file;
+    bool looped = false;
+};
+std::vector<PlayingSound> playingSounds();
 
 }  // namespace kit::headless

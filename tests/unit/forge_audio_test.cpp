@@ -277,6 +277,63 @@ TEST(ForgeAudio, TheKitLoopsTheTitleMusicBackToWhereTheIntroHandedOver) {
     EXPECT_LT(std::sqrt(diff / level), 0.2);
 }
 
+// The loudest moment the game can make: the densest forged track at its loudest instant with
+// every effect started at once, mixed by the kit. It stays inside full scale, and no stretch of it
+// is cut flat.
+TEST(ForgeAudio, EveryEffectAtOnceOverTheLoudestMusicStaysInsideFullScale) {
+    std::string loudest;
+    double loudestPower = 0.0;
+    std::int64_t peakFrame = 0;
+    int sourceRate = 0;
+    for (const fa::TrackPlan& t : fa::kTracks) {
+        const Music m = decode(musicPath(t.file));
+        double power = 0.0;
+        std::size_t peakAt = 0;
+        for (std::size_t i = 0; i < m.pcm.size(); ++i) {
+            power += double(m.pcm[i]) * m.pcm[i];
+            if (std::fabs(m.pcm[i]) > std::fabs(m.pcm[peakAt])) peakAt = i;
+        }
+        power /= double(std::max<std::size_t>(m.pcm.size(), 1));
+        if (power > loudestPower) {
+            loudestPower = power, loudest = t.file, sourceRate = m.rate;
+            peakFrame = std::int64_t(peakAt / 2);
+        }
+    }
+    ASSERT_FALSE(loudest.empty());
+    SCOPED_TRACE(loudest);
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(kGameDir.c_str()), 0);
+    kit::detail::soundInit(false);
+    kit::setSoundDataMode(0);
+    const int music = kit::loadSound(("Material/Snd/BGM/" + loudest).c_str());
+    std::vector<int> effects;
+    for (const fa::EffectEntry& e : fa::kEffects)
+        effects.push_back(kit::loadSound(("Material/Snd/SE/" + std::string(e.file)).c_str()));
+    ASSERT_GE(music, 0);
+    ASSERT_EQ(kit::playSound(music, 3), 0);
+    const std::int64_t rate = kit::detail::mixerRate();
+    // The effects start 20 ms before the music's peak, so their own attacks meet it.
+    std::vector<float> out(2 * 1024);
+    for (std::int64_t left = peakFrame * rate / sourceRate - rate / 50; left > 0; left -= 1024)
+        kit::detail::mixAudio(out.data(), int(std::min<std::int64_t>(1024, left)));
+    for (int effect : effects) EXPECT_EQ(kit::playSound(effect, 1), 0);
+    out.assign(std::size_t(rate) * 2 * 2, 0.0f);  // two seconds
+    for (std::size_t done = 0; done < out.size() / 2; done += 1024)
+        kit::detail::mixAudio(out.data() + done * 2, int(std::min<std::size_t>(1024, out.size() / 2 - done)));
+    kit::detail::soundShutdown();
+    ASSERT_EQ(chdir(old), 0);
+    float peak = 0.0f;
+    int flatTops = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+        if (i >= 4 && std::fabs(out[i]) > 0.75f && out[i] == out[i - 2] && out[i] == out[i - 4]) ++flatTops;
+    }
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.9f) << "not the loud moment it should be";
+    EXPECT_EQ(flatTops, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Music, ForgedTrack, ::testing::ValuesIn(fa::kTracks),
                          [](const ::testing::TestParamInfo<fa::TrackPlan>& info) {
                              std::string name(info.param.file.substr(0, info.param.file.find('.')));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -208,12 +209,48 @@ TEST_F(SoundTest, FourthPlayRestartsTheOldestOfThreeVoicesAndVoicesAdd) {
     EXPECT_EQ(kit::isSoundPlaying(sound), 0);
 }
 
-TEST_F(SoundTest, MixIsClampedToFullScale) {
-    dir_.write("loud.wav", wavFile(1, 16, kRate, std::vector<int>(1000, -24000)));
-    const int sound = kit::loadSound("loud.wav", 3);
-    for (int i = 0; i < 3; ++i) kit::playSound(sound, 1);
-    const auto out = mix(10);
-    EXPECT_EQ(out[0], -1.0f);
+// Runs of three or more equal samples in one channel at a level above `from`: the flat tops of a
+// clipped wave.
+int flatTops(const std::vector<float>& stereo, float from) {
+    int runs = 0;
+    for (std::size_t i = 4; i < stereo.size(); ++i)
+        if (std::fabs(stereo[i]) > from && stereo[i] == stereo[i - 2] && stereo[i] == stereo[i - 4]) ++runs;
+    return runs;
+}
+
+// Three voices of a loud tone together go far past full scale: the limiter brings them inside it
+// with the wave's shape kept, and once they end and the gain has recovered a quiet tone passes
+// bit for bit, as it does from the start.
+TEST_F(SoundTest, LoudMixIsLimitedSmoothlyAndQuietMixPassesUnchanged) {
+    std::vector<int> loud, quiet;
+    for (int i = 0; i < 4800; ++i) loud.push_back(int(24000 * std::sin(i * 0.02)));
+    for (int i = 0; i < 48000; ++i) quiet.push_back(int(20000 * std::sin(i * 0.013)));  // 0.61
+    dir_.write("loud.wav", wavFile(1, 16, kRate, loud));
+    dir_.write("quiet.wav", wavFile(1, 16, kRate, quiet));
+    const int loudSound = kit::loadSound("loud.wav", 3);
+    const int quietSound = kit::loadSound("quiet.wav");
+    auto expectQuietExact = [&](const std::vector<float>& out, int firstFrame) {
+        for (std::size_t k = 0; k < out.size() / 2; ++k)
+            ASSERT_EQ(out[2 * k], float(quiet[std::size_t(firstFrame) + k]) / 32768.0f) << "frame " << k;
+    };
+    ASSERT_EQ(kit::playSound(quietSound, 1), 0);
+    expectQuietExact(mix(4800), 0);
+    for (int i = 0; i < 3; ++i) kit::playSound(loudSound, 1);
+    const auto limited = mix(4800);
+    float peak = 0.0f;
+    for (float v : limited) peak = std::max(peak, std::fabs(v));
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.9f) << "the loud tones are heard near the top, not pushed down";
+    EXPECT_EQ(flatTops(limited, 0.75f), 0);
+    // The shape is kept: the limited wave crosses zero where the sum does.
+    for (std::size_t k = 0; k < 4800; ++k) {
+        const float sum = 3.0f * float(loud[k]) / 32768.0f + float(quiet[4800 + k]) / 32768.0f;
+        if (std::fabs(sum) > 0.05f) {
+            ASSERT_EQ(limited[2 * k] > 0.0f, sum > 0.0f) << "frame " << k;
+        }
+    }
+    mix(48000 / 2);
+    expectQuietExact(mix(4800), 4800 * 2 + 48000 / 2);
 }
 
 TEST_F(SoundTest, PanAttenuatesTheOppositeChannelByHundredthsOfADecibel) {
@@ -254,7 +291,8 @@ TEST_F(SoundTest, StopSoundSilencesEveryVoiceAndPlayWithoutFromStartResumes) {
     }
     EXPECT_EQ(kit::stopSound(sound), 0);
     EXPECT_EQ(kit::isSoundPlaying(sound), 0);
-    const auto silent = mix(500);
+    // Half a second: also long enough for the limiter to recover from the three voices together.
+    const auto silent = mix(24000);
     EXPECT_EQ(audibleFrames(silent), 0);
 
     // The last voice started had played 100 frames; fromStart 0 carries on from there.
@@ -278,6 +316,32 @@ TEST_F(SoundTest, OncePlayedSoundEndsAfterItsLengthInHeadlessFrames) {
         EXPECT_EQ(kit::isSoundPlaying(sound), 0);
         kit::deleteSound(sound);
     }
+}
+
+// What the headless report lists: each sound with a voice playing, by the file it was loaded from,
+// looped or not; a sound that has ended, been stopped or never played is not there.
+TEST_F(SoundTest, PlayingSoundsNameTheirFileAndWhetherTheyLoop) {
+    dir_.write("short.wav", wavFile(1, 16, kRate, std::vector<int>(800, 1000)));
+    dir_.write("long.wav", wavFile(1, 16, kRate, std::vector<int>(48000, 1000)));
+    const int once = kit::loadSound("short.wav");
+    const int looped = kit::loadSound("./long.wav", 3);
+    const int stopped = kit::loadSound("long.wav");
+    kit::loadSound("short.wav");  // never played
+    kit::playSound(once, 1);
+    kit::playSound(looped, 1);
+    kit::playSound(looped, 3);
+    kit::playSound(stopped, 3);
+    kit::stopSound(stopped);
+    using Playing = std::vector<std::pair<std::string, bool>>;
+    auto playing = [] {
+        Playing out;
+        for (const auto& p : kit::detail::playingSounds()) out.emplace_back(p.file, p.looped);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(playing(), (Playing{{"./long.wav", true}, {"short.wav", false}}));
+    mix(1000);
+    EXPECT_EQ(playing(), (Playing{{"./long.wav", true}}));
 }
 
 TEST_F(SoundTest, EveryDataModePlaysTheSameSamples) {

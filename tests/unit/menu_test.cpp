@@ -340,6 +340,7 @@ TEST_F(Menu, MusicPreviewAndBack) {
     EXPECT_EQ(gameSettings.bgmNumber, 16);
     frame({kA});
     EXPECT_EQ(menu.music.isPlaying(3), 0);
+    EXPECT_EQ(menu.music.isPlaying(16), 0) << "no music: the select music is the sound test's 16";
     EXPECT_EQ(isHeldSoundPlaying(menu.music.menuBgm), 0) << "no music: silence";
     choose(kB);
     EXPECT_EQ(screen->page, menu::PAGE_ONE_PLAYER);

@@ -215,7 +215,12 @@ std::string report(int frames, const char* exitKind, int sceneId, const std::vec
     r << "]},\n  \"messageBoxes\": " << stringList(kit::headless::messageBoxes())
       << ",\n  \"missingFiles\": " << stringList(kit::headless::missingFiles())
       << ",\n  \"liveHandles\": {\"images\": " << live.images << ", \"sounds\": " << live.sounds
-      << ", \"fonts\": " << live.fonts << "},\n  \"samples\": [";
+      << ", \"fonts\": " << live.fonts << "},\n  \"soundsPlaying\": [";
+    const auto playing = kit::headless::playingSounds();
+    for (std::size_t i = 0; i < playing.size(); ++i)
+        r << (i ? ", " : "") << "{\"file\": " << jsonString(playing[i].file)
+          << ", \"looped\": " << (playing[i].looped ? "true" : "false") << "}";
+    r << "],\n  \"samples\": [";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         r << (i ? ",\n    " : "\n    ") << "{\"frame\": " << s.frame << ", \"images\": " << s.live.images

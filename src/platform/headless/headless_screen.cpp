@@ -26,6 +26,7 @@ struct HeadlessState {
     bool directDrawing = true;
     std::function<bool(int)> frameHook;
     std::function<void(int)> presentHook;
+    std::function<void(const float*, int)> audioHook;
     std::vector<std::uint32_t> frame;
     std::vector<std::string> messageBoxes;
 };
@@ -72,7 +73,9 @@ public:
     void flip() override {
         HeadlessState& s = state();
         finishFrame(s.frame);
-        mixOneFrameHeadless();
+        const float* mixed = nullptr;
+        const int mixedFrames = mixOneFrameHeadless(&mixed);
+        if (s.audioHook && mixedFrames > 0) s.audioHook(mixed, mixedFrames);
         ++s.flips;
         if (s.presentHook) s.presentHook(s.frames);
     }
@@ -151,12 +154,22 @@ const std::vector<std::uint32_t>& presentedFrame() { return state().frame; }
 
 void setPresentHook(std::function<void(int frame)> hook) { state().presentHook = std::move(hook); }
 
+void setAudioHook(std::function<void(const float* stereo, int frames)> hook) {
+    state().audioHook = std::move(hook);
+}
+
 const std::vector<std::string>& messageBoxes() { return state().messageBoxes; }
 
 std::vector<std::string> missingFiles() { return detail::missingFiles(); }
 
 LiveHandles liveHandles() {
     return {detail::liveImageCount(), detail::liveSoundCount(), detail::liveFontCount()};
+}
+
+std::vector<PlayingSound> playingSounds() {
+    std::vector<PlayingSound> out;
+    for (const detail::PlayingSound& p : detail::playingSounds()) out.push_back({p.file, p.looped});
+    return out;
 }
 
 }  // namespace kit::headless

@@ -26,6 +26,12 @@ float oppositeGain(int pan) {
 
 }  // namespace
 
+void Mixer::setRate(int rate) {
+    std::lock_guard lock(mutex_);
+    rate_ = rate;
+    limiter_.setRate(rate);
+}
+
 Sound* Mixer::find(int handle) {
     if (handle < 0) return nullptr;
     const auto slot = std::size_t(handle & kSlotMask);
@@ -178,6 +184,20 @@ int Mixer::liveCount() {
     return int(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.sound != nullptr; }));
 }
 
+std::vector<PlayingSound> Mixer::playing() {
+    std::vector<PlayingSound> out;
+    std::lock_guard lock(mutex_);
+    for (const Slot& slot : slots_) {
+        if (!slot.sound) continue;
+        const auto& voices = slot.sound->voices;
+        if (std::none_of(voices.begin(), voices.end(), [](const Voice& v) { return v.playing; })) continue;
+        const bool looped = std::any_of(voices.begin(), voices.end(),
+                                        [](const Voice& v) { return v.playing && v.looping; });
+        out.push_back({slot.sound->source.path, looped});
+    }
+    return out;
+}
+
 void Mixer::mixVoice(Sound& sound, Voice& voice, float* out, int frames) {
     const float gl = sound.gainLeft, gr = sound.gainRight;
     if (voice.decoding) {
@@ -216,8 +236,8 @@ void Mixer::mix(float* out, int frames) {
             if (v.playing) mixVoice(*slot.sound, v, out, frames);
         }
     }
-    // Voices start at full volume, so several loud ones together must not wrap around.
-    for (std::size_t i = 0; i < 2 * std::size_t(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Voices play at full volume, so several loud ones together go past full scale.
+    limiter_.process(out, frames);
 }
 
 }  // namespace kit::detail

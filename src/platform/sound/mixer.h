@@ -7,7 +7,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/detail.h"
 #include "platform/sound/decoding_voice.h"
+#include "platform/sound/limiter.h"
 #include "platform/sound/sound_source.h"
 
 namespace kit::detail {
@@ -39,7 +41,8 @@ struct Sound {
 class Mixer {
 public:
     int rate() const { return rate_; }
-    void setRate(int rate) { rate_ = rate; }
+    // Also starts the limiter afresh.
+    void setRate(int rate);
 
     // A handle for `source` with `voices` voices.
     int add(SoundSource&& source, int voices);
@@ -52,8 +55,11 @@ public:
     int remove(int handle);
     void removeAll();
     int liveCount();
+    // The file of every sound with a voice playing, and whether one of its voices loops.
+    std::vector<PlayingSound> playing();
 
-    // Overwrites `frames` interleaved stereo frames of `out` with the mix of every playing voice.
+    // Overwrites `frames` interleaved stereo frames of `out` with the mix of every playing voice,
+    // limited to stay inside full scale.
     void mix(float* out, int frames);
 
 private:
@@ -73,6 +79,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<int> freeSlots_;
     std::uint64_t playSerial_ = 0;
+    Limiter limiter_;
     std::atomic<int> rate_{48000};
 };
 

@@ -82,18 +82,22 @@ void mixAudio(float* out, int frames) { state().mixer.mix(out, frames); }
 
 int mixerRate() { return state().mixer.rate(); }
 
-void mixOneFrameHeadless() {
+int mixOneFrameHeadless(const float** mixed) {
     SoundState& s = state();
-    if (s.device != 0) return;  // the device's callback drives the mixer
+    if (s.device != 0) return 0;  // the device's callback drives the mixer
     s.headlessRemainder += s.mixer.rate();
     const int frames = s.headlessRemainder / kFramesPerSecond;
     s.headlessRemainder %= kFramesPerSecond;
     const std::size_t needed = std::size_t(frames) * 2;
     if (s.headlessBuffer.size() < needed) s.headlessBuffer.resize(needed);
     s.mixer.mix(s.headlessBuffer.data(), frames);
+    if (mixed) *mixed = s.headlessBuffer.data();
+    return frames;
 }
 
 int liveSoundCount() { return state().mixer.liveCount(); }
+
+std::vector<PlayingSound> playingSounds() { return state().mixer.playing(); }
 
 int soundDataMode() { return state().dataMode; }
 

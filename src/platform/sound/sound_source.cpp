@@ -102,6 +102,7 @@ std::unique_ptr<OggDecoder> SoundSource::openDecoder() const {
 bool loadSoundSource(const char* path, int dataMode, int mixerRate, SoundSource& out) {
     out = SoundSource{};
     if (!path || !*path) return false;
+    out.path = path;
     if (dataMode == 3 && streamIsOgg(path)) {
         out.streamPath = path;
         const auto decoder = out.openDecoder();

@@ -13,6 +13,7 @@ namespace kit::detail {
 // The samples of one loaded sound: decoded to the mixer's format at load, or an Ogg Vorbis file
 // decoded while playing, either from bytes kept in memory or streamed from the file.
 struct SoundSource {
+    std::string path;              // as the game named it
     std::vector<float> pcm;        // decoded: interleaved stereo frames at the mixer rate
     OggDecoder::Bytes compressed;  // Ogg kept in memory
     std::string streamPath;        // Ogg streamed from this file
