@@ -37,19 +37,23 @@ protected:
         ASSERT_EQ(::truncate((dir.path() / relative).c_str(), size), 0);
     }
     // Runs `check` in a child process without root's right to read and write anything; true when
-    // it returned true there. The working folder is opened to that user first.
+    // it returned true there. That user owns the working folder meanwhile, as a player owns theirs.
     bool asOrdinaryUser(const std::function<bool()>& check) {
-        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-            if (!fs::is_symlink(entry.path()) && entry.is_directory())
-                fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
-        fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
+        const bool root = ::geteuid() == 0;
+        auto giveTo = [&](uid_t user) {
+            ::lchown(dir.path().c_str(), user, user);
+            for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+                ::lchown(entry.path().c_str(), user, user);
+        };
+        if (root) giveTo(65534);
         const pid_t child = ::fork();
         if (child == 0) {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
             ::_exit(check() ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
+        if (root) giveTo(0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
@@ -180,7 +184,9 @@ TEST_F(StoredFileFaults, SavesNeverReplaceWhatIsNotThePlayersOwnFile) {
         EXPECT_TRUE(fs::is_fifo(fifo));
         EXPECT_TRUE(fs::is_directory(dir.path() / "inside"));
         EXPECT_FALSE(fs::exists(dir.path() / "inside/none"));
-        if (c.needsRoot) EXPECT_EQ(dir.read("inside/theirs"), "their file");
+        if (c.needsRoot) {
+            EXPECT_EQ(dir.read("inside/theirs"), "their file");
+        }
     }
     // A save folder planted as a link is not followed either.
     fs::remove_all(dir.path() / "SaveData");
