@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "app/game_system.h"
@@ -38,7 +39,10 @@ void showOnTheReplayScreen(Replay replay) {
     static const bool ready = [] {
         if (::chdir(fuzz::scratchFolder().c_str()) != 0) fuzz::fail("no scratch folder");
         kit::headless::enable();
-        return kit::initialiseKit() == 0;
+        if (kit::initialiseKit() != 0) return false;
+        // What the kit holds goes with it at the end, as at the game's end.
+        std::atexit([] { kit::shutdownKit(); });
+        return true;
     }();
     if (!ready) fuzz::fail("the headless kit did not start");
     // A shorter round keeps each input quick; every other field keeps its value.

@@ -46,7 +46,8 @@ bool parseRank(const std::string& name, RankFile& out) {
     std::int32_t score = 0, extra = 0;
     unsigned round = 0;
     if (std::sscanf(name.c_str(), "Rank%d_%d_%d_%u.rpl", &list, &score, &extra, &round) != 4) return false;
-    if (list < 1 || list > 3 || round > kMaxRound || rankName(list - 1, score, extra, round) != name) return false;
+    if (list < 1 || list > 3 || round > kMaxRound || rankName(list - 1, score, extra, round) != name)
+        return false;
     out = {list - 1, score, extra, round, name};
     return true;
 }
@@ -86,7 +87,9 @@ struct Keys {
     std::int32_t score, extra;
     bool operator==(const Keys&) const = default;
 };
-Keys entryKeys(int list, int place) { return {hiScoreTable.scores[list][place - 1], hiScoreTable.extras[list][place - 1]}; }
+Keys entryKeys(int list, int place) {
+    return {hiScoreTable.scores[list][place - 1], hiScoreTable.extras[list][place - 1]};
+}
 
 // The ranking replays of entry `place` of `list`: the files of its keys, and which of them is its
 // own (entries of equal keys above it take the older ones).
@@ -112,16 +115,24 @@ void tellCannotKeep() {
     const char* where = failure.where.c_str();
     char reason[512];
     switch (failure.fault) {
-        case kit::FileFault::NotAFolder: std::snprintf(reason, sizeof reason, "%s がフォルダではありません", where); break;
+        case kit::FileFault::NotAFolder:
+            std::snprintf(reason, sizeof reason, "%s がフォルダではありません", where);
+            break;
         case kit::FileFault::ForeignFolder:
             std::snprintf(reason, sizeof reason, "%s がリンクか、ほかのユーザーのフォルダです", where);
             break;
-        case kit::FileFault::NotAFile: std::snprintf(reason, sizeof reason, "%s がファイルではありません", where); break;
+        case kit::FileFault::NotAFile:
+            std::snprintf(reason, sizeof reason, "%s がファイルではありません", where);
+            break;
         case kit::FileFault::NoPermission:
             std::snprintf(reason, sizeof reason, "%s に書き込む権限がありません", where);
             break;
-        case kit::FileFault::NoSpace: std::snprintf(reason, sizeof reason, "ディスクに空きがありません"); break;
-        case kit::FileFault::ReadOnly: std::snprintf(reason, sizeof reason, "%s は読み取り専用です", where); break;
+        case kit::FileFault::NoSpace:
+            std::snprintf(reason, sizeof reason, "ディスクに空きがありません");
+            break;
+        case kit::FileFault::ReadOnly:
+            std::snprintf(reason, sizeof reason, "%s は読み取り専用です", where);
+            break;
         default: std::snprintf(reason, sizeof reason, "%s に書き込めません", where); break;
     }
     static std::string told;
@@ -145,7 +156,8 @@ void bringOverOldLayout(const Listing& l) {
         char tail = 0;
         std::vector<unsigned char> bytes;
         std::string newName;
-        if (std::sscanf(name.c_str(), "Recent_%2d.rpl%c", &a, &tail) == 1 && name.size() == 13 && a >= 0 && a < 50) {
+        if (std::sscanf(name.c_str(), "Recent_%2d.rpl%c", &a, &tail) == 1 && name.size() == 13 && a >= 0 &&
+            a < 50) {
             // Place a of a ring of `count` rounds holds round count-1-((count-1-a) mod 50); an
             // impossible count orders the places as they are numbered.
             std::uint32_t round = std::uint32_t(a);
@@ -165,8 +177,9 @@ void bringOverOldLayout(const Listing& l) {
         } else {
             continue;
         }
-        if (!newName.empty() && (!kit::readFile(inFolder(name).c_str(), bytes, kMaxReplayBytes) ||
-                                 !kit::writeFileAtomic(inFolder(newName).c_str(), bytes.data(), bytes.size())))
+        if (!newName.empty() &&
+            (!kit::readFile(inFolder(name).c_str(), bytes, kMaxReplayBytes) ||
+             !kit::writeFileAtomic(inFolder(newName).c_str(), bytes.data(), bytes.size())))
             continue;  // tried again at the next start
         kit::removeFile(inFolder(name).c_str());
     }
@@ -195,7 +208,8 @@ bool storeReplay(const std::vector<std::uint8_t>& file, int rankList, int rankPl
 
 ReplayStatus loadReplayFile(const char* path, Replay& out) {
     std::vector<unsigned char> bytes;
-    if (!kit::fileExists(path) || !kit::readFile(path, bytes, kMaxReplayBytes + 1)) return ReplayStatus::Missing;
+    if (!kit::fileExists(path) || !kit::readFile(path, bytes, kMaxReplayBytes + 1))
+        return ReplayStatus::Missing;
     if (bytes.empty()) return ReplayStatus::Missing;
     return decodeReplay(bytes.data(), bytes.size(), out);
 }

@@ -112,7 +112,8 @@ struct FolderError {
 // Opens the folder `name` of the folder `parentFd` without following a link planted in its place
 // (a link on the way is followed only when the player or the system owns it) and checks who may
 // write it. Made with `createMode` when missing (0: not made). -1 with the reason on failure.
-int openCheckedFolder(int parentFd, const std::string& name, FolderRole role, int createMode, FolderError& error);
+int openCheckedFolder(int parentFd, const std::string& name, FolderRole role, int createMode,
+                      FolderError& error);
 FileFault faultOfErrno(int error);
 // Opens the absolute folder `folder`, making what is missing private (0700), every folder on the
 // way checked; -1 with "PATH reason" in `error` when one may not hold the player's saves.

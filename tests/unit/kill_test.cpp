@@ -232,8 +232,8 @@ TEST(KillWhileSaving, TheKeptRoundsAndTheRankingsReplaysAgreeAfterEveryKill) {
         "torn rounds: %d, rounds out of order: %d, newest round lost: %d, more than %d rounds: %d\n"
         "entries without their replay: %d, replays shared by two entries: %d, ranking replays left "
         "over: %d, temporary files after restart: %d\n",
-        kills, cutShort, latestSeen, entries, torn, outOfOrder, lost, kKeptRecentReplays, tooMany, withoutReplay,
-        shared, leftOver, temporaries);
+        kills, cutShort, latestSeen, entries, torn, outOfOrder, lost, kKeptRecentReplays, tooMany,
+        withoutReplay, shared, leftOver, temporaries);
     EXPECT_GT(latestSeen, kills / 2) << "the rounds went on";
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(outOfOrder, 0);

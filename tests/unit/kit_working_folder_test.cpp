@@ -133,26 +133,44 @@ TEST_F(WorkingFolderTest, ADataFolderOthersCouldSteerIsRefused) {
         bool needsRoot;
     };
     const Case cases[] = {
-        {"a data folder others may write", [&] { fs::create_directories(base / "runepo");
-                                                  fs::permissions(base / "runepo", fs::perms(0777)); },
+        {"a data folder others may write",
+         [&] {
+             fs::create_directories(base / "runepo");
+             fs::permissions(base / "runepo", fs::perms(0777));
+         },
          "runepo may be written by other users", false},
-        {"a link planted in place of the data folder", [&] { fs::create_directories(base / "chosen");
-                                                              fs::create_directory_symlink(base / "chosen", base / "runepo"); },
+        {"a link planted in place of the data folder",
+         [&] {
+             fs::create_directories(base / "chosen");
+             fs::create_directory_symlink(base / "chosen", base / "runepo");
+         },
          "runepo is a link", false},
-        {"a folder on the way others may write", [&] { fs::create_directories(base);
-                                                        fs::permissions(base, fs::perms(0777)); },
+        {"a folder on the way others may write",
+         [&] {
+             fs::create_directories(base);
+             fs::permissions(base, fs::perms(0777));
+         },
          "base may be written by other users", false},
-        {"a SaveData link in the data folder", [&] { fs::create_directories(base / "runepo");
-                                                      fs::permissions(base / "runepo", fs::perms(0700));
-                                                      fs::create_directories(base / "chosen");
-                                                      fs::create_directory_symlink(base / "chosen", base / "runepo/SaveData"); },
+        {"a SaveData link in the data folder",
+         [&] {
+             fs::create_directories(base / "runepo");
+             fs::permissions(base / "runepo", fs::perms(0700));
+             fs::create_directories(base / "chosen");
+             fs::create_directory_symlink(base / "chosen", base / "runepo/SaveData");
+         },
          "SaveData: it is a link", false},
-        {"a data folder of another user", [&] { fs::create_directories(base / "runepo/SaveData");
-                                                 ::chown((base / "runepo").c_str(), 65534, 65534); },
+        {"a data folder of another user",
+         [&] {
+             fs::create_directories(base / "runepo/SaveData");
+             ::chown((base / "runepo").c_str(), 65534, 65534);
+         },
          "runepo belongs to another user", true},
-        {"a link on the way made by another user", [&] { fs::create_directories(dir_.path() / "real");
-                                                          fs::create_directory_symlink(dir_.path() / "real", base);
-                                                          ::lchown(base.c_str(), 65534, 65534); },
+        {"a link on the way made by another user",
+         [&] {
+             fs::create_directories(dir_.path() / "real");
+             fs::create_directory_symlink(dir_.path() / "real", base);
+             ::lchown(base.c_str(), 65534, 65534);
+         },
          "base is a link", true},
     };
     const fs::path before = fs::current_path();

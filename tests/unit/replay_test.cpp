@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "data/hiscore_table.h"
 #include "data/replay_file.h"
 #include "data/replay_store.h"
-#include "data/hiscore_table.h"
 #include "modes/replay_runner.h"
 #include "platform/headless.h"
 #include "support/stored_files_fixture.h"
@@ -163,8 +163,13 @@ TEST(ReplayFile, RefusesFieldsTheGameCannotRecord) {
     most.p2WinsBefore = 0;
     most.startScore = kMaxReplayScore;
     most.earlierFrames = kMaxReplayEarlierFrames;
-    most.result = {kMaxReplayScore, kMaxReplayScore, int(most.playFrames), kMaxReplayChain,
-                   ReplayOutcome::Player1Won, kMaxReplayWins + 1, 0};
+    most.result = {kMaxReplayScore,
+                   kMaxReplayScore,
+                   int(most.playFrames),
+                   kMaxReplayChain,
+                   ReplayOutcome::Player1Won,
+                   kMaxReplayWins + 1,
+                   0};
     const auto file = encodeReplay(most);
     Replay back;
     ASSERT_EQ(decodeReplay(file.data(), file.size(), back), ReplayStatus::Ok);
@@ -193,7 +198,8 @@ TEST_F(ReplayStore, KeepsTheLastFiftyAndEachStandingRankingEntry) {
     EXPECT_EQ(latest.result.score, kKeptRecentReplays + 2);
     const auto files = kit::listFolder(kReplayFolder);
     ASSERT_EQ(files.size(), std::size_t(kKeptRecentReplays)) << "the oldest rounds went";
-    ASSERT_EQ(loadReplayFile((std::string(kReplayFolder) + "/" + files.front()).c_str(), latest), ReplayStatus::Ok);
+    ASSERT_EQ(loadReplayFile((std::string(kReplayFolder) + "/" + files.front()).c_str(), latest),
+              ReplayStatus::Ok);
     EXPECT_EQ(latest.result.score, 3);
 
     // Two results entering place 1 of the endless list: the first moves down to place 2.
@@ -249,7 +255,9 @@ TEST_F(ReplayStore, TheRankingAndItsReplaysAgreeWhenTheGameEndsBeforeTheName) {
         EXPECT_EQ(entry.result.score, 100 * (11 - place));
     }
     const auto files = replayFolder();
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.rfind("Rank", 0) == 0; }), 10);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.rfind("Rank", 0) == 0; }),
+              10);
     Replay latest;
     ASSERT_EQ(loadLatestReplay(latest), ReplayStatus::Ok);
     EXPECT_EQ(latest.result.score, 5000) << "the round itself is still the latest";
@@ -265,7 +273,8 @@ TEST_F(ReplayStore, AStoreThatCannotKeepRoundsSaysWhyOnce) {
         bool needsRoot = false;
     };
     const Case cases[] = {
-        {"Replays is a file", [&] { dir.write("SaveData/Replays", "x"); }, "SaveData/Replays がフォルダではありません"},
+        {"Replays is a file", [&] { dir.write("SaveData/Replays", "x"); },
+         "SaveData/Replays がフォルダではありません"},
         {"Replays is a link to /",
          [&] { std::filesystem::create_directory_symlink("/", dir.path() / "SaveData/Replays"); },
          "SaveData/Replays がリンクか、ほかのユーザーのフォルダです"},
@@ -325,8 +334,12 @@ TEST_F(ReplayStore, AStoreThatCannotKeepRoundsSaysWhyOnce) {
 // entry keeps its replay, and a file that matches no entry goes.
 TEST_F(ReplayStore, AStoreOfTheOlderLayoutIsBroughtOver) {
     for (int slot = 0; slot < 50; ++slot)
-        dir.write("SaveData/Replays/Recent_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".rpl",
-                  [&] { const auto f = encodeReplay(endlessRound(slot, slot)); return std::string(f.begin(), f.end()); }());
+        dir.write("SaveData/Replays/Recent_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) +
+                      ".rpl",
+                  [&] {
+                      const auto f = encodeReplay(endlessRound(slot, slot));
+                      return std::string(f.begin(), f.end());
+                  }());
     dir.write("SaveData/Replays/Index.dat", std::string("\x3C\0\0\0", 4));  // 60 rounds: slot 9 is the newest
     hiScoreTable.scores[0][0] = 700;
     hiScoreTable.extras[0][0] = 30;

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
-#include <functional>
 #include <set>
 
 #include "app/input.h"
@@ -142,7 +142,9 @@ TEST_F(StoredFileFaults, SavesNeverReplaceWhatIsNotThePlayersOwnFile) {
     const std::shared_ptr<void> removeOutside(nullptr, [&](void*) { fs::remove_all(outside); });
     const std::string profile = (outside / "profile").string();
     std::ofstream(profile) << "the player's other file";
-    auto profileText = [&] { return std::string(std::istreambuf_iterator<char>(std::ifstream(profile).rdbuf()), {}); };
+    auto profileText = [&] {
+        return std::string(std::istreambuf_iterator<char>(std::ifstream(profile).rdbuf()), {});
+    };
     dir.write("inside/FifoTarget", "");
     struct Case {
         const char* what;
@@ -156,9 +158,12 @@ TEST_F(StoredFileFaults, SavesNeverReplaceWhatIsNotThePlayersOwnFile) {
          [&](const fs::path& save) { fs::create_symlink(profile, save); }},
         {"a link to a FIFO", [&](const fs::path& save) { fs::create_symlink(fifo, save); }},
         {"a link to a device", [&](const fs::path& save) { fs::create_symlink("/dev/null", save); }},
-        {"a link to a folder", [&](const fs::path& save) { fs::create_symlink(dir.path() / "inside", save); }},
-        {"a link to nothing", [&](const fs::path& save) { fs::create_symlink(dir.path() / "inside/none", save); }},
-        {"a FIFO in place of the save", [&](const fs::path& save) { ASSERT_EQ(::mkfifo(save.c_str(), 0644), 0); }},
+        {"a link to a folder",
+         [&](const fs::path& save) { fs::create_symlink(dir.path() / "inside", save); }},
+        {"a link to nothing",
+         [&](const fs::path& save) { fs::create_symlink(dir.path() / "inside/none", save); }},
+        {"a FIFO in place of the save",
+         [&](const fs::path& save) { ASSERT_EQ(::mkfifo(save.c_str(), 0644), 0); }},
         {"a link to a file of another user inside",
          [&](const fs::path& save) {
              dir.write("inside/theirs", "their file");

@@ -323,7 +323,8 @@ bool linkedSave(int folderFd, const std::string& name, OpenFolder& targetFolder,
     if (t.size() <= prefix.size() || t.compare(0, prefix.size(), prefix) != 0) return false;
     const SplitPath inside = splitPath(t.substr(prefix.size()));
     std::string spelled;
-    if (inside.parts.empty() || !openSaveFolder(inside, inside.parts.size() - 1, false, targetFolder, spelled))
+    if (inside.parts.empty() ||
+        !openSaveFolder(inside, inside.parts.size() - 1, false, targetFolder, spelled))
         return false;
     targetName = inside.parts.back();
     struct stat st;
@@ -358,7 +359,8 @@ bool saveFolderUsable(const char* path, std::string* why) {
     OpenFolder folder;
     std::string spelled;
     FolderError error;
-    if (openSaveFolder(split, split.parts.size(), false, folder, spelled, &error) || error.missing) return true;
+    if (openSaveFolder(split, split.parts.size(), false, folder, spelled, &error) || error.missing)
+        return true;
     if (why) *why = spelled + ": it " + error.why;
     return false;
 }

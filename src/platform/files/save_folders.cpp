@@ -55,7 +55,8 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }  // namespace
 
-int openCheckedFolder(int parentFd, const std::string& name, FolderRole role, int createMode, FolderError& error) {
+int openCheckedFolder(int parentFd, const std::string& name, FolderRole role, int createMode,
+                      FolderError& error) {
     error = {};
     int fd = ::openat(parentFd, name.c_str(), kFolderFlags | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT && createMode != 0) {

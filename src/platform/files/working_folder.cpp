@@ -95,7 +95,8 @@ bool settleWorkingFolderFor(const std::string& exePath, const char* xdgDataHome,
     // The folders of saves in the working folder are the player's alone, whichever copy runs.
     for (const char* saves : kSaveFolders)
         if (why.empty() && !saveFolderUsable(saves, &why)) why = "will not keep saves in " + why;
-    if (!why.empty() && started >= 0 && ::fchdir(started) != 0) why += " (and cannot go back: " + std::string(std::strerror(errno)) + ")";
+    if (!why.empty() && started >= 0 && ::fchdir(started) != 0)
+        why += " (and cannot go back: " + std::string(std::strerror(errno)) + ")";
     if (started >= 0) ::close(started);
     if (!why.empty()) {
         if (error) *error = why;
