@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "data/hiscore_table.h"
@@ -108,35 +109,29 @@ void dropOldRounds(const std::vector<std::uint32_t>& recent) {
         kit::removeFile(inFolder(recentName(recent[i])).c_str());
 }
 
+// Why a round could not be kept, by kit::FileFault; the path at fault goes where the text has it.
+struct Reason {
+    const char* before;
+    bool withPath;
+    const char* after;
+};
+constexpr Reason kCannotKeepReasons[] = {
+    {"", true, " に書き込めません"},  // no fault named
+    {"", true, " がフォルダではありません"},   {"", true, " がリンクか、ほかのユーザーのフォルダです"},
+    {"", true, " がファイルではありません"},   {"", true, " に書き込む権限がありません"},
+    {"ディスクに空きがありません", false, ""}, {"", true, " は読み取り専用です"},
+    {"", true, " に書き込めません"},
+};
+static_assert(std::size(kCannotKeepReasons) == std::size_t(kit::FileFault::Other) + 1);
+
 // Tells the player, in the words of the game's other save messages, that a round could not be
 // kept and why; a fault already told this run is not told again.
 void tellCannotKeep() {
     const kit::FileFailure failure = kit::lastFileFailure();
-    const char* where = failure.where.c_str();
-    char reason[512];
-    switch (failure.fault) {
-        case kit::FileFault::NotAFolder:
-            std::snprintf(reason, sizeof reason, "%s がフォルダではありません", where);
-            break;
-        case kit::FileFault::ForeignFolder:
-            std::snprintf(reason, sizeof reason, "%s がリンクか、ほかのユーザーのフォルダです", where);
-            break;
-        case kit::FileFault::NotAFile:
-            std::snprintf(reason, sizeof reason, "%s がファイルではありません", where);
-            break;
-        case kit::FileFault::NoPermission:
-            std::snprintf(reason, sizeof reason, "%s に書き込む権限がありません", where);
-            break;
-        case kit::FileFault::NoSpace:
-            std::snprintf(reason, sizeof reason, "ディスクに空きがありません");
-            break;
-        case kit::FileFault::ReadOnly:
-            std::snprintf(reason, sizeof reason, "%s は読み取り専用です", where);
-            break;
-        default: std::snprintf(reason, sizeof reason, "%s に書き込めません", where); break;
-    }
+    const Reason& reason = kCannotKeepReasons[std::size_t(failure.fault)];
+    const std::string text = std::string("リプレイを保存できません。\n") + reason.before +
+                             (reason.withPath ? failure.where : "") + reason.after + "。";
     static std::string told;
-    const std::string text = std::string("リプレイを保存できません。\n") + reason + "。";
     if (text == told) return;
     told = text;
     kit::messageBox("セーブエラー", text.c_str());
