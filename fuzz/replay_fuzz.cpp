@@ -1,13 +1,25 @@
 // The replay reader, fed arbitrary bytes both as a whole file and as the body of a file with a
 // good header (so the checksum does not stop every mutation at the door). Whatever it accepts
-// must survive a save and load unchanged and play its first frames without fault.
+// must survive a save and load unchanged, play its first frames without fault, and be shown by
+// the replay screen as the player sees it: kept in the store, loaded, played, drawn and sought.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "app/game_system.h"
+#include "app/input.h"
+#include "data/game_settings.h"
 #include "data/replay_file.h"
+#include "data/replay_store.h"
 #include "fuzz_support.h"
 #include "modes/replay_runner.h"
+#include "modes/replay_screen.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -19,6 +31,44 @@ std::uint32_t bodyChecksum(const std::uint8_t* data, std::size_t size) {
 
 void put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+// The replay screen on the headless kit (no pictures: every one is missing, as drawing allows),
+// working in the scratch folder.
+void showOnTheReplayScreen(Replay replay) {
+    static const bool ready = [] {
+        if (::chdir(fuzz::scratchFolder().c_str()) != 0) fuzz::fail("no scratch folder");
+        kit::headless::enable();
+        if (kit::initialiseKit() != 0) return false;
+        // What the kit holds goes with it at the end, as at the game's end.
+        std::atexit([] { kit::shutdownKit(); });
+        return true;
+    }();
+    if (!ready) fuzz::fail("the headless kit did not start");
+    // A shorter round keeps each input quick; every other field keeps its value.
+    replay.playFrames = std::min<std::uint32_t>(replay.playFrames, 300);
+    replay.endedFrames = std::min<std::uint32_t>(replay.endedFrames, 60);
+    for (auto& b : replay.buttons)
+        if (!b.empty()) b.resize(replay.playFrames);
+    const std::vector<std::uint8_t> file = encodeReplay(replay);
+    if (!storeReplay(file, -1, 0)) fuzz::fail("the store did not keep a replay");
+    gameSettings.replayChoice = 0;
+    InputState input;
+    input.setDefaultKeyConfig();
+    FadeState fade;
+    SceneId scene = SCENE_REPLAY;
+    C_Replay screen;
+    screen.sceneId = &scene;
+    screen.input = &input;
+    screen.fade = &fade;
+    screen.load();
+    if (screen.status != ReplayStatus::Ok) fuzz::fail("the screen refused a replay the reader accepted");
+    for (int i = 0; i < 20; ++i) {
+        screen.update();
+        screen.draw();
+    }
+    screen.seekTo(screen.runner.totalFrames());
+    screen.draw();
 }
 
 void check(const std::uint8_t* data, std::size_t size) {
@@ -34,6 +84,7 @@ void check(const std::uint8_t* data, std::size_t size) {
     runner.start(replay, false);
     for (int i = 0; i < 400 && runner.step(); ++i) {
     }
+    showOnTheReplayScreen(replay);
 }
 
 }  // namespace

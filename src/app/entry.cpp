@@ -3,13 +3,16 @@
 #include "build_config.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/replay_store.h"
 #include "platform/kit.h"
 
 int runGame(const EntryHooks& hooks) {
     // Saves cut short by an earlier run's end leave their temporary files behind.
     kit::removeLeftoverTemporaries("SaveData");
     kit::removeLeftoverTemporaries("OreBgm");
+    kit::removeLeftoverTemporaries(kReplayFolder);
     loadHiScores();
+    repairReplayStore();
     kit::setWindowIcon(kIconResource);
     kit::setScreenMode(640, 480, 16, 60);
     loadOptions();

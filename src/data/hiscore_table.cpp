@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "data/replay_store.h"
 #include "platform/kit.h"
 
 HiScoreTable hiScoreTable{};
@@ -101,6 +102,8 @@ void loadHiScores() {
     fillBlankNames(hiScoreTable);
 }
 
+bool hiScoresUnreadable() { return g_loadFailed; }
+
 void saveHiScores() {
     // A ranking that could not be read is never replaced by the empty table of this run.
     if (g_loadFailed) {
@@ -109,8 +112,11 @@ void saveHiScores() {
     }
     fillBlankNames(hiScoreTable);
     const auto bytes = hiScoreBytes(hiScoreTable);
-    if (!kit::writeFileAtomic("saveData/HiScore.dat", bytes.data(), bytes.size()))
+    if (!kit::writeFileAtomic("saveData/HiScore.dat", bytes.data(), bytes.size())) {
         kit::messageBox("セーブエラー", kCannotOpen);
+        return;
+    }
+    dropUnrankedReplays();
 }
 
 void resetHiScores() {

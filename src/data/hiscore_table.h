@@ -31,6 +31,9 @@ std::array<unsigned char, kHiScoreFileSize> hiScoreBytes(const HiScoreTable& tab
 void applyHiScoreBytes(HiScoreTable& table, const unsigned char* bytes, std::size_t size);
 
 void loadHiScores();
+// The ranking file existed but could not be read this run (it is then never replaced).
+bool hiScoresUnreadable();
+// Saves the ranking, then drops the kept replays of entries it no longer holds.
 void saveHiScores();
 void resetHiScores();
 void insertResult();

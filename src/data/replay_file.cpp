@@ -94,6 +94,31 @@ bool bodyFields(IO& io, R& replay, std::uint8_t& outcome) {
            io.i32(res.bestChain) && io.u8(outcome) && io.i32(res.p1Wins) && io.i32(res.p2Wins);
 }
 
+bool inRange(std::int64_t value, std::int64_t low, std::int64_t high) {
+    return value >= low && value <= high;
+}
+
+// Every field within what the game can record (see the limits in the header).
+bool withinWhatTheGameRecords(const Replay& r) {
+    bool ok = inRange(r.mode, 1, 5) && inRange(r.abilitiesOn, 0, 1) &&
+              inRange(r.attackRate, kMinReplayAttackRate, kMaxReplayAttackRate) &&
+              inRange(r.blockPattern, 0, kReplayPatternCount - 1) &&
+              inRange(r.survivalWins, 0, kMaxReplayWins) && r.drawsAfterSetUp <= kMaxReplayDrawsAfterSetUp &&
+              inRange(r.startScore, 0, kMaxReplayScore) &&
+              inRange(r.earlierFrames, 0, kMaxReplayEarlierFrames) &&
+              inRange(r.p1WinsBefore, 0, kMaxReplayWins) && inRange(r.p2WinsBefore, 0, kMaxReplayWins) &&
+              inRange(r.bgmNumber, 0, kReplayTrackCount - 1) && r.playFrames <= kMaxReplayFrames &&
+              r.endedFrames <= kMaxReplayFrames;
+    for (const ReplayPlayer& p : r.players)
+        ok = ok && inRange(p.handicap, -kMaxReplayHandicap, kMaxReplayHandicap) && inRange(p.isCom, 0, 1) &&
+             inRange(p.comLevel, 0, kReplayComLevelCount - 1) &&
+             inRange(p.character, 0, kReplayCharacterCount - 1);
+    const ReplayResult& res = r.result;
+    return ok && inRange(res.score, 0, kMaxReplayScore) && inRange(res.score2, 0, kMaxReplayScore) &&
+           inRange(res.frames, 0, kMaxReplayFrames) && inRange(res.bestChain, 0, kMaxReplayChain) &&
+           inRange(res.p1Wins, 0, kMaxReplayWins + 1) && inRange(res.p2Wins, 0, kMaxReplayWins + 1);
+}
+
 void writeButtons(Writer& w, const std::vector<std::uint8_t>& buttons) {
     std::vector<std::pair<std::uint8_t, std::uint32_t>> runs;
     for (std::uint8_t b : buttons) {
@@ -171,9 +196,7 @@ ReplayStatus decodeReplay(const std::uint8_t* data, std::size_t size, Replay& ou
     Reader r(body, bodySize);
     std::uint8_t outcome = 0;
     const bool ok = bodyFields(r, replay, outcome);
-    if (!ok || replay.mode < 1 || replay.mode > 5 || outcome >= kReplayOutcomeCount ||
-        replay.playFrames > kMaxReplayFrames || replay.endedFrames > kMaxReplayFrames ||
-        replay.drawsAfterSetUp > kMaxReplayFrames)
+    if (!ok || outcome >= kReplayOutcomeCount || !withinWhatTheGameRecords(replay))
         return ReplayStatus::Corrupt;
     replay.result.outcome = ReplayOutcome(outcome);
     for (int i = 0; i < 2; ++i)

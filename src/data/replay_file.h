@@ -16,6 +16,23 @@ inline constexpr std::size_t kMaxReplayBytes = 4u << 20;
 // A recording holds at most this many frames of play (about 4.8 hours).
 inline constexpr std::uint32_t kMaxReplayFrames = 1u << 20;
 
+// What the game itself can record. A file whose fields lie outside these was damaged or made by
+// hand and is refused, so that nothing that plays or draws a replay meets a value the game never
+// produces: the ranges of the rule and character screens, and counts of wins, points and frames
+// far beyond any run yet far below where adding to them could overflow.
+inline constexpr std::int32_t kMinReplayAttackRate = 1, kMaxReplayAttackRate = 500;
+inline constexpr std::int32_t kReplayPatternCount = 7;  // 0 random, 1..6
+inline constexpr std::int32_t kMaxReplayHandicap = 9;
+inline constexpr std::int32_t kReplayComLevelCount = 17;   // 0..16, the hidden level included
+inline constexpr std::int32_t kReplayCharacterCount = 11;  // 0..10, never the random cell
+inline constexpr std::int32_t kReplayTrackCount = 17;      // 0 random, 1..15, 16 none
+inline constexpr std::int32_t kMaxReplayWins = 999999;
+inline constexpr std::int32_t kMaxReplayScore = 999999999;
+inline constexpr std::int32_t kMaxReplayChain = 999;
+inline constexpr std::int32_t kMaxReplayEarlierFrames = 1 << 30;
+// The screens draw a few numbers between the fields' set-up and play; never thousands.
+inline constexpr std::uint32_t kMaxReplayDrawsAfterSetUp = 4096;
+
 // One player's buttons in one frame of play, as the round reads them.
 enum ReplayButton : std::uint8_t {
     BUTTON_LAUNCH = 1,  // A newly pressed

@@ -1,8 +1,18 @@
 #include "modes/replay_recorder.h"
 
+#include "data/music_choice.h"
 #include "data/replay_store.h"
+#include "field/character_table.h"
+#include "field/com_tables.h"
+#include "modes/chara_select.h"
 #include "modes/play_round.h"
 #include "platform/kit.h"
+
+// The reader refuses what lies outside the ranges the screens can set; they must agree.
+static_assert(kReplayComLevelCount == field::kComLevelCount);
+static_assert(kReplayCharacterCount == field::kCharacterCount - 1);
+static_assert(kMaxReplayHandicap == C_CharaSelect::kMaxHandicap);
+static_assert(kReplayTrackCount == kTrackNumberCount);
 
 ReplayOutcome twoPlayerOutcome(int hp1, int hp2) {
     if (hp2 == 0) return hp1 > 0 ? ReplayOutcome::Player1Won : ReplayOutcome::BothOut;
@@ -70,5 +80,6 @@ void ReplayRecorder::finish(const PlayRound& round, ReplayOutcome outcome, int r
     const auto wins = winsAfter({replay_.p1WinsBefore, replay_.p2WinsBefore}, outcome);
     r.p1Wins = wins[0];
     r.p2Wins = wins[1];
+    // A store that cannot keep it tells the player why.
     storeReplay(encodeReplay(replay_), rankList, rankPlace);
 }

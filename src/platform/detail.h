@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit.h"
+
 namespace kit::detail {
 
 // Settings made before (and some after) initialiseKit.
@@ -88,6 +90,9 @@ void inputSetPadCount(int count);
 // Resolves a relative game path to an existing plain file, matching components without regard
 // to case when the exact spelling does not exist. Empty when there is no such file.
 std::string resolveExisting(const std::string& path);
+// Whether the folder of saves at `path` may hold them: missing, or the player's alone and reached
+// through no link. `why` gets "PATH: it REASON" when not.
+bool saveFolderUsable(const char* path, std::string* why);
 // Records the paths that were asked for and found nowhere (for the headless report).
 const std::vector<std::string>& missingFiles();
 void noteMissing(const std::string& path);
@@ -102,6 +107,25 @@ struct FileStream {
 // Null when the file exists nowhere.
 std::unique_ptr<FileStream> openStream(const char* path);
 
+// ---- folders that hold saves (files/save_folders.cpp)
+// A folder on the way to the game's folder may be the player's or the system's and may be shared
+// when sticky; the game's own folders (the data folder, SaveData, ...) are the player's alone.
+enum class FolderRole { OnTheWay, GameOwn };
+struct FolderError {
+    FileFault fault = FileFault::None;
+    std::string why;  // "belongs to another user", "is a link", ...
+    bool missing = false;
+};
+// Opens the folder `name` of the folder `parentFd` without following a link planted in its place
+// (a link on the way is followed only when the player or the system owns it) and checks who may
+// write it. Made with `createMode` when missing (0: not made). -1 with the reason on failure.
+int openCheckedFolder(int parentFd, const std::string& name, FolderRole role, int createMode,
+                      FolderError& error);
+FileFault faultOfErrno(int error);
+// Opens the absolute folder `folder`, making what is missing private (0700), every folder on the
+// way checked; -1 with "PATH reason" in `error` when one may not hold the player's saves.
+int openDataFolder(const std::string& folder, std::string* error);
+
 // ---- where the game runs (files/working_folder.cpp)
 // The folder of the installed archives when the executable at `exePath` sits in an installed
 // layout (its archive Material.k32 found at build_config::kInstalledAssetsFromBin from its folder);
@@ -110,9 +134,6 @@ std::string installedAssetFolder(const std::string& exePath);
 // The player's folder for this game: `xdgDataHome`/runepo when that is an absolute path, else
 // `home`/.local/share/runepo. Relative values are ignored; empty when neither gives a folder.
 std::string playerDataFolder(const char* xdgDataHome, const char* home);
-// Makes `folder` and every missing parent, each new one private to its owner (0700); folders
-// that exist keep their permissions. False when a component cannot be made or is not a folder.
-bool makePrivateFolders(const std::string& folder);
 // kit::settleWorkingFolder with the executable and the environment given; `error` says why not.
 bool settleWorkingFolderFor(const std::string& exePath, const char* xdgDataHome, const char* home,
                             std::string* error);

@@ -140,6 +140,12 @@ void messageBox(const char* caption, const char* text) { detail::showMessageBox(
 
 }  // namespace kit
 
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 // System libraries the kit starts keep a few bytes for the life of the process whatever the caller
 // does: fontconfig's parsed configuration, D-Bus and the GL driver that SDL's video loads. The leak

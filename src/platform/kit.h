@@ -270,10 +270,35 @@ bool fileExists(const char* path);
 // Reads the file, or its first `maxBytes` bytes when it is longer.
 bool readFile(const char* path, std::vector<unsigned char>& out, std::size_t maxBytes = SIZE_MAX);
 // Replaces the file atomically (temp file, fsync, rename, fsync of the folder); creates missing
-// folders (synced into their parent). A symbolic link is written through to the file it names;
-// a file the process may not write is left alone. False when the file could not be written; the
-// old file is then untouched.
+// folders (synced into their parent). The folders on the way must be the player's and writable by
+// nobody else, and are never reached through a link. A link in place of the file is written
+// through only to a regular file of the player inside the working folder; anything else that is
+// not a regular file, and a file the process may not write, is left alone. False when the file
+// could not be written; the old file (and a link and what it names) is then untouched.
 bool writeFileAtomic(const char* path, const void* data, std::size_t size);
+
+// Why the last writeFileAtomic or removeFile failed.
+enum class FileFault {
+    None,
+    NotAFolder,     // a folder on the way is a file or something else
+    ForeignFolder,  // a folder on the way is a link, another user's, or writable by others
+    NotAFile,       // the name is taken by a folder, a device, a FIFO or a link to elsewhere
+    NoPermission,
+    NoSpace,
+    ReadOnly,
+    Other,
+};
+struct FileFailure {
+    FileFault fault = FileFault::None;
+    std::string where;  // the path of the folder or file at fault
+};
+FileFailure lastFileFailure();
+
+// The names of the entries of a folder of saves, sorted; empty when it is missing, is not a folder
+// or may not hold saves.
+std::vector<std::string> listFolder(const char* folder);
+// Deletes a plain file from a folder of saves; true when it is gone.
+bool removeFile(const char* path);
 // Deletes the temporary files that a run ended between writing and renaming left in a folder.
 void removeLeftoverTemporaries(const char* folder);
 

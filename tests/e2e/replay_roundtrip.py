@@ -8,6 +8,7 @@ usage: replay_roundtrip.py HEADLESS CASE.json MATERIAL [--keep DIR]
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -42,13 +43,13 @@ def main():
             settings = json.load(f)["settings"]
 
         folder = os.path.join(work, "SaveData", "Replays")
-        with open(os.path.join(folder, "Index.dat"), "rb") as f:
-            count = int.from_bytes(f.read(4), "little")
-        if count < 1:
+        # The rounds are numbered in the order they were played.
+        rounds = sorted(f for f in os.listdir(folder) if re.fullmatch(r"Recent_\d{10}\.rpl", f))
+        if not rounds:
             failures.append("the game kept no replay")
         results = []
-        for n in range(count):
-            path = os.path.join(folder, f"Recent_{n % 50:02d}.rpl")
+        for n, round_file in enumerate(rounds):
+            path = os.path.join(folder, round_file)
             replay_report = os.path.join(tmp, f"replay{n}.json")
             run([headless, "--workdir", work, "--replay", path, "--report", replay_report])
             with open(replay_report, encoding="utf-8") as f:

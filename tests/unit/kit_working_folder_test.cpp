@@ -2,8 +2,10 @@
 // player's data folder and reads the installed archive; any other copy stays where it started.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,21 +96,106 @@ TEST_F(WorkingFolderTest, AnInstalledCopyIsToldByTheArchiveBesideIt) {
     EXPECT_EQ(kit::detail::installedAssetFolder("usr/bin/runepo"), "");
 }
 
+// Opens the data folder as a start does; true when it may hold saves.
+bool opensDataFolder(const fs::path& folder, std::string* why = nullptr) {
+    const int fd = kit::detail::openDataFolder(folder.string(), why);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+
 TEST_F(WorkingFolderTest, PrivateFoldersAreMadeOnlyWhereMissing) {
     fs::create_directories(dir_.path() / "home");
     fs::permissions(dir_.path() / "home", fs::perms(0755));
     const fs::path data = dir_.path() / "home/.local/share/runepo";
-    ASSERT_TRUE(kit::detail::makePrivateFolders(data.string()));
+    ASSERT_TRUE(opensDataFolder(data));
     EXPECT_EQ(modeOf(dir_.path() / "home"), 0755u);
     for (const fs::path& made : {data.parent_path().parent_path(), data.parent_path(), data})
         EXPECT_EQ(modeOf(made), 0700u) << made;
     // A second start finds it all and changes nothing, even a mode the player chose.
     fs::permissions(data, fs::perms(0750));
-    ASSERT_TRUE(kit::detail::makePrivateFolders(data.string() + "/"));
+    ASSERT_TRUE(opensDataFolder(data.string() + "/"));
     EXPECT_EQ(modeOf(data), 0750u);
     // A file in the way is a failure, not a folder.
     dir_.write("blocked", "file");
-    EXPECT_FALSE(kit::detail::makePrivateFolders((dir_.path() / "blocked/runepo").string()));
+    EXPECT_FALSE(opensDataFolder(dir_.path() / "blocked/runepo"));
+}
+
+// A data folder someone else could steer is refused with the reason, the start goes no further
+// and nothing is made or written there; a shared sticky folder on the way (as /tmp) is fine.
+TEST_F(WorkingFolderTest, ADataFolderOthersCouldSteerIsRefused) {
+    const fs::path usr = installed(dir_, "usr");
+    const bool root = ::geteuid() == 0;
+    const fs::path base = dir_.path() / "base";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"a data folder others may write",
+         [&] {
+             fs::create_directories(base / "runepo");
+             fs::permissions(base / "runepo", fs::perms(0777));
+         },
+         "runepo may be written by other users", false},
+        {"a link planted in place of the data folder",
+         [&] {
+             fs::create_directories(base / "chosen");
+             fs::create_directory_symlink(base / "chosen", base / "runepo");
+         },
+         "runepo is a link", false},
+        {"a folder on the way others may write",
+         [&] {
+             fs::create_directories(base);
+             fs::permissions(base, fs::perms(0777));
+         },
+         "base may be written by other users", false},
+        {"a SaveData link in the data folder",
+         [&] {
+             fs::create_directories(base / "runepo");
+             fs::permissions(base / "runepo", fs::perms(0700));
+             fs::create_directories(base / "chosen");
+             fs::create_directory_symlink(base / "chosen", base / "runepo/SaveData");
+         },
+         "SaveData: it is a link", false},
+        {"a data folder of another user",
+         [&] {
+             fs::create_directories(base / "runepo/SaveData");
+             ::chown((base / "runepo").c_str(), 65534, 65534);
+         },
+         "runepo belongs to another user", true},
+        {"a link on the way made by another user",
+         [&] {
+             fs::create_directories(dir_.path() / "real");
+             fs::create_directory_symlink(dir_.path() / "real", base);
+             ::lchown(base.c_str(), 65534, 65534);
+         },
+         "base is a link", true},
+    };
+    const fs::path before = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) continue;
+        fs::remove_all(base);
+        fs::remove_all(dir_.path() / "real");
+        fs::remove_all(dir_.path() / "chosen");
+        c.plant();
+        std::string error;
+        EXPECT_FALSE(kit::detail::settleWorkingFolderFor(usr.string(), base.c_str(), nullptr, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(fs::current_path(), before);
+        EXPECT_FALSE(fs::exists(base / "chosen/SaveData")) << "nothing is made where the link leads";
+    }
+    // A shared sticky folder on the way, as /tmp is: the player's own folder in it is used.
+    fs::remove_all(base);
+    fs::create_directories(base);
+    fs::permissions(base, fs::perms(01777));
+    std::string error;
+    EXPECT_TRUE(kit::detail::settleWorkingFolderFor(usr.string(), base.c_str(), nullptr, &error)) << error;
+    EXPECT_EQ(fs::current_path(), base / "runepo");
+    EXPECT_EQ(modeOf(base / "runepo"), 0700u);
+    fs::current_path(before);
 }
 
 TEST_F(WorkingFolderTest, AnInstalledCopyWorksInTheDataFolderWithTheInstalledPictures) {

@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "data/hiscore_table.h"
 #include "data/replay_file.h"
 #include "data/replay_store.h"
 #include "modes/replay_runner.h"
+#include "platform/headless.h"
 #include "support/stored_files_fixture.h"
 
 namespace {
@@ -107,6 +112,74 @@ TEST(ReplayFile, RefusesWhatItCannotPlay) {
     }
 }
 
+// Fields a file can hold but the game never records: each alone, under a good checksum, makes the
+// file damaged; the largest values the game can record still play and count without overflow.
+TEST(ReplayFile, RefusesFieldsTheGameCannotRecord) {
+    struct Case {
+        const char* what;
+        void (*change)(Replay&);
+    };
+    const Case cases[] = {
+        {"p1WinsBefore", [](Replay& r) { r.p1WinsBefore = INT_MAX; }},
+        {"p2WinsBefore", [](Replay& r) { r.p2WinsBefore = INT_MAX; }},
+        {"negative wins", [](Replay& r) { r.p1WinsBefore = -1; }},
+        {"startScore", [](Replay& r) { r.startScore = INT_MAX; }},
+        {"earlierFrames", [](Replay& r) { r.earlierFrames = INT_MAX; }},
+        {"attackRate", [](Replay& r) { r.attackRate = INT_MAX; }},
+        {"attackRate 0", [](Replay& r) { r.attackRate = 0; }},
+        {"survivalWins", [](Replay& r) { r.survivalWins = INT_MAX; }},
+        {"abilitiesOn", [](Replay& r) { r.abilitiesOn = 2; }},
+        {"blockPattern", [](Replay& r) { r.blockPattern = 7; }},
+        {"bgmNumber", [](Replay& r) { r.bgmNumber = -1; }},
+        {"drawsAfterSetUp", [](Replay& r) { r.drawsAfterSetUp = kMaxReplayFrames; }},
+        {"handicap", [](Replay& r) { r.players[0].handicap = INT_MIN; }},
+        {"isCom", [](Replay& r) { r.players[1].isCom = 3; }},
+        {"comLevel", [](Replay& r) { r.players[1].comLevel = 17; }},
+        {"the random character", [](Replay& r) { r.players[0].character = 11; }},
+        {"result score", [](Replay& r) { r.result.score = INT_MAX; }},
+        {"result score2", [](Replay& r) { r.result.score2 = -5; }},
+        {"result frames", [](Replay& r) { r.result.frames = INT_MAX; }},
+        {"result bestChain", [](Replay& r) { r.result.bestChain = INT_MAX; }},
+        {"result p1Wins", [](Replay& r) { r.result.p1Wins = INT_MAX; }},
+        {"result p2Wins", [](Replay& r) { r.result.p2Wins = INT_MIN; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay r = sampleReplay();
+        c.change(r);
+        const auto file = encodeReplay(r);
+        Replay out;
+        EXPECT_EQ(decodeReplay(file.data(), file.size(), out), ReplayStatus::Corrupt);
+    }
+
+    // The largest survival run the game can record plays and counts on without overflow (the
+    // sanitized build stops at any signed overflow).
+    Replay most = sampleReplay();
+    most.mode = MODE_SURVIVAL;
+    most.players[1].isCom = 1;
+    most.buttons[1].clear();
+    most.attackRate = kMaxReplayAttackRate;
+    most.survivalWins = most.p1WinsBefore = kMaxReplayWins;
+    most.p2WinsBefore = 0;
+    most.startScore = kMaxReplayScore;
+    most.earlierFrames = kMaxReplayEarlierFrames;
+    most.result = {kMaxReplayScore,
+                   kMaxReplayScore,
+                   int(most.playFrames),
+                   kMaxReplayChain,
+                   ReplayOutcome::Player1Won,
+                   kMaxReplayWins + 1,
+                   0};
+    const auto file = encodeReplay(most);
+    Replay back;
+    ASSERT_EQ(decodeReplay(file.data(), file.size(), back), ReplayStatus::Ok);
+    ReplayRunner runner;
+    runner.start(back, false);
+    for (int i = 0; i < 600 && runner.step(); ++i) {
+    }
+    EXPECT_GE(runner.result().score, kMaxReplayScore);
+}
+
 using ReplayStore = StoredFilesFixture;
 
 Replay endlessRound(int score, int frames) {
@@ -123,8 +196,11 @@ TEST_F(ReplayStore, KeepsTheLastFiftyAndEachStandingRankingEntry) {
     Replay latest;
     ASSERT_EQ(loadLatestReplay(latest), ReplayStatus::Ok);
     EXPECT_EQ(latest.result.score, kKeptRecentReplays + 2);
-    ASSERT_EQ(loadReplayFile("SaveData/Replays/Recent_00.rpl", latest), ReplayStatus::Ok);
-    EXPECT_EQ(latest.result.score, kKeptRecentReplays + 1) << "the oldest place is reused";
+    const auto files = kit::listFolder(kReplayFolder);
+    ASSERT_EQ(files.size(), std::size_t(kKeptRecentReplays)) << "the oldest rounds went";
+    ASSERT_EQ(loadReplayFile((std::string(kReplayFolder) + "/" + files.front()).c_str(), latest),
+              ReplayStatus::Ok);
+    EXPECT_EQ(latest.result.score, 3);
 
     // Two results entering place 1 of the endless list: the first moves down to place 2.
     hiScoreTable.scores[0][0] = 500;
@@ -146,6 +222,144 @@ TEST_F(ReplayStore, KeepsTheLastFiftyAndEachStandingRankingEntry) {
     // A ranking reset (or edited) so that the entry no longer is that round: no replay.
     hiScoreTable.scores[0][0] = 0;
     EXPECT_EQ(loadRankReplay(0, 1, entry), ReplayStatus::Missing);
+}
+
+std::vector<std::string> replayFolder() { return kit::listFolder(kReplayFolder); }
+
+// Ten endless entries, each with its round kept, then a better round: its replay is kept and the
+// ranking in memory has it at place 1, but the game ends before the name is entered (a crash, the
+// window closed). The next start shows every saved entry its own replay, and no file is left over.
+TEST_F(ReplayStore, TheRankingAndItsReplaysAgreeWhenTheGameEndsBeforeTheName) {
+    gameSettings.mode = MODE_ENDLESS;
+    auto play = [](int score, int frames) {
+        gameSettings.resultScore = score;
+        gameSettings.resultFrames = frames;
+        insertResult();
+        return storeReplay(encodeReplay(endlessRound(score, frames)), 0, hiScoreTable.rankEntered);
+    };
+    for (int v = 1; v <= 10; ++v) {
+        ASSERT_TRUE(play(100 * v, v));
+        saveHiScores();
+    }
+    ASSERT_TRUE(play(5000, 77));
+    EXPECT_EQ(hiScoreTable.rankEntered, 1);
+
+    hiScoreTable = HiScoreTable{};
+    loadHiScores();
+    repairReplayStore();
+    EXPECT_EQ(hiScoreTable.scores[0][0], 1000);
+    for (int place = 1; place <= 10; ++place) {
+        SCOPED_TRACE(place);
+        Replay entry;
+        ASSERT_EQ(loadRankReplay(0, place, entry), ReplayStatus::Ok);
+        EXPECT_EQ(entry.result.score, 100 * (11 - place));
+    }
+    const auto files = replayFolder();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.rfind("Rank", 0) == 0; }),
+              10);
+    Replay latest;
+    ASSERT_EQ(loadLatestReplay(latest), ReplayStatus::Ok);
+    EXPECT_EQ(latest.result.score, 5000) << "the round itself is still the latest";
+}
+
+// A store that cannot keep rounds says so once, with the reason, and writes nowhere else; what is
+// left of the older index (a damaged count, a folder in place of a file) does not stop it.
+TEST_F(ReplayStore, AStoreThatCannotKeepRoundsSaysWhyOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"Replays is a file", [&] { dir.write("SaveData/Replays", "x"); },
+         "SaveData/Replays がフォルダではありません"},
+        {"Replays is a link to /",
+         [&] { std::filesystem::create_directory_symlink("/", dir.path() / "SaveData/Replays"); },
+         "SaveData/Replays がリンクか、ほかのユーザーのフォルダです"},
+        {"the disk is full", [] { kit::headless::setWriteFault(ENOSPC); }, "ディスクに空きがありません"},
+        {"Replays of another user",
+         [&] {
+             std::filesystem::create_directories(dir.path() / "SaveData/Replays");
+             ASSERT_EQ(::chown((dir.path() / "SaveData/Replays").c_str(), 65534, 65534), 0);
+         },
+         "SaveData/Replays がリンクか、ほかのユーザーのフォルダです", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        std::filesystem::remove_all(dir.path() / "SaveData");
+        std::filesystem::create_directories(dir.path() / "SaveData");
+        c.plant();
+        const std::size_t before = kit::headless::messageBoxes().size();
+        EXPECT_FALSE(storeReplay(encodeReplay(endlessRound(10, 1)), -1, 0));
+        EXPECT_FALSE(storeReplay(encodeReplay(endlessRound(20, 2)), -1, 0));
+        kit::headless::setWriteFault(0);
+        ASSERT_EQ(kit::headless::messageBoxes().size(), before + 1) << "said once";
+        const std::string& said = kit::headless::messageBoxes().back();
+        EXPECT_NE(said.find("リプレイを保存できません"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/Recent_00.rpl"));
+    EXPECT_FALSE(std::filesystem::exists("/Recent_0000000001.rpl"));
+
+    const std::string impossible = std::string("\xFF\xFF\xFF\xFF");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } leftovers[] = {
+        {"an index holding 0xFFFFFFFF", [&] { dir.write("SaveData/Replays/Index.dat", impossible); }},
+        {"an index that is a folder",
+         [&] { std::filesystem::create_directories(dir.path() / "SaveData/Replays/Index.dat"); }},
+        {"a round's file that is a folder",
+         [&] { std::filesystem::create_directories(dir.path() / "SaveData/Replays/Recent_00.rpl"); }},
+    };
+    for (const auto& l : leftovers) {
+        SCOPED_TRACE(l.what);
+        std::filesystem::remove_all(dir.path() / "SaveData");
+        l.plant();
+        repairReplayStore();
+        const std::size_t before = kit::headless::messageBoxes().size();
+        for (int n = 1; n <= 3; ++n) ASSERT_TRUE(storeReplay(encodeReplay(endlessRound(n, n)), -1, 0));
+        Replay latest;
+        ASSERT_EQ(loadLatestReplay(latest), ReplayStatus::Ok);
+        EXPECT_EQ(latest.result.score, 3);
+        EXPECT_EQ(kit::headless::messageBoxes().size(), before);
+    }
+}
+
+// A store kept in the older layout (a ring of 50 numbered places with its count in Index.dat, the
+// ranking's replays by place) is brought over at start: the newest round stays the latest, an
+// entry keeps its replay, and a file that matches no entry goes.
+TEST_F(ReplayStore, AStoreOfTheOlderLayoutIsBroughtOver) {
+    for (int slot = 0; slot < 50; ++slot)
+        dir.write("SaveData/Replays/Recent_" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) +
+                      ".rpl",
+                  [&] {
+                      const auto f = encodeReplay(endlessRound(slot, slot));
+                      return std::string(f.begin(), f.end());
+                  }());
+    dir.write("SaveData/Replays/Index.dat", std::string("\x3C\0\0\0", 4));  // 60 rounds: slot 9 is the newest
+    hiScoreTable.scores[0][0] = 700;
+    hiScoreTable.extras[0][0] = 30;
+    const auto entry = encodeReplay(endlessRound(700, 30));
+    dir.write("SaveData/Replays/Rank1_01.rpl", std::string(entry.begin(), entry.end()));
+    dir.write("SaveData/Replays/Rank1_02.rpl", std::string(entry.begin(), entry.end()));  // not place 2's
+    repairReplayStore();
+
+    Replay r;
+    ASSERT_EQ(loadLatestReplay(r), ReplayStatus::Ok);
+    EXPECT_EQ(r.result.score, 9);
+    ASSERT_EQ(loadRankReplay(0, 1, r), ReplayStatus::Ok);
+    EXPECT_EQ(r.result.score, 700);
+    const auto files = replayFolder();
+    EXPECT_EQ(files.size(), 51u);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "Index.dat"), 0);
+    ASSERT_TRUE(storeReplay(encodeReplay(endlessRound(1234, 5)), -1, 0));
+    ASSERT_EQ(loadLatestReplay(r), ReplayStatus::Ok);
+    EXPECT_EQ(r.result.score, 1234);
+    EXPECT_EQ(replayFolder().size(), 51u) << "the oldest round went";
 }
 
 // The recorded rounds kept as regression cases.

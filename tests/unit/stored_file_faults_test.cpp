@@ -11,7 +11,10 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <set>
 
 #include "app/input.h"
@@ -34,19 +37,23 @@ protected:
         ASSERT_EQ(::truncate((dir.path() / relative).c_str(), size), 0);
     }
     // Runs `check` in a child process without root's right to read and write anything; true when
-    // it returned true there. The working folder is opened to that user first.
+    // it returned true there. That user owns the working folder meanwhile, as a player owns theirs.
     bool asOrdinaryUser(const std::function<bool()>& check) {
-        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-            if (!fs::is_symlink(entry.path()) && entry.is_directory())
-                fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
-        fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
+        const bool root = ::geteuid() == 0;
+        auto giveTo = [&](uid_t user) {
+            ::lchown(dir.path().c_str(), user, user);
+            for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+                ::lchown(entry.path().c_str(), user, user);
+        };
+        if (root) giveTo(65534);
         const pid_t child = ::fork();
         if (child == 0) {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
             ::_exit(check() ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
+        if (root) giveTo(0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
@@ -123,6 +130,74 @@ TEST_F(StoredFileFaults, ReadOnlyFilesStayAndLinksAreWrittenThrough) {
     ASSERT_TRUE(kit::writeFileAtomic("SaveData/HiScore.dat", "new", 3));
     EXPECT_TRUE(fs::is_symlink(dir.path() / "SaveData/HiScore.dat"));
     EXPECT_EQ(dir.read("elsewhere/HiScore.dat"), "new");
+}
+
+// A save whose name is a link is written through it only to a regular file of the player inside
+// the working folder; a link to anything else, and anything in place of the save that is not a
+// regular file, is refused with the save message and left as it is, and so is what it names.
+TEST_F(StoredFileFaults, SavesNeverReplaceWhatIsNotThePlayersOwnFile) {
+    // Another folder of the machine, with a file of the player's in it.
+    char pattern[] = "/tmp/runepo-outside-XXXXXX";
+    const fs::path outside = ::mkdtemp(pattern);
+    const std::shared_ptr<void> removeOutside(nullptr, [&](void*) { fs::remove_all(outside); });
+    const std::string profile = (outside / "profile").string();
+    std::ofstream(profile) << "the player's other file";
+    auto profileText = [&] {
+        return std::string(std::istreambuf_iterator<char>(std::ifstream(profile).rdbuf()), {});
+    };
+    dir.write("inside/FifoTarget", "");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& save)> plant;
+        bool needsRoot = false;
+    };
+    const fs::path fifo = dir.path() / "inside/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const Case cases[] = {
+        {"a link to a file outside the working folder",
+         [&](const fs::path& save) { fs::create_symlink(profile, save); }},
+        {"a link to a FIFO", [&](const fs::path& save) { fs::create_symlink(fifo, save); }},
+        {"a link to a device", [&](const fs::path& save) { fs::create_symlink("/dev/null", save); }},
+        {"a link to a folder",
+         [&](const fs::path& save) { fs::create_symlink(dir.path() / "inside", save); }},
+        {"a link to nothing",
+         [&](const fs::path& save) { fs::create_symlink(dir.path() / "inside/none", save); }},
+        {"a FIFO in place of the save",
+         [&](const fs::path& save) { ASSERT_EQ(::mkfifo(save.c_str(), 0644), 0); }},
+        {"a link to a file of another user inside",
+         [&](const fs::path& save) {
+             dir.write("inside/theirs", "their file");
+             ASSERT_EQ(::chown((dir.path() / "inside/theirs").c_str(), 65534, 65534), 0);
+             fs::create_symlink(dir.path() / "inside/theirs", save);
+         },
+         true},
+    };
+    fs::create_directories(dir.path() / "SaveData");
+    const fs::path save = dir.path() / "SaveData/HiScore.dat";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        fs::remove(save);
+        c.plant(save);
+        const auto before = fs::symlink_status(save).type();
+        const std::size_t told = kit::headless::messageBoxes().size();
+        saveHiScores();
+        ASSERT_EQ(kit::headless::messageBoxes().size(), told + 1);
+        EXPECT_EQ(kit::headless::messageBoxes().back(), "セーブエラー: セーブデータが開けません。");
+        EXPECT_EQ(fs::symlink_status(save).type(), before) << "the link or FIFO stays as it was";
+        EXPECT_EQ(profileText(), "the player's other file");
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_TRUE(fs::is_directory(dir.path() / "inside"));
+        EXPECT_FALSE(fs::exists(dir.path() / "inside/none"));
+        if (c.needsRoot) {
+            EXPECT_EQ(dir.read("inside/theirs"), "their file");
+        }
+    }
+    // A save folder planted as a link is not followed either.
+    fs::remove_all(dir.path() / "SaveData");
+    fs::create_directory_symlink(outside, dir.path() / "SaveData");
+    EXPECT_FALSE(kit::writeFileAtomic("SaveData/HiScore.dat", "new", 3));
+    EXPECT_FALSE(fs::exists(outside / "HiScore.dat"));
 }
 
 TEST_F(StoredFileFaults, LeftoverTemporaryFilesAreCleanedAndNothingElse) {

@@ -18,6 +18,7 @@
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "data/replay_file.h"
+#include "data/replay_store.h"
 #include "input_script.h"
 #include "modes/replay_runner.h"
 #include "platform/headless.h"
@@ -234,15 +235,9 @@ std::string report(int frames, const char* exitKind, int sceneId, const std::vec
 // Plays a replay file to its end without drawing: its status, then what the round came to and
 // whether that is what was recorded.
 std::string replayReport(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    std::ifstream in(path, std::ios::binary);
-    ReplayStatus status = ReplayStatus::Missing;
+    // Read as the game reads a kept replay: never more than a replay can be.
     Replay replay;
-    if (in) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        status = bytes.size() > kMaxReplayBytes ? ReplayStatus::Corrupt
-                                                : decodeReplay(bytes.data(), bytes.size(), replay);
-    }
+    const ReplayStatus status = loadReplayFile(path.c_str(), replay);
     std::ostringstream r;
     r << "{\n  \"exit\": \"replay\",\n  \"replay\": {\"status\": " << jsonString(replayStatusName(status));
     if (status == ReplayStatus::Ok) {

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -51,15 +52,6 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// Makes the entries of a folder durable; some file systems cannot sync a folder, and nothing
-// waits on it, so a failure is not reported.
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -73,29 +65,51 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 
 enum class Kind { Any, Folder, File };
 
-bool isKind(const std::string& path, Kind kind) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
+bool isKindStat(const struct stat& st, Kind kind) {
     if (kind == Kind::Folder) return S_ISDIR(st.st_mode);
     if (kind == Kind::File) return S_ISREG(st.st_mode);
     return true;
 }
 
-// The entry of `folder` called `name`: as spelled when it exists, else the first one in sorted
-// order that equals it ignoring ASCII case. Empty when there is none of the wanted kind.
-std::string matchEntry(const std::string& folder, const std::string& name, Kind kind) {
-    if (isKind(joinPath(folder, name), kind)) return name;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
+bool isKind(const std::string& path, Kind kind) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && isKindStat(st, kind);
+}
+
+bool isKindAt(int folderFd, const std::string& name, Kind kind) {
+    struct stat st;
+    return ::fstatat(folderFd, name.c_str(), &st, 0) == 0 && isKindStat(st, kind);
+}
+
+// The entry of the open folder `folderFd` called `name`: as spelled when it exists, else the
+// first one in sorted order that equals it ignoring ASCII case. Empty when there is none of the
+// wanted kind.
+std::string matchEntryAt(int folderFd, const std::string& name, Kind kind) {
+    if (isKindAt(folderFd, name, kind)) return name;
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return {};
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return {};
+    }
     std::string best;
     while (const dirent* entry = ::readdir(dir)) {
         std::string candidate = entry->d_name;
         if (!equalIgnoringCase(candidate, name)) continue;
         if (!best.empty() && candidate >= best) continue;
-        if (isKind(joinPath(folder, candidate), kind)) best = std::move(candidate);
+        if (isKindAt(folderFd, candidate, kind)) best = std::move(candidate);
     }
     ::closedir(dir);
     return best;
+}
+
+std::string matchEntry(const std::string& folder, const std::string& name, Kind kind) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string match = matchEntryAt(fd, name, kind);
+    ::close(fd);
+    return match;
 }
 
 // Resolves every component of `path`, folders first and the last one of kind `last`.
@@ -238,42 +252,85 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
     return true;
 }
 
-// Resolves the folder of a save without regard to case, creating what is missing.
-bool makeFolder(const SplitPath& split, std::size_t count, std::string& folder) {
-    folder = split.absolute ? "/" : "";
+FileFailure g_lastFailure;
+
+bool failFile(FileFault fault, std::string where) {
+    g_lastFailure = {fault, std::move(where)};
+    return false;
+}
+
+// An open folder that closes itself.
+class OpenFolder {
+public:
+    explicit OpenFolder(int fd = -1) : fd_(fd) {}
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() { reset(); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+int openFolderAsTold(int parentFd, const std::string& name, bool create, FolderError& error) {
+    if (create && ::mkdirat(parentFd, name.c_str(), 0755) == 0) ::fsync(parentFd);
+    const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) error = {faultOfErrno(errno), std::strerror(errno), errno == ENOENT};
+    return fd;
+}
+
+// Opens the folder of a save: the first `count` components of `split` under the working folder,
+// each matched without regard to case, checked as a folder of the game's own and made where
+// missing when `create`. Fails (noted) when one may not hold saves; `spelled` names the folder.
+bool openSaveFolder(const SplitPath& split, std::size_t count, bool create, OpenFolder& folder,
+                    std::string& spelled, FolderError* why = nullptr) {
+    spelled.assign(split.absolute ? 1 : 0, '/');
+    folder.reset(::open(split.absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return failFile(faultOfErrno(errno), ".");
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string& part = split.parts[i];
-        std::string name = matchEntry(folder, part, Kind::Folder);
-        if (name.empty()) {
-            name = part;
-            std::string created = joinPath(folder, name);
-            if (::mkdir(created.c_str(), 0755) != 0) {
-                if (!(errno == EEXIST && isKind(created, Kind::Folder))) return false;
-            } else {
-                syncFolder(folder);  // the new folder's entry is durable before files go in it
-            }
+        std::string name = matchEntryAt(folder.get(), split.parts[i], Kind::Folder);
+        if (name.empty()) name = split.parts[i];
+        spelled = joinPath(spelled, name);
+        FolderError error;
+        // An absolute path is a tool's (the packer's), written where it was told; the folders of
+        // the game's saves are all under the working folder.
+        const int next = split.absolute ? openFolderAsTold(folder.get(), name, create, error)
+                                        : openCheckedFolder(folder.get(), name, FolderRole::GameOwn,
+                                                            create ? 0755 : 0, error);
+        if (next < 0) {
+            if (why) *why = error;
+            return failFile(error.fault, spelled);
         }
-        folder = joinPath(folder, name);
+        folder.reset(next);
     }
     return true;
 }
 
-// Follows `target` while it is a symbolic link (a few levels), naming the file it points to.
-bool followLinks(std::string& target, std::string& folder, std::string& name) {
-    for (int level = 0; level < 8; ++level) {
-        struct stat st;
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        char link[4096];
-        const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
-        if (n <= 0) return false;
-        link[n] = '\0';
-        std::string next = link[0] == '/' ? std::string(link) : joinPath(folder, link);
-        const std::size_t slash = next.rfind('/');
-        folder = slash == std::string::npos ? "" : slash == 0 ? "/" : next.substr(0, slash);
-        name = slash == std::string::npos ? next : next.substr(slash + 1);
-        target = std::move(next);
-    }
-    return false;
+// The regular file a link in a folder of saves finally names, as its folder and name, when that
+// file is the player's and lies inside the working folder (through folders of the game's own).
+bool linkedSave(int folderFd, const std::string& name, OpenFolder& targetFolder, std::string& targetName) {
+    const std::string link = "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
+    char* target = ::realpath(link.c_str(), nullptr);
+    char* root = ::realpath(".", nullptr);
+    const std::string t = target ? target : "", r = root ? root : "";
+    std::free(target);
+    std::free(root);
+    if (t.empty() || r.empty()) return false;
+    const std::string prefix = r == "/" ? r : r + "/";
+    if (t.size() <= prefix.size() || t.compare(0, prefix.size(), prefix) != 0) return false;
+    const SplitPath inside = splitPath(t.substr(prefix.size()));
+    std::string spelled;
+    if (inside.parts.empty() ||
+        !openSaveFolder(inside, inside.parts.size() - 1, false, targetFolder, spelled))
+        return false;
+    targetName = inside.parts.back();
+    struct stat st;
+    return ::fstatat(targetFolder.get(), targetName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 // A temporary save file left by a run that ended between writing and renaming: ".NAME.tmpPID.N".
@@ -297,6 +354,17 @@ bool filesInit() {
 }
 
 std::string resolveExisting(const std::string& path) { return resolve(path, Kind::File); }
+
+bool saveFolderUsable(const char* path, std::string* why) {
+    const SplitPath split = splitPath(path);
+    OpenFolder folder;
+    std::string spelled;
+    FolderError error;
+    if (openSaveFolder(split, split.parts.size(), false, folder, spelled, &error) || error.missing)
+        return true;
+    if (why) *why = spelled + ": it " + error.why;
+    return false;
+}
 
 const std::vector<std::string>& missingFiles() { return g_missing; }
 
@@ -364,21 +432,40 @@ bool readFile(const char* path, std::vector<unsigned char>& out, std::size_t max
 }
 
 bool writeFileAtomic(const char* path, const void* data, std::size_t size) {
-    if (!path || (!data && size > 0)) return false;
+    detail::g_lastFailure = {};
+    if (!path || (!data && size > 0)) return detail::failFile(FileFault::Other, path ? path : "");
     detail::SplitPath split = detail::splitPath(path);
-    if (split.parts.empty()) return false;
-    std::string folder;
-    if (!detail::makeFolder(split, split.parts.size() - 1, folder)) return false;
+    if (split.parts.empty()) return detail::failFile(FileFault::NotAFile, path);
+    detail::OpenFolder folder;
+    std::string spelled;
+    if (!detail::openSaveFolder(split, split.parts.size() - 1, true, folder, spelled)) return false;
 
     // An existing file under another letter case is the one replaced, keeping its name.
-    std::string name = split.parts.back();
-    std::string existing = detail::matchEntry(folder, name, detail::Kind::File);
-    if (!existing.empty()) name = existing;
-    std::string target = detail::joinPath(folder, name);
-    // A save kept elsewhere through a link is written where it lives; the link stays a link.
-    if (!detail::followLinks(target, folder, name)) return false;
-    // A file the player may not write stays as it is, as writing it in place would leave it.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
+    std::string name = detail::matchEntryAt(folder.get(), split.parts.back(), detail::Kind::File);
+    if (name.empty()) name = split.parts.back();
+    const std::string where = detail::joinPath(spelled, name);
+    struct stat st;
+    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            // A save kept elsewhere in the working folder through a link is written where it
+            // lives, and the link stays a link; a link to anything else is left as it is.
+            detail::OpenFolder targetFolder;
+            std::string targetName;
+            if (!detail::linkedSave(folder.get(), name, targetFolder, targetName))
+                return detail::failFile(FileFault::NotAFile, where);
+            folder.reset(::dup(targetFolder.get()));
+            name = targetName;
+            if (folder.get() < 0 || ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return detail::failFile(FileFault::NotAFile, where);
+        }
+        // A folder, a device or a FIFO is never replaced.
+        if (!S_ISREG(st.st_mode)) return detail::failFile(FileFault::NotAFile, where);
+        // A file the player may not write stays as it is, as writing it in place would leave it.
+        if (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0)
+            return detail::failFile(FileFault::NoPermission, where);
+    } else if (errno != ENOENT) {
+        return detail::failFile(detail::faultOfErrno(errno), where);
+    }
 
     static std::atomic<unsigned> counter{0};
     std::string temp;
@@ -386,34 +473,77 @@ bool writeFileAtomic(const char* path, const void* data, std::size_t size) {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", long(::getpid()), counter++);
-        temp = detail::joinPath(folder, "." + name + suffix);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
+        temp = "." + name + suffix;
+        fd = ::openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return detail::failFile(detail::faultOfErrno(errno), where);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return detail::failFile(FileFault::Other, where);
 
     bool ok = detail::writeAll(fd, static_cast<const unsigned char*>(data), size);
     ok = ok && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
+    if (ok && ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0) {
+        ok = false;
+        error = errno;
     }
-    // Makes the rename itself durable.
-    detail::syncFolder(folder);
+    if (!ok) {
+        ::unlinkat(folder.get(), temp.c_str(), 0);
+        return detail::failFile(detail::faultOfErrno(error ? error : errno), where);
+    }
+    // Makes the rename itself durable; some file systems cannot sync a folder, and nothing waits on it.
+    ::fsync(folder.get());
+    return true;
+}
+
+FileFailure lastFileFailure() { return detail::g_lastFailure; }
+
+std::vector<std::string> listFolder(const char* folderPath) {
+    std::vector<std::string> names;
+    if (!folderPath) return names;
+    detail::OpenFolder folder;
+    std::string spelled;
+    const detail::SplitPath split = detail::splitPath(folderPath);
+    if (!detail::openSaveFolder(split, split.parts.size(), false, folder, spelled)) return names;
+    DIR* dir = ::fdopendir(::dup(folder.get()));
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool removeFile(const char* path) {
+    detail::g_lastFailure = {};
+    if (!path) return false;
+    const detail::SplitPath split = detail::splitPath(path);
+    if (split.parts.empty()) return false;
+    detail::OpenFolder folder;
+    std::string spelled;
+    if (!detail::openSaveFolder(split, split.parts.size() - 1, false, folder, spelled)) return false;
+    std::string name = detail::matchEntryAt(folder.get(), split.parts.back(), detail::Kind::File);
+    if (name.empty()) name = split.parts.back();
+    struct stat st;
+    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return detail::failFile(FileFault::NotAFile, detail::joinPath(spelled, name));
+    if (::unlinkat(folder.get(), name.c_str(), 0) != 0)
+        return detail::failFile(detail::faultOfErrno(errno), detail::joinPath(spelled, name));
+    ::fsync(folder.get());
     return true;
 }
 
 void removeLeftoverTemporaries(const char* folderPath) {
     if (!folderPath) return;
-    const std::string folder = detail::resolve(folderPath, detail::Kind::Folder);
-    if (folder.empty()) return;
-    DIR* dir = ::opendir(folder.c_str());
+    detail::OpenFolder folder;
+    std::string spelled;
+    const detail::SplitPath split = detail::splitPath(folderPath);
+    if (!detail::openSaveFolder(split, split.parts.size(), false, folder, spelled)) return;
+    DIR* dir = ::fdopendir(::dup(folder.get()));
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir))
-        if (detail::isLeftoverTemporary(entry->d_name))
-            ::unlink(detail::joinPath(folder, entry->d_name).c_str());
+        if (detail::isLeftoverTemporary(entry->d_name)) ::unlinkat(folder.get(), entry->d_name, 0);
     ::closedir(dir);
 }
 

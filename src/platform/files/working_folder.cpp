@@ -1,6 +1,7 @@
 // Where the game works. A copy run from the build tree (or any game folder) works in the folder it
 // was started in; an installed copy works in the player's own data folder, so that every user of
 // the machine keeps their own saves, and reads its pictures and sounds from the installed archives.
+#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -27,10 +28,8 @@ constexpr char kDataFolderName[] = "runepo";
 
 bool isAbsolute(const char* path) { return path && path[0] == '/'; }
 
-bool isFolder(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// The folders that hold saves, checked at start wherever the game works.
+constexpr const char* kSaveFolders[] = {"SaveData", "SaveData/Replays"};
 
 // Drops trailing slashes, keeping a lone "/".
 std::string withoutTrailingSlash(std::string path) {
@@ -72,35 +71,38 @@ std::string playerDataFolder(const char* xdgDataHome, const char* home) {
     return (base == "/" ? "" : base) + "/" + kDataFolderName;
 }
 
-bool makePrivateFolders(const std::string& folder) {
-    if (folder.empty()) return false;
-    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        if (!part.empty() && part.back() != '/' && !isFolder(part)) {
-            if (::mkdir(part.c_str(), 0700) != 0 && !(errno == EEXIST && isFolder(part))) return false;
-        }
-        if (end == std::string::npos) return true;
-    }
-}
-
 bool settleWorkingFolderFor(const std::string& exePath, const char* xdgDataHome, const char* home,
                             std::string* error) {
     const std::string assets = installedAssetFolder(exePath);
-    if (assets.empty()) return true;
-    const std::string data = playerDataFolder(xdgDataHome, home);
+    // A start refused after entering the data folder leaves the process where it was.
+    const int started = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::string why;
-    if (data.empty()) {
-        why = "no home folder to keep the saves in";
-    } else if (!makePrivateFolders(data)) {
-        why = "cannot make the folder " + data + ": " + std::strerror(errno);
-    } else if (::chdir(data.c_str()) != 0) {
-        why = "cannot enter the folder " + data + ": " + std::strerror(errno);
+    if (!assets.empty()) {
+        const std::string data = playerDataFolder(xdgDataHome, home);
+        if (data.empty()) {
+            why = "no home folder to keep the saves in";
+        } else {
+            const int fd = openDataFolder(data, &why);
+            if (fd >= 0) {
+                // The folder checked is the one entered, whatever its path may name later.
+                if (::fchdir(fd) != 0) why = "cannot enter the folder " + data + ": " + std::strerror(errno);
+                ::close(fd);
+            } else {
+                why = "will not keep saves in " + data + ": " + why;
+            }
+        }
     }
+    // The folders of saves in the working folder are the player's alone, whichever copy runs.
+    for (const char* saves : kSaveFolders)
+        if (why.empty() && !saveFolderUsable(saves, &why)) why = "will not keep saves in " + why;
+    if (!why.empty() && started >= 0 && ::fchdir(started) != 0)
+        why += " (and cannot go back: " + std::string(std::strerror(errno)) + ")";
+    if (started >= 0) ::close(started);
     if (!why.empty()) {
         if (error) *error = why;
         return false;
     }
-    settings().archiveFolder = assets;
+    if (!assets.empty()) settings().archiveFolder = assets;
     return true;
 }
 
