@@ -81,10 +81,10 @@ bool C_CharaSelect::update() {
     scroll = (scroll + kScrollStep) % kScrollWrap;
     for (Side& side : sides) side.blink += 1;
     phase.publish(*fade);
-    if (!phase.active()) return phase.step();
-    updateControls();
-    if (completed()) phase.fadeOut();
-    return false;
+    return phase.run([this] {
+        updateControls();
+        if (completed()) phase.fadeOut();
+    });
 }
 
 void C_CharaSelect::updateControls() {
@@ -285,8 +285,8 @@ void C_CharaSelect::draw() {
 
     drawValues();
     if (hiddenLevel)
-        ui::drawShadowedText(20, 290, "その隠しコマンドを知っているだと！？", fonts.large.get(), kHiddenColour,
-                             kHiddenShadow);
+        ui::drawShadowedText(20, 290, "その隠しコマンドを知っているだと！？", fonts.large.get(),
+                             kHiddenColour, kHiddenShadow);
 }
 
 void C_CharaSelect::drawSide(int sideNo, bool withFace, bool withName) const {

@@ -81,20 +81,18 @@ bool C_GameOver::update() {
     scroll = (scroll + 1) % 256;
     blink += 1;
     listBlink += 1;
-    bool done = false;
-    if (!phase.active()) {
-        done = phase.step();
-        // Watching the replay comes back here with the result as it stands.
-        if (done && *sceneId != SCENE_REPLAY) {
-            if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
-            clearRun();
-        }
-    } else if (namePending()) {
-        updateNameEntry();
-    } else if (replayOffer.taken(*input, *sceneId, SCENE_GAME_OVER)) {
-        phase.fadeOut();
-    } else if (choices.update(*input, held)) {
-        chooseNextStep();
+    const bool done = phase.run([this] {
+        if (namePending())
+            updateNameEntry();
+        else if (replayOffer.taken(*input, *sceneId, SCENE_GAME_OVER))
+            phase.fadeOut();
+        else if (choices.update(*input, held))
+            chooseNextStep();
+    });
+    // Watching the replay comes back here with the result as it stands.
+    if (done && *sceneId != SCENE_REPLAY) {
+        if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
+        clearRun();
     }
     phase.publish(*fade);
     return done;
@@ -130,7 +128,8 @@ void C_GameOver::updateNameEntry() {
         playHeldSound(deleteSound, 1);
     }
     held.count(in, ButtonSource::Pad1OrKeys);
-    const bool moved[4] = {grid.up(held.up), grid.down(held.down), grid.right(held.right), grid.left(held.left)};
+    const bool moved[4] = {grid.up(held.up), grid.down(held.down), grid.right(held.right),
+                           grid.left(held.left)};
     if (moved[0] || moved[1] || moved[2] || moved[3]) {
         blink = 0;
         current = kNameGrid[grid.cursor];

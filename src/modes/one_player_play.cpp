@@ -65,9 +65,10 @@ void C_1Player_Play::load() {
 
 bool C_1Player_Play::update() {
     phase.publish(*fade);
+    if (phase.leaving()) return phase.step();
     switch (state()) {
         case PLAY_COUNTDOWN:
-            phase.step();
+            phase.step();  // the screen fades in while the count-down runs
             if (round.countdownFrame()) screenState = PLAY_RUNNING;
             round.updateStopped(state());
             round.raiseMaxChain();
@@ -75,7 +76,7 @@ bool C_1Player_Play::update() {
         case PLAY_RUNNING: updatePlaying(); break;
         case PLAY_PAUSED: updatePaused(); break;
         case PLAY_ENDED: updateEnded(); break;
-        default: return phase.step();
+        default: break;  // leaving: the fade above
     }
     return false;
 }

@@ -43,18 +43,16 @@ void C_Result::load() {
 
 bool C_Result::update() {
     scroll = (scroll + 1) % 256;
-    bool done = false;
-    if (!phase.active()) {
-        done = phase.step();
-        // The win counts run on until the players go back to the menu.
-        if (done && *sceneId == SCENE_MENU) {
-            clearSeries();
-            if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
-        }
-    } else if (replayOffer.taken(*input, *sceneId, SCENE_RESULT)) {
-        phase.fadeOut();
-    } else if (choices.update(*input, held)) {
-        chooseNextStep();
+    const bool done = phase.run([this] {
+        if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
+            phase.fadeOut();
+        else if (choices.update(*input, held))
+            chooseNextStep();
+    });
+    // The win counts run on until the players go back to the menu.
+    if (done && *sceneId == SCENE_MENU) {
+        clearSeries();
+        if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
     }
     phase.publish(*fade);
     return done;

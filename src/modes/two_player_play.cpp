@@ -96,17 +96,19 @@ void C_2Player_Play::load() {
 
 bool C_2Player_Play::update() {
     phase.publish(*fade);
+    if (phase.leaving()) return updateLeaving();
     switch (state()) {
         case PLAY_COUNTDOWN:
-            phase.step();
+            phase.step();  // the screen fades in while the count-down runs
             if (round.countdownFrame()) screenState = PLAY_RUNNING;
             updateStopped();
-            return false;
-        case PLAY_RUNNING: updatePlaying(); return false;
-        case PLAY_PAUSED: updatePaused(); return false;
-        case PLAY_ENDED: updateEnded(); return false;
-        default: return updateLeaving();
+            break;
+        case PLAY_RUNNING: updatePlaying(); break;
+        case PLAY_PAUSED: updatePaused(); break;
+        case PLAY_ENDED: updateEnded(); break;
+        default: break;  // leaving: the fade above
     }
+    return false;
 }
 
 void C_2Player_Play::updateStopped() {

@@ -40,6 +40,14 @@ public:
     // One frame towards full brightness, or towards black once leaving (a level lowered from
     // outside fades in again). True when the screen is done and its update returns true.
     bool step();
+    // One frame around the screen's own: `activeFrame` runs while active, the fade otherwise.
+    // True when the screen is done.
+    template <class ActiveFrame>
+    bool run(ActiveFrame&& activeFrame) {
+        if (!active()) return step();
+        activeFrame();
+        return false;
+    }
     // Names the next screen in the loop's cell and starts the fade out.
     void leave(SceneId& cell, SceneId next);
     // Starts the fade out; the screen has named the next one already.

@@ -101,7 +101,6 @@ TEST(Fade, StepsByFiveAndSaysWhenDone) {
     ui::publishFade(fade, 120);
     EXPECT_EQ(fade.brightness, 120);
     EXPECT_EQ(fade.brightnessStep, 0);
-
 }
 
 // Frames from start() to a done step() of a screen that leaves on its first active frame, with
@@ -135,9 +134,9 @@ TEST(ScreenPhase, FadesInTurnsActiveAndLeavesWithEachScreensTiming) {
         int activeAt, doneAt;
     };
     const Case cases[] = {
-        {{}, 52, 102},                       // 51 steps in, 51 out, done the frame it is black
-        {{.blackFrame = true}, 52, 103},     // one black frame more
-        {{.in = 15, .out = 51}, 18, 22},     // other step sizes
+        {{}, 52, 102},                    // 51 steps in, 51 out, done the frame it is black
+        {{.blackFrame = true}, 52, 103},  // one black frame more
+        {{.in = 15, .out = 51}, 18, 22},  // other step sizes
     };
     for (const Case& c : cases) {
         SceneId cell = SCENE_RESULT;
