@@ -102,13 +102,12 @@ bool C_2Player_Play::update() {
             phase.step();  // the screen fades in while the count-down runs
             if (round.countdownFrame()) screenState = PLAY_RUNNING;
             updateStopped();
-            break;
-        case PLAY_RUNNING: updatePlaying(); break;
-        case PLAY_PAUSED: updatePaused(); break;
-        case PLAY_ENDED: updateEnded(); break;
-        default: break;  // leaving: the fade above
+            return false;
+        case PLAY_RUNNING: updatePlaying(); return false;
+        case PLAY_PAUSED: updatePaused(); return false;
+        case PLAY_ENDED: updateEnded(); return false;
+        default: return false;  // leaving: the fade above
     }
-    return false;
 }
 
 void C_2Player_Play::updateStopped() {
