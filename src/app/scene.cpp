@@ -25,18 +25,18 @@ void C_Scene::loadFonts() {
     largeFont = makeGothicFont(20);
 }
 
-void C_Scene::publishFade(int brightness) const { ui::publishFade(*fade, brightness); }
+void SceneBase::publishFade(int brightness) const { ui::publishFade(*fade, brightness); }
 
-bool C_Scene::pressedA() const { return input->triggered(ROW_A, 1); }
-bool C_Scene::pressedStart() const { return input->triggered(ROW_START, 1); }
+bool SceneBase::pressedA() const { return input->triggered(ROW_A, 1); }
+bool SceneBase::pressedStart() const { return input->triggered(ROW_START, 1); }
 
 namespace {
 
 template <class Screen>
-std::unique_ptr<C_Scene> build() {
+std::unique_ptr<SceneBase> build() {
     return std::make_unique<Screen>();
 }
-using Builder = std::unique_ptr<C_Scene> (*)();
+using Builder = std::unique_ptr<SceneBase> (*)();
 
 struct ScreenEntry {
     SceneId id;
@@ -72,7 +72,7 @@ static_assert(coversEveryScreen(), "the screen table must list every SceneId in 
 
 }  // namespace
 
-std::unique_ptr<C_Scene> makeScene(SceneId id) {
+std::unique_ptr<SceneBase> makeScene(SceneId id) {
     if (id < SCENE_LOGO || id > kLastSceneId) return build<C_Debug>();
     return kScreens[id].build();
 }

@@ -1,4 +1,4 @@
-// The screen framework: every screen is a C_Scene owned by the GameSystem, which calls its load
+// The screen framework: every screen is a SceneBase owned by the GameSystem, which calls its load
 // once and then update and draw every frame until the screen asks to be replaced.
 #pragma once
 
@@ -28,10 +28,12 @@ enum SceneId : int {
 };
 inline constexpr int kLastSceneId = SCENE_REPLAY;
 
-// Base of every screen: the three pointers it talks through and the small state screens share.
-class C_Scene {
+// Base of every screen: the three pointers it talks through. What screens share beyond them are
+// pieces a screen owns where it needs them: ui::ScreenPhase for the way in and out,
+// ui::HeldDirections for auto-repeat, ui::ScreenFonts.
+class SceneBase {
 public:
-    virtual ~C_Scene() = default;
+    virtual ~SceneBase() = default;
     // Loads the screen's resources and sets its start state; runs once before the first update.
     virtual void load() = 0;
     // One frame of logic; true asks the loop to build the screen now named by *sceneId.
@@ -41,22 +43,30 @@ public:
     SceneId* sceneId = nullptr;
     InputState* input = nullptr;
     FadeState* fade = nullptr;
-    int fadeLevel = 0;
-    int screenState = 0;
-    int p1UpHeld = 0, p1DownHeld = 0, p1LeftHeld = 0, p1RightHeld = 0;
-    int p2UpHeld = 0, p2DownHeld = 0, p2LeftHeld = 0, p2RightHeld = 0;
-    kit::OwnedFont smallFont;  // 16 pixels, for screens that create one
-    kit::OwnedFont largeFont;  // 20 pixels
 
 protected:
-    // Creates smallFont and largeFont.
-    void loadFonts();
-    // Writes the screen's fade value into the loop's fade state, with step 0.
+    // Writes a brightness into the loop's fade state, with step 0.
     void publishFade(int brightness) const;
     // Player 1's A (row 4) or Start (row 13) newly pressed on joypad 1 or the keyboard.
     bool pressedA() const;
     bool pressedStart() const;
 };
 
+// The menu's base until it moves onto the shared pieces: the fade level, state number, hold
+// counters and fonts it still keeps in its base class.
+class C_Scene : public SceneBase {
+public:
+    int fadeLevel = 0;
+    int screenState = 0;
+    int p1UpHeld = 0, p1DownHeld = 0, p1LeftHeld = 0, p1RightHeld = 0;
+    int p2UpHeld = 0, p2DownHeld = 0, p2LeftHeld = 0, p2RightHeld = 0;
+    kit::OwnedFont smallFont;  // 16 pixels
+    kit::OwnedFont largeFont;  // 20 pixels
+
+protected:
+    // Creates smallFont and largeFont.
+    void loadFonts();
+};
+
 // Builds the screen object for an id (without loading it).
-std::unique_ptr<C_Scene> makeScene(SceneId id);
+std::unique_ptr<SceneBase> makeScene(SceneId id);

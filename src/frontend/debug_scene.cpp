@@ -14,7 +14,7 @@ constexpr int kEntryCount = 12;
 }  // namespace
 
 void C_Debug::load() {
-    p1UpHeld = p1DownHeld = 0;
+    held = {};
     selection = 1;
     publishFade(255);
 }
@@ -25,12 +25,12 @@ bool C_Debug::update() {
     // Entries 1..12; a fresh press wraps at the ends, a held one stops.
     if (up)
         selection = 1 + ui::stepIndex(selection - 1, -1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat,
-                                      ++p1UpHeld);
+                                      ++held.up);
     else if (down)
         selection = 1 + ui::stepIndex(selection - 1, +1, kEntryCount, ui::Ends::Wrap, ui::kDebugRepeat,
-                                      ++p1DownHeld);
-    if (!up) p1UpHeld = 0;
-    if (!down) p1DownHeld = 0;
+                                      ++held.down);
+    if (!up) held.up = 0;
+    if (!down) held.down = 0;
     if (pressedA()) {
         *sceneId = SceneId(selection);
         return true;

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "app/scene.h"
+#include "ui/held_directions.h"
 
-class C_Debug : public C_Scene {
+class C_Debug : public SceneBase {
 public:
     void load() override;
     bool update() override;
     void draw() override;
 
     int selection = 1;
+    ui::HeldDirections held;
 };

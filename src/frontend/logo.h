@@ -3,8 +3,9 @@
 
 #include "app/scene.h"
 #include "platform/kit.h"
+#include "ui/fade.h"
 
-class C_Logo : public C_Scene {
+class C_Logo : public SceneBase {
 public:
     void load() override;
     bool update() override;
@@ -13,4 +14,6 @@ public:
     kit::OwnedImage logoImage;
     kit::OwnedSound logoSound;
     int logoFrames = 0;
+    // Done one black frame after the fade out.
+    ui::ScreenPhase phase{{.blackFrame = true}};
 };

@@ -1,9 +1,9 @@
 #include "frontend/title.h"
 
 #include "data/game_settings.h"
+#include "data/settings_resets.h"
 #include "modes/play_rules.h"
 #include "platform/kit.h"
-#include "ui/fade.h"
 #include "ui/shadowed_text.h"
 
 namespace {
@@ -12,15 +12,6 @@ constexpr int kPressStartX = 320, kPressStartY = 390;
 constexpr int kCountdownX[2] = {103, 520};
 // Fading to black while the fade-in of every frame adds 5: a net 5 a frame.
 constexpr int kFadeAwayStep = 2 * ui::kFadeStep;
-
-// Leaving for the menu puts back the rules the demo changed; the characters stay.
-void restoreMenuRules() {
-    gameSettings.abilitiesOn = 1;
-    gameSettings.blockPattern = 0;
-    gameSettings.bgmNumber = 0;
-    gameSettings.attackRate = 100;
-    gameSettings.mode = MODE_NONE;
-}
 }  // namespace
 
 void C_Title::load() {
@@ -43,10 +34,9 @@ void C_Title::load() {
     round.sounds.loadCountdown();
     pressStartWidth = kit::textWidth(kPressStart, sizeof kPressStart - 1);
 
-    fadeLevel = 0;
     titleTimer = 0;
     startDemo();
-    publishFade(0);
+    phase.start(*fade);
 }
 
 void C_Title::startDemo() {
@@ -78,39 +68,34 @@ void C_Title::startDemo() {
 }
 
 bool C_Title::update() {
-    const bool onTitle = *sceneId == SCENE_TITLE;
+    const bool onTitle = !phase.leaving();
     if (onTitle && isHeldSoundPlaying(titleBgm) != 1) playHeldSound(titleBgm, 3);
 
-    if (onTitle && fadeLevel == ui::kFullBrightness && (pressedA() || pressedStart())) {
+    if (onTitle && phase.fullyShown() && (pressedA() || pressedStart())) {
         if (state() == TITLE_SHOWING) {
             stopHeldSound(titleBgm);
             playHeldSound(startSound, 1);
-            *sceneId = SCENE_MENU;
-            restoreMenuRules();
+            phase.leave(*sceneId, SCENE_MENU);
+            // Leaving for the menu puts back the rules the demo changed.
+            resetRulesAfterDemo();
         } else {
             screenState = DEMO_INTERRUPTED;
         }
     }
 
-    if (*sceneId == SCENE_TITLE) {
-        ui::fadeIn(fadeLevel);
-    } else if (fadeLevel <= 0) {
-        fadeLevel = 0;
-        return true;
-    } else {
-        fadeLevel -= ui::kFadeStep;
-    }
+    if (phase.step()) return true;
 
     if (state() == DEMO_COUNTDOWN) countdownStep();
 
     // The picture's wait is over, or a press ends the demo: fade to black, then change over. Not
     // once Start was accepted: a demo set up on the way out would leave its mode to the menu.
+    int& level = phase.level;
     const bool waitOver = state() == TITLE_SHOWING && titleTimer >= kDemoWait;
-    if (*sceneId == SCENE_TITLE && (waitOver || state() == DEMO_INTERRUPTED)) {
-        if (fadeLevel > 0) {
-            fadeLevel -= kFadeAwayStep;
+    if (!phase.leaving() && (waitOver || state() == DEMO_INTERRUPTED)) {
+        if (level > 0) {
+            level -= kFadeAwayStep;
         } else {
-            fadeLevel = 0;
+            level = 0;
             if (state() == TITLE_SHOWING) {
                 screenState = DEMO_COUNTDOWN;
                 startDemo();
@@ -128,14 +113,14 @@ bool C_Title::update() {
 
     // A demo ends 180 frames after its knock-out, or when the title timer runs out.
     if ((state() == DEMO_PLAYING || state() == DEMO_OVER) && titleTimer >= kDemoEnd) {
-        if (fadeLevel >= 0) fadeLevel -= kFadeAwayStep;
-        if (fadeLevel < 0) {
-            fadeLevel = 0;
+        if (level >= 0) level -= kFadeAwayStep;
+        if (level < 0) {
+            level = 0;
             backToPicture();
         }
     }
 
-    publishFade(fadeLevel);
+    phase.publish(*fade);
     titleTimer += 1;
     return false;
 }
@@ -143,12 +128,12 @@ bool C_Title::update() {
 // The count-down runs from the first frame of the fade-in; its sounds and the start of play
 // wait for full brightness.
 void C_Title::countdownStep() {
-    if (fadeLevel == ui::kFullBrightness) {
+    if (phase.fullyShown()) {
         if (round.sounds.stepCountdown(round.countdown)) screenState = DEMO_PLAYING;
     } else {
         round.countdown -= 1;
     }
-    round.updateStopped(PlayState(screenState));
+    round.updateStopped(PlayState(state()));
 }
 
 void C_Title::playStep() {
@@ -179,13 +164,13 @@ void C_Title::draw() {
         drawHeldImage(0, 0, titleBack, 1);
         drawHeldImage(0, 40, titleLogo, 1);
         // A slow blink while waiting, a quick one once Start was accepted.
-        const bool shown = *sceneId == SCENE_TITLE ? titleTimer % 60 < 30 : titleTimer % 6 < 3;
+        const bool shown = !phase.leaving() ? titleTimer % 60 < 30 : titleTimer % 6 < 3;
         if (shown) drawHeldImage(0, 360, pressStartImage, 1);
         return;
     }
     // The demo's opaque background hides the picture.
     round.drawStage();
-    round.drawFields(PlayState(screenState));
+    round.drawFields(PlayState(state()));
     round.watch.drawTime(round.playFrames / 6, false);
     for (int x : kCountdownX) round.drawCountdown(x);
     if (titleTimer % 60 < 30)

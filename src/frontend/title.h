@@ -7,8 +7,9 @@
 #include "data/resource_handles.h"
 #include "field/field_rules.h"
 #include "modes/play_round.h"
+#include "ui/fade.h"
 
-class C_Title : public C_Scene {
+class C_Title : public SceneBase {
 public:
     // Screen states.
     enum State : int {
@@ -42,9 +43,13 @@ public:
     bool demoIsCom1 = true, demoIsCom2 = true;
     int demoCharacter1 = 0, demoCharacter2 = 0;
     int demoComLevel1 = kDemoComLevel, demoComLevel2 = kDemoComLevel;
+    State screenState = TITLE_SHOWING;
+    // Fades in whenever the title is not leaving, also after the dips of its own between the
+    // picture and the demo; done one black frame after leaving for the menu.
+    ui::ScreenPhase phase{{.blackFrame = true}};
 
 private:
-    State state() const { return State(screenState); }
+    State state() const { return screenState; }
     void countdownStep();
     void playStep();
     void backToPicture();

@@ -1,24 +1,21 @@
 #include "modes/chara_select.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/game_system.h"
 #include "app/input.h"
 #include "data/game_settings.h"
+#include "data/settings_resets.h"
 #include "field/character_table.h"
 #include "field/field_rules.h"
+#include "modes/character_display.h"
 #include "modes/hidden_command.h"
-#include "modes/next_step_menu.h"
 #include "modes/play_round.h"
-#include "ui/fade.h"
+#include "ui/checkerboard.h"
 #include "ui/shadowed_text.h"
+#include "ui/value_text.h"
 
 namespace {
-
-// Picture number of each cell (Material/CG/Character/Dnn_Normal1.png, CharaNamenn_S.png); the
-// random cell's pictures are number 00.
-constexpr int pictureNumber(int cell) { return cell == kRandomCharacter ? 0 : field::kPictureNumber[cell]; }
 
 constexpr int kFaceX = 26, kFaceY = 61, kCellPitch = 100, kCursorOffset = 4;
 constexpr int kChosenX[2] = {16, 336}, kChosenY = 351;
@@ -27,39 +24,7 @@ constexpr int kDescriptionX[2] = {125, 445}, kDescriptionY = 360, kDescriptionPi
 constexpr int kLevelX[2] = {130, 450}, kHandicapX[2] = {215, 535}, kValueY = 442;
 constexpr int kBlinkPeriod = 30, kBlinkShown = 15;
 constexpr int kScrollStep = 2, kScrollWrap = 256;
-constexpr kit::Colour kLowLevel = 0xFFBF7F, kHighLevel = 0xFF7F7F, kHandicapColour = 0x7FFFFF;
 constexpr kit::Colour kHiddenColour = 0xFF7F7F, kHiddenShadow = 0x7F3F3F;
-
-using Lines = const char* const[4];
-// Descriptions of each cell, four lines at most: the ability, and the profile without abilities.
-constexpr Lines kAbilityText[C_CharaSelect::kCells] = {
-    {"バランス重視。", "能力を持たない分、", "攻撃力はやや高め。", nullptr},
-    {"星ブロックが出やすい。", "星ブロックを消すと、", "それだけでボーナス", "得点が手に入る。"},
-    {"攻撃を受けている時に", "ブロック消すと、", "いつもより強い攻撃が", "うてる。"},
-    {"独自の能力は持たない。", "１０連鎖以上の大連鎖が", "非常に強い。", nullptr},
-    {"星ブロックを消すと、", "なぜかほかの色１色も", "一緒に消えてしまう。", nullptr},
-    {"独自の能力は持たない。", "５連鎖以下の小連鎖が", "得意なキャラ。", nullptr},
-    {"星ブロックを消すと、", "ブロックは消えずに", "他の色に変色する。", nullptr},
-    {"偶数連鎖のときは", "威力が少し上がり、", "奇数連鎖のときは", "威力が少し下がる。"},
-    {"星ブロックは少なめ。", "自力で連鎖できる人に", "向いているキャラ。", "使いこなせると強いかも"},
-    {"自分のＨＰが５０以下の", "ときに攻撃力が上がる。", "限界を突き破り逆転だ！", nullptr},
-    {"星ブロックが出やすい。", "星ブロックを次々と", "消していこう。", nullptr},
-    {"これを選ぶと、", "毎回違うキャラが", "ランダムに選ばれる。", nullptr},
-};
-constexpr Lines kProfileText[C_CharaSelect::kCells] = {
-    {"ヒツジのキャラクター。", "１番目の位置にいながら", "主人公らしく見えない。", nullptr},
-    {"怪盗のクロネコ。", "星ブロックが大好き。", "見た目の美しさから", "ファンが多いらしい。"},
-    {"ゲーム大好きなカメ。", "「がめ」＝「ＧＡＭＥ」", "本来のがめちゅうは", "こんなやつではなかった"},
-    {"旅行が大好きなトラ。", "普段はがめちゅうの", "対戦相手として", "「がめ」をやっている。"},
-    {"タツノオトシゴ。", "自らの体がラッパに", "なっているので、", "ラッパの音が出せる。"},
-    {"オカメインコ。", "巫女のようだが", "そんな雰囲気はない。", nullptr},
-    {"紫のユウレイ。", "みんなを怖がらせようと", "頑張っているらしい。", nullptr},
-    {"ツンデレな性格。", "抱き心地がクロティルド", "に気に入られているが、", "そんなにデカいのか？"},
-    {"総制作者ケルビノが", "ネズミ化したもの。", "設定上では最強キャラ。", nullptr},
-    {"異次元からの登場。", "見た目通りの魔法使い。", "唯一の人間枠。", nullptr},
-    {"左の黄緑が「タッツ」。", "右の深緑が「マッキー」", "風使いの兄弟であり、", "風邪の病原菌ではない。"},
-    {"これを選ぶと、", "毎回違うキャラが", "ランダムに選ばれる。", nullptr},
-};
 
 bool twoSided(int mode) { return mode == MODE_VERSUS || mode == MODE_FREE_COM; }
 bool shown(int blink) { return blink % kBlinkPeriod < kBlinkShown; }
@@ -67,10 +32,7 @@ bool shown(int blink) { return blink % kBlinkPeriod < kBlinkShown; }
 }  // namespace
 
 void C_CharaSelect::load() {
-    fadeLevel = 0;
-    screenState = 0;
-    p1UpHeld = p1DownHeld = p1LeftHeld = p1RightHeld = 0;
-    p2UpHeld = p2DownHeld = p2LeftHeld = p2RightHeld = 0;
+    held = {};
     hiddenLevel = false;
     // A hidden level of the last visit does not outlive it.
     if (gameSettings.p2ComLevel > gameSettings.comLevelUnlocked)
@@ -78,14 +40,10 @@ void C_CharaSelect::load() {
 
     char path[64];
     for (int i = 0; i < kCells; ++i) {
-        if (i == kRandomCharacter)
-            std::snprintf(path, sizeof path, "./Material/CG/Character/D00_Rand.png");
-        else
-            std::snprintf(path, sizeof path, "./Material/CG/Character/D%02d_Normal1.png", pictureNumber(i));
+        characterPicturePath(path, sizeof path, i, i == kRandomCharacter ? "Rand" : "Normal1");
         portraits[i].reset(kit::loadImage(path));
-        faces[i].reset(kit::deriveImage(0, 0, 88, 88, portraits[i].get()));
-        std::snprintf(path, sizeof path, "./Material/CG/Character/CharaName%02d_S.png", pictureNumber(i));
-        names[i] = makeImage(path);
+        faces[i] = cutFace(portraits[i].get());
+        names[i] = loadCharacterName(i);
     }
     background.reset(kit::loadImage("./Material/CG/BG/CharaSelect.png"));
     cursor1.reset(kit::loadImage("./Material/CG/InterFace/Cursor1P.png"));
@@ -99,7 +57,7 @@ void C_CharaSelect::load() {
     moveSound = makeSound("./Material/Snd/SE/CharaSelect.wav");
     decideSound = makeSound("./Material/Snd/SE/Rensa1.wav");
     cancelSound = makeSound("./Material/Snd/SE/Decision.wav");
-    loadFonts();
+    fonts.load();
 
     const int characters[2] = {gameSettings.p1Character, gameSettings.p2Character};
     const int handicaps[2] = {gameSettings.p1Handicap, gameSettings.p2Handicap};
@@ -116,28 +74,22 @@ void C_CharaSelect::load() {
     }
     chooser = gameSettings.mode == MODE_VERSUS ? CHOOSER_BOTH : CHOOSER_P1;
     scroll = 0;
-    publishFade(0);
+    phase.start(*fade);
 }
 
 bool C_CharaSelect::update() {
     scroll = (scroll + kScrollStep) % kScrollWrap;
     for (Side& side : sides) side.blink += 1;
-    publishFade(fadeLevel);
-    switch (screenState) {
-        case 0:
-            if (ui::fadeIn(fadeLevel)) screenState = 1;
-            return false;
-        case 1:
-            updateControls();
-            if (completed()) screenState = -1;
-            return false;
-        default: return ui::fadeOut(fadeLevel);
-    }
+    phase.publish(*fade);
+    return phase.run([this] {
+        updateControls();
+        if (completed()) phase.fadeOut();
+    });
 }
 
 void C_CharaSelect::updateControls() {
-    const HeldCounters p1Held = {&p1UpHeld, &p1DownHeld, &p1LeftHeld, &p1RightHeld};
-    const HeldCounters p2Held = {&p2UpHeld, &p2DownHeld, &p2LeftHeld, &p2RightHeld};
+    ui::HeldDirections& p1Held = held[0];
+    ui::HeldDirections& p2Held = held[1];
     // Who drives which side is fixed for the frame, before any decision changes the chooser.
     if (chooser == CHOOSER_P1) {
         steer(0, ButtonSource::Pad1OrKeys, p1Held);
@@ -153,12 +105,10 @@ void C_CharaSelect::updateControls() {
     }
 }
 
-void C_CharaSelect::steer(int sideNo, ButtonSource source, const HeldCounters& held) {
+void C_CharaSelect::steer(int sideNo, ButtonSource source, ui::HeldDirections& directions) {
     Side& side = sides[sideNo];
-    const int up = ui::countHeld(*held[0], sourceHeld(*input, source, ROW_UP));
-    const int down = ui::countHeld(*held[1], sourceHeld(*input, source, ROW_DOWN));
-    const int left = ui::countHeld(*held[2], sourceHeld(*input, source, ROW_LEFT));
-    const int right = ui::countHeld(*held[3], sourceHeld(*input, source, ROW_RIGHT));
+    directions.count(*input, source);
+    const int up = directions.up, down = directions.down, left = directions.left, right = directions.right;
 
     bool moved = false;
     if (side.step == STEP_CHARACTER) {
@@ -232,14 +182,8 @@ void C_CharaSelect::cancel(int sideNo) {
     if (sideNo == 0) {
         switch (side.step) {
             case STEP_CHARACTER: {
-                // Back to the menu: the choices and win counts of this game are dropped.
-                GameSettings& s = gameSettings;
-                s.p1Wins = s.p2Wins = 0;
-                s.p1Character = s.p2Character = 0;
-                s.p1Handicap = s.p2Handicap = 0;
-                s.p1ComLevel = s.p2ComLevel = 0;
-                *sceneId = SCENE_MENU;
-                screenState = -1;
+                clearPlayersAndWins();
+                phase.leave(*sceneId, SCENE_MENU);
                 break;
             }
             case STEP_COM_LEVEL:
@@ -319,7 +263,7 @@ bool C_CharaSelect::completed() {
 }
 
 void C_CharaSelect::draw() {
-    drawCheckerboard(tileEven.get(), tileOdd.get(), scroll);
+    ui::drawScrolledCheckerboard(tileEven.get(), tileOdd.get(), scroll);
     kit::drawImage(0, 0, background.get(), 1);
     for (int i = 0; i < kCells; ++i)
         kit::drawImage(kFaceX + kCellPitch * (i % 6), kFaceY + kCellPitch * (i / 6), faces[i].get(), 1);
@@ -341,8 +285,8 @@ void C_CharaSelect::draw() {
 
     drawValues();
     if (hiddenLevel)
-        ui::drawShadowedText(20, 290, "その隠しコマンドを知っているだと！？", largeFont.get(), kHiddenColour,
-                             kHiddenShadow);
+        ui::drawShadowedText(20, 290, "その隠しコマンドを知っているだと！？", fonts.large.get(),
+                             kHiddenColour, kHiddenShadow);
 }
 
 void C_CharaSelect::drawSide(int sideNo, bool withFace, bool withName) const {
@@ -352,23 +296,18 @@ void C_CharaSelect::drawSide(int sideNo, bool withFace, bool withName) const {
         kit::drawImage(kChosenX[sideNo], kChosenY, faces[cell].get(), 1);
     if (!withName) return;
     drawHeldImage(kChosenX[sideNo], kNameY, names[cell], 1);
-    const Lines& lines = gameSettings.abilitiesOn ? kAbilityText[cell] : kProfileText[cell];
+    const DescriptionLines& lines = characterDescription(cell, gameSettings.abilitiesOn != 0);
     for (int l = 0; l < 4 && lines[l]; ++l)
         kit::drawTextWithFont(kDescriptionX[sideNo], kDescriptionY + kDescriptionPitch * l, lines[l],
-                              ui::kWhite, smallFont.get());
+                              ui::kWhite, fonts.small.get());
 }
 
 void C_CharaSelect::drawValues() const {
     const int mode = gameSettings.mode;
-    const int font = largeFont.get();
+    const int font = fonts.large.get();
     const auto drawLevel = [font](int sideNo, const Side& side) {
         if (side.step == STEP_COM_LEVEL && !shown(side.blink)) return;
-        if (side.comLevel < 10)
-            kit::drawTextFormattedWithFont(kLevelX[sideNo], kValueY, kLowLevel, font, "COM:　%d",
-                                           side.comLevel);
-        else
-            kit::drawTextFormattedWithFont(kLevelX[sideNo], kValueY, kHighLevel, font, "COM: %d",
-                                           side.comLevel);
+        ui::drawComLevel(kLevelX[sideNo], kValueY, side.comLevel, font);
     };
     if (mode == MODE_SURVIVAL) drawLevel(0, sides[0]);
     if (mode == MODE_FREE_COM) drawLevel(1, sides[1]);
@@ -376,13 +315,6 @@ void C_CharaSelect::drawValues() const {
     for (int n = 0; n < 2; ++n) {
         const Side& side = sides[n];
         if (side.step == STEP_HANDICAP && !shown(side.blink)) continue;
-        if (side.handicap > 0)
-            kit::drawTextFormattedWithFont(kHandicapX[n], kValueY, kHandicapColour, font, "ﾊﾝﾃﾞ: +%d",
-                                           side.handicap);
-        else if (side.handicap == 0)
-            kit::drawTextWithFont(kHandicapX[n], kValueY, "ﾊﾝﾃﾞ:  0", kHandicapColour, font);
-        else
-            kit::drawTextFormattedWithFont(kHandicapX[n], kValueY, kHandicapColour, font, "ﾊﾝﾃﾞ: %d",
-                                           side.handicap);
+        ui::drawHandicap(kHandicapX[n], kValueY, side.handicap, font);
     }
 }

@@ -10,9 +10,12 @@
 #include "platform/kit.h"
 #include "ui/auto_repeat.h"
 #include "ui/cursor_list.h"
+#include "ui/fade.h"
+#include "ui/held_directions.h"
 #include "ui/input_routing.h"
+#include "ui/screen_fonts.h"
 
-class C_CharaSelect : public C_Scene {
+class C_CharaSelect : public SceneBase {
 public:
     static constexpr int kCells = 12;
     static constexpr int kMaxHandicap = 9;
@@ -39,14 +42,13 @@ public:
     int chooser = CHOOSER_P1;
     bool hiddenLevel = false;
     int scroll = 0;
+    ui::ScreenPhase phase;
+    std::array<ui::HeldDirections, 2> held;  // by player
 
 private:
-    // Up, Down, Left and Right hold counters of one player.
-    using HeldCounters = std::array<int*, 4>;
-
     void updateControls();
     // One frame of a side's buttons from `source` with the hold counters of the driving player.
-    void steer(int sideNo, ButtonSource source, const HeldCounters& held);
+    void steer(int sideNo, ButtonSource source, ui::HeldDirections& directions);
     void decide(int sideNo);
     void cancel(int sideNo);
     bool completed();
@@ -59,4 +61,5 @@ private:
     kit::OwnedImage background, cursor1, cursor2, tileEven, tileOdd;
     kit::OwnedSound music;
     SoundRef moveSound, decideSound, cancelSound;
+    ui::ScreenFonts fonts;
 };

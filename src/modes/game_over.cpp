@@ -6,12 +6,14 @@
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/settings_resets.h"
 #include "field/field_rules.h"
+#include "modes/character_display.h"
 #include "modes/hidden_command.h"
 #include "modes/ranking_list.h"
-#include "ui/auto_repeat.h"
-#include "ui/fade.h"
+#include "ui/checkerboard.h"
 #include "ui/shadowed_text.h"
+#include "ui/value_text.h"
 
 namespace {
 constexpr kit::Colour kScoreColour = kRankingNumberColour, kCyan = 0x7FFFFF;
@@ -62,16 +64,14 @@ C_GameOver::C_GameOver() : grid(kNameGridColumns, kNameGridRows, ui::Ends::Cycle
 }
 
 void C_GameOver::load() {
-    fadeLevel = 0;
-    screenState = 0;
-    publishFade(0);
+    phase.start(*fade);
     grid.cursor = 0;
     std::memcpy(name, kBlankName, sizeof name);
     setEntryName(name);
     current = 'A';
-    p1UpHeld = p1DownHeld = p1LeftHeld = p1RightHeld = 0;
+    held = {};
     typed = blink = listBlink = scroll = 0;
-    loadFonts();
+    fonts.load();
     replayOffer.check();
 }
 
@@ -81,32 +81,20 @@ bool C_GameOver::update() {
     scroll = (scroll + 1) % 256;
     blink += 1;
     listBlink += 1;
-    bool done = false;
-    switch (screenState) {
-        case 0:
-            if (ui::fadeIn(fadeLevel)) screenState = 1;
-            break;
-        case 1:
-            if (namePending())
-                updateNameEntry();
-            else if (replayOffer.taken(*input, *sceneId, SCENE_GAME_OVER))
-                screenState = -1;
-            else if (choices.update(*input, p1UpHeld, p1DownHeld))
-                chooseNextStep();
-            break;
-        default:
-            if (ui::fadeOut(fadeLevel)) {
-                // Watching the replay comes back here with the result as it stands.
-                if (*sceneId != SCENE_REPLAY) {
-                    if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
-                    // Leaving always clears the run's win counts and the carried score.
-                    gameSettings.p1Wins = gameSettings.p2Wins = gameSettings.resultScore = 0;
-                }
-                done = true;
-            }
-            break;
+    const bool done = phase.run([this] {
+        if (namePending())
+            updateNameEntry();
+        else if (replayOffer.taken(*input, *sceneId, SCENE_GAME_OVER))
+            phase.fadeOut();
+        else if (choices.update(*input, held))
+            chooseNextStep();
+    });
+    // Watching the replay comes back here with the result as it stands.
+    if (done && *sceneId != SCENE_REPLAY) {
+        if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
+        clearRun();
     }
-    publishFade(fadeLevel);
+    phase.publish(*fade);
     return done;
 }
 
@@ -139,10 +127,9 @@ void C_GameOver::updateNameEntry() {
         typed -= 1;
         playHeldSound(deleteSound, 1);
     }
-    const bool moved[4] = {grid.up(ui::countHeld(p1UpHeld, in.held(ROW_UP, 1))),
-                           grid.down(ui::countHeld(p1DownHeld, in.held(ROW_DOWN, 1))),
-                           grid.right(ui::countHeld(p1RightHeld, in.held(ROW_RIGHT, 1))),
-                           grid.left(ui::countHeld(p1LeftHeld, in.held(ROW_LEFT, 1)))};
+    held.count(in, ButtonSource::Pad1OrKeys);
+    const bool moved[4] = {grid.up(held.up), grid.down(held.down), grid.right(held.right),
+                           grid.left(held.left)};
     if (moved[0] || moved[1] || moved[2] || moved[3]) {
         blink = 0;
         current = kNameGrid[grid.cursor];
@@ -158,35 +145,33 @@ void C_GameOver::endEntry() {
 
 void C_GameOver::chooseNextStep() {
     GameSettings& s = gameSettings;
-    screenState = -1;
     switch (choices.cursor()) {
-        case NEXT_PLAY_AGAIN: *sceneId = s.mode == MODE_SURVIVAL ? SCENE_TWO_PLAYER : SCENE_ONE_PLAYER; break;
+        case NEXT_PLAY_AGAIN:
+            phase.leave(*sceneId, s.mode == MODE_SURVIVAL ? SCENE_TWO_PLAYER : SCENE_ONE_PLAYER);
+            break;
         case NEXT_CHANGE_CHARACTER:
-            *sceneId = SCENE_CHARA_SELECT;
+            phase.leave(*sceneId, SCENE_CHARA_SELECT);
             s.abilitiesOn = 1;
             break;
         case NEXT_CHANGE_RULES:
-            *sceneId = SCENE_MENU;  // the mode stays, so the menu opens on its rule page
+            phase.leave(*sceneId, SCENE_MENU);  // the mode stays, so the menu opens on its rule page
             s.abilitiesOn = 1;
             break;
         default:
-            *sceneId = SCENE_MENU;
-            s.p1Character = s.p2Character = s.p1Handicap = s.p2Handicap = 0;
-            s.p1ComLevel = s.p2ComLevel = s.blockPattern = s.bgmNumber = 0;
-            s.abilitiesOn = 1;
-            s.attackRate = 100;
+            phase.leave(*sceneId, SCENE_MENU);
+            resetChoicesAndRules();
             break;
     }
 }
 
 void C_GameOver::draw() {
-    const int small = smallFont.get(), large = largeFont.get();
-    drawCheckerboard(tileEven->handle, tileOdd->handle, scroll);
+    const int small = fonts.small.get(), large = fonts.large.get();
+    ui::drawScrolledCheckerboard(tileEven->handle, tileOdd->handle, scroll);
     drawHeldImage(0, 0, frame, 1);
     kit::drawImage(26, 96, face.get(), 1);
 
     kit::drawTextWithFont(145, 163, "スコア", ui::kWhite, small);
-    drawRightAligned(287, 160, gameSettings.resultScore, kScoreColour, large);
+    ui::drawRightAligned(287, 160, gameSettings.resultScore, kScoreColour, large);
     drawRankingTitle(listIndex(), small);
     drawRankingList(listIndex(), listBlink % 30 >= 15 ? hiScoreTable.rankEntered : 0, small, large);
     if (namePending()) drawNameEntry(small, large);
@@ -219,7 +204,7 @@ void C_GameOver::drawRecord(int small, int large) const {
     switch (listIndex()) {
         case 0:
             kit::drawTextWithFont(145, 138, "時間", ui::kWhite, small);
-            drawPlayTime(219, 135, s.resultFrames, kCyan, large);
+            ui::drawPlayTime(219, 135, s.resultFrames, kCyan, large);
             break;
         case 1:
             kit::drawTextWithFont(145, 138, "最高", ui::kWhite, small);

@@ -8,7 +8,11 @@
 #include "app/scene.h"
 #include "data/resource_handles.h"
 #include "modes/next_step_menu.h"
+#include "modes/replay_offer.h"
 #include "ui/cursor_list.h"
+#include "ui/fade.h"
+#include "ui/held_directions.h"
+#include "ui/screen_fonts.h"
 
 // The name keyboard: 6 rows of 20 single-byte Shift-JIS characters, rows 0-2 the first page and
 // 3-5 the second; "@" closes each page.
@@ -17,7 +21,7 @@ inline constexpr int kNameLength = 10;
 std::array<char, kNameGridCells> makeNameGrid();
 inline const std::array<char, kNameGridCells> kNameGrid = makeNameGrid();
 
-class C_GameOver : public C_Scene {
+class C_GameOver : public SceneBase {
 public:
     C_GameOver();
     void load() override;
@@ -33,6 +37,8 @@ public:
     int blink = 0, listBlink = 0, scroll = 0;
     NextStepMenu choices;
     ReplayOffer replayOffer;
+    ui::ScreenPhase phase;
+    ui::HeldDirections held;
 
 private:
     void updateNameEntry();
@@ -45,4 +51,5 @@ private:
     kit::OwnedImage face;
     ImageRef frame, tileEven, tileOdd;
     SoundRef cursorSound, enterSound, deleteSound, music;
+    ui::ScreenFonts fonts;
 };

@@ -3,9 +3,9 @@
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/settings_resets.h"
 #include "modes/play_rules.h"
 #include "platform/kit.h"
-#include "ui/fade.h"
 #include "ui/shadowed_text.h"
 
 namespace {
@@ -32,7 +32,6 @@ void C_1Player_Play::load() {
     // Character abilities never act in one-player play.
     gameSettings.abilitiesOn = 0;
     erasedShown = 0;
-    fadeLevel = 0;
     screenState = PLAY_COUNTDOWN;
     timed = gameSettings.mode == MODE_SCORE_ATTACK;
 
@@ -61,21 +60,23 @@ void C_1Player_Play::load() {
     recorder.beginPlay(round.sounds.bgmNumber);
     timeUpText = makeImage("Material/CG/InterFace/Text_TimeUp.png");
     gameOverText = makeImage("Material/CG/InterFace/Text_GameOver.png");
-    publishFade(0);
+    phase.start(*fade);
 }
 
 bool C_1Player_Play::update() {
-    publishFade(fadeLevel);
+    phase.publish(*fade);
+    if (phase.leaving()) return phase.step();
     switch (state()) {
         case PLAY_COUNTDOWN:
-            if (round.countdownFrame(fadeLevel)) screenState = PLAY_RUNNING;
+            phase.step();  // the screen fades in while the count-down runs
+            if (round.countdownFrame()) screenState = PLAY_RUNNING;
             round.updateStopped(state());
             round.raiseMaxChain();
             break;
         case PLAY_RUNNING: updatePlaying(); break;
         case PLAY_PAUSED: updatePaused(); break;
         case PLAY_ENDED: updateEnded(); break;
-        default: return ui::fadeOut(fadeLevel);
+        default: break;  // leaving: the fade above
     }
     return false;
 }
@@ -115,10 +116,10 @@ void C_1Player_Play::updatePaused() {
             screenState = PLAY_RUNNING;
             playHeldSound(round.sounds.pause, 1);
             return;
-        case PAUSE_CHANGE_CHARACTER: *sceneId = SCENE_CHARA_SELECT; break;
-        case PAUSE_CHANGE_RULES: *sceneId = SCENE_MENU; break;
+        case PAUSE_CHANGE_CHARACTER: phase.leave(*sceneId, SCENE_CHARA_SELECT); break;
+        case PAUSE_CHANGE_RULES: phase.leave(*sceneId, SCENE_MENU); break;
         default:
-            *sceneId = SCENE_MENU;
+            phase.leave(*sceneId, SCENE_MENU);
             resetRulesForMenu(80);
             break;
     }
@@ -137,7 +138,7 @@ void C_1Player_Play::updateEnded() {
         const bool timeUp = round.playFrames >= kScoreAttackFrames && timed;
         recorder.finish(round, timeUp ? ReplayOutcome::TimeUp : ReplayOutcome::KnockedOut,
                         gameSettings.mode - 1, hiScoreTable.rankEntered);
-        *sceneId = SCENE_GAME_OVER;
+        phase.leave(*sceneId, SCENE_GAME_OVER);
         screenState = PLAY_LEAVING;
     }
     round.endedFrame();

@@ -6,11 +6,12 @@
 #include "data/resource_handles.h"
 #include "modes/play_round.h"
 #include "modes/replay_recorder.h"
+#include "ui/fade.h"
 
 // The three statistics beside the field: blocks erased, the longest chain and the speed level.
 void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font);
 
-class C_1Player_Play : public C_Scene {
+class C_1Player_Play : public SceneBase {
 public:
     static constexpr int kScoreAttackFrames = PlayRound::kTimedRoundFrames;
 
@@ -26,9 +27,13 @@ public:
     int erasedShown = 0;
     ImageRef timeUpText, gameOverText;
     ReplayRecorder recorder;
+    PlayState screenState = PLAY_COUNTDOWN;
+    // Fades in over the count-down and out once the round is left.
+    ui::ScreenPhase phase;
+    kit::OwnedFont largeFont;  // 20 pixels, loaded with the stage
 
 private:
-    PlayState state() const { return PlayState(screenState); }
+    PlayState state() const { return screenState; }
     void updatePlaying();
     void updatePaused();
     void updateEnded();

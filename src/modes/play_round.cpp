@@ -5,7 +5,6 @@
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/replay_file.h"
-#include "ui/fade.h"
 
 namespace {
 constexpr int kCountdownY = 160;
@@ -33,10 +32,7 @@ void PlayRound::startRound() {
     pauseMenu.cursor = 0;
 }
 
-bool PlayRound::countdownFrame(int& fadeLevel) {
-    ui::fadeIn(fadeLevel);
-    return sounds.stepCountdown(countdown);
-}
+bool PlayRound::countdownFrame() { return sounds.stepCountdown(countdown); }
 
 void PlayRound::updateStopped(PlayState state) {
     if (fieldCount == 1) {

@@ -37,9 +37,9 @@ public:
     void loadBoard();
     // A new round: the clock at 0, the count-down full, the pause menu on its first line.
     void startRound();
-    // One frame before play: the screen fades in while the count-down runs with its sounds;
-    // true in the frame play begins.
-    bool countdownFrame(int& fadeLevel);
+    // One frame of the count-down with its sounds (the screen fades in meanwhile); true in the
+    // frame play begins.
+    bool countdownFrame();
 
     // One frame of the fields outside play (count-down, pause, after the end).
     void updateStopped(PlayState state);

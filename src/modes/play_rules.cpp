@@ -12,16 +12,3 @@ field::FieldRules fieldRulesFromSettings() {
     rules.loadMedia = true;
     return rules;
 }
-
-void resetRulesForMenu(int attackRate) {
-    gameSettings.p1Character = 0;
-    gameSettings.p2Character = 0;
-    gameSettings.p1Handicap = 0;
-    gameSettings.p2Handicap = 0;
-    gameSettings.p1ComLevel = 0;
-    gameSettings.blockPattern = 0;
-    gameSettings.bgmNumber = 0;
-    gameSettings.mode = 0;
-    gameSettings.abilitiesOn = 1;
-    gameSettings.attackRate = attackRate;
-}

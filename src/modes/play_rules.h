@@ -5,5 +5,3 @@
 
 // The rules a field of this round plays by, from the shared settings.
 field::FieldRules fieldRulesFromSettings();
-// Leaving play for the menu: the rule and character choices go back to their menu defaults.
-void resetRulesForMenu(int attackRate);

@@ -10,5 +10,3 @@ inline constexpr kit::Colour kRankingNumberColour = 0xFFFF7F;
 void drawRankingTitle(int list, int smallFont);
 // The ten places of list 0..2; `hiddenPlace` (1..10, 0 = none) is left out, for blinking.
 void drawRankingList(int list, int hiddenPlace, int smallFont, int largeFont);
-// A number drawn so that it ends at x = right.
-void drawRightAligned(int right, int y, int value, kit::Colour colour, int font);

@@ -5,15 +5,13 @@
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/replay_store.h"
-#include "modes/next_step_menu.h"
 #include "modes/one_player_play.h"
 #include "modes/two_player_play.h"
 #include "ui/auto_repeat.h"
-#include "ui/fade.h"
 #include "ui/shadowed_text.h"
+#include "ui/value_text.h"
 
 namespace {
-enum ReplayScreenState : int { REPLAY_WATCHING = 0, REPLAY_LEAVING = 1 };
 // Rows of the key table beyond the play buttons: C, Q and W on the keyboard by default.
 constexpr int kRowStep = 6, kRowMarkBack = 10, kRowMarkOn = 11;
 
@@ -27,19 +25,17 @@ constexpr const char* kHint = "A:一時停止 C:コマ送り ↑↓:速度 ←�
 C_Replay::C_Replay() = default;
 
 void C_Replay::load() {
-    fadeLevel = 0;
-    screenState = REPLAY_WATCHING;
-    publishFade(0);
-    smallFont = makeGothicFont(16);
+    phase.start(*fade);
+    fonts.small = makeGothicFont(16);
     const int choice = gameSettings.replayChoice;
     status = choice == 0 ? loadLatestReplay(replay)
                          : loadRankReplay((choice - 1) / 10, (choice - 1) % 10 + 1, replay);
     if (status != ReplayStatus::Ok) {
-        largeFont = makeGothicFont(20);
+        fonts.large = makeGothicFont(20);
         return;
     }
     // The music first: a random pick draws from the generator the fields are then set up on.
-    runner.round.loadStage(replay.bgmNumber, false, largeFont);
+    runner.round.loadStage(replay.bgmNumber, false, fonts.large);
     runner.start(replay, true);
     runner.prepareSnapshots();
 }
@@ -50,11 +46,11 @@ SceneId C_Replay::returnScene() const {
 }
 
 bool C_Replay::update() {
-    publishFade(fadeLevel);
-    if (screenState == REPLAY_LEAVING) return ui::leaveTo(*sceneId, returnScene(), fadeLevel);
-    ui::fadeIn(fadeLevel);
+    phase.publish(*fade);
+    if (phase.leaving()) return phase.step();
+    phase.step();
     if (input->triggered(ROW_B, 1) || (status != ReplayStatus::Ok && pressedA())) {
-        screenState = REPLAY_LEAVING;
+        phase.leave(*sceneId, returnScene());
         return false;
     }
     if (status == ReplayStatus::Ok) updateWatching();
@@ -67,8 +63,8 @@ void C_Replay::updateWatching() {
     if (input->triggered(ROW_UP, 1)) speed = std::min(kMaxSpeed, speed * 2);
     if (input->triggered(ROW_DOWN, 1)) speed = std::max(1, speed / 2);
 
-    const int back = ui::countHeld(p1LeftHeld, input->held(ROW_LEFT, 1));
-    const int on = ui::countHeld(p1RightHeld, input->held(ROW_RIGHT, 1));
+    held.count(*input, ButtonSource::Pad1OrKeys);
+    const int back = held.left, on = held.right;
     if (back > 0 && ui::repeatFires(back, ui::kSlowRepeat)) seekTo(frame() - kSeekFrames);
     if (on > 0 && ui::repeatFires(on, ui::kSlowRepeat)) seekTo(frame() + kSeekFrames);
 
@@ -106,10 +102,10 @@ PlayState C_Replay::fieldState() const {
 }
 
 void C_Replay::draw() {
-    const int small = smallFont.get();
+    const int small = fonts.small.get();
     if (status != ReplayStatus::Ok) {
         const char* message = replayStatusMessage(status);
-        const int large = largeFont.get();
+        const int large = fonts.large.get();
         ui::drawShadowedText(320 - kit::textWidthFormattedWithFont(large, "%s", message) / 2, 210, message,
                              large);
         ui::drawShadowedText(280, 250, "B:戻る", small);
@@ -124,7 +120,7 @@ void C_Replay::draw() {
         round.watch.drawTime((replay.earlierFrames + played) / 6, true);
     else
         round.watch.drawTime(timed ? (PlayRound::kTimedRoundFrames - played) / 6 : played / 6, false);
-    const int large = largeFont.get();
+    const int large = fonts.large.get();
     if (twoFieldMode(replay.mode))
         drawTwoPlayerLabels(replay.mode, replay.players[1].comLevel,
                             replay.p1WinsBefore + replay.p2WinsBefore + 1, large);
@@ -143,9 +139,9 @@ void C_Replay::drawControls(int font) const {
 
     const char* state = paused ? "一時停止" : speed == 1 ? "再生 ×1" : speed == 2 ? "再生 ×2" : "再生 ×4";
     ui::drawShadowedText(8, kStripY + 22, state, font);
-    drawPlayTime(96, kStripY + 22, std::max(0, frame() - PlayRound::kCountdownFrames), ui::kWhite, font);
+    ui::drawPlayTime(96, kStripY + 22, std::max(0, frame() - PlayRound::kCountdownFrames), ui::kWhite, font);
     ui::drawShadowedText(176, kStripY + 22, "/", font);
-    drawPlayTime(192, kStripY + 22, runner.totalFrames() - PlayRound::kCountdownFrames, ui::kWhite, font);
+    ui::drawPlayTime(192, kStripY + 22, runner.totalFrames() - PlayRound::kCountdownFrames, ui::kWhite, font);
 
     const int total = std::max(1, runner.totalFrames());
     kit::drawBox(kBarX1, kBarY, kBarX2, kBarY + kBarHeight, kBarColour, 1);

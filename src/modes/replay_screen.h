@@ -8,8 +8,11 @@
 #include "app/scene.h"
 #include "data/replay_file.h"
 #include "modes/replay_runner.h"
+#include "ui/fade.h"
+#include "ui/held_directions.h"
+#include "ui/screen_fonts.h"
 
-class C_Replay : public C_Scene {
+class C_Replay : public SceneBase {
 public:
     static constexpr int kSeekFrames = 600;    // ten seconds
     static constexpr int kTimelineMarks = 20;  // the bar is cut in twentieths
@@ -34,6 +37,9 @@ public:
     int speed = 1;
     int markBackHeld = 0, markOnHeld = 0;
     int framesSincePress = 0;
+    // Watching runs from the first frame of the fade in; B fades out to the screen it came from.
+    ui::ScreenPhase phase;
+    ui::HeldDirections held;
 
     // The control strip shows from any press until three seconds pass without one; hidden, it
     // leaves the bottom rows of the fields in view.
@@ -44,4 +50,6 @@ private:
     PlayState fieldState() const;
     void drawControls(int font) const;
     SceneId returnScene() const;
+
+    ui::ScreenFonts fonts;
 };

@@ -2,9 +2,12 @@
 
 #include "app/input.h"
 #include "data/game_settings.h"
+#include "data/settings_resets.h"
 #include "field/field_rules.h"
-#include "ui/fade.h"
+#include "modes/character_display.h"
+#include "ui/checkerboard.h"
 #include "ui/shadowed_text.h"
+#include "ui/value_text.h"
 
 namespace {
 constexpr kit::Colour kScoreColour = 0xFFFF7F, kCyan = 0x7FFFFF;
@@ -14,11 +17,6 @@ struct Side {
     int faceX, labelX, scoreRight, tensX, winLabelX, handicapX;
 };
 constexpr Side kSides[2] = {{26, 145, 287, 134, 170, 227}, {346, 465, 607, 454, 490, 547}};
-
-void drawHandicap(int x, int handicap, int font) {
-    const char* format = handicap > 0 ? "ﾊﾝﾃﾞ: +%d" : handicap == 0 ? "ﾊﾝﾃﾞ:  0" : "ﾊﾝﾃﾞ: %d";
-    kit::drawTextFormattedWithFont(x, 212, kCyan, font, format, handicap);
-}
 }  // namespace
 
 C_Result::C_Result() {
@@ -38,58 +36,38 @@ C_Result::C_Result() {
 }
 
 void C_Result::load() {
-    fadeLevel = 0;
-    screenState = 0;
-    publishFade(0);
-    loadFonts();
+    phase.start(*fade);
+    fonts.load();
     replayOffer.check();
 }
 
 bool C_Result::update() {
     scroll = (scroll + 1) % 256;
-    bool done = false;
-    switch (screenState) {
-        case 0:
-            if (ui::fadeIn(fadeLevel)) screenState = 1;
-            break;
-        case 1:
-            if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
-                screenState = -1;
-            else if (choices.update(*input, p1UpHeld, p1DownHeld))
-                leave();
-            break;
-        default:
-            if (ui::fadeOut(fadeLevel)) {
-                done = true;
-                GameSettings& s = gameSettings;
-                // The win counts run on until the players go back to the menu.
-                if (*sceneId == SCENE_MENU) {
-                    s.p1Wins = s.p2Wins = s.p1Handicap = s.p2Handicap = s.p1ComLevel = s.p2ComLevel = 0;
-                    if (choices.cursor() == NEXT_QUIT) s.mode = MODE_NONE;
-                }
-            }
-            break;
+    const bool done = phase.run([this] {
+        if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
+            phase.fadeOut();
+        else if (choices.update(*input, held))
+            chooseNextStep();
+    });
+    // The win counts run on until the players go back to the menu.
+    if (done && *sceneId == SCENE_MENU) {
+        clearSeries();
+        if (choices.cursor() == NEXT_QUIT) gameSettings.mode = MODE_NONE;
     }
-    publishFade(fadeLevel);
+    phase.publish(*fade);
     return done;
 }
 
-void C_Result::leave() {
+void C_Result::chooseNextStep() {
     constexpr SceneId kNext[4] = {SCENE_TWO_PLAYER, SCENE_CHARA_SELECT, SCENE_MENU, SCENE_MENU};
-    *sceneId = kNext[choices.cursor()];
-    if (choices.cursor() == NEXT_QUIT) {
-        GameSettings& s = gameSettings;
-        s.p1Character = s.p2Character = s.blockPattern = s.bgmNumber = 0;
-        s.abilitiesOn = 1;
-        s.attackRate = 100;
-    }
-    screenState = -1;
+    phase.leave(*sceneId, kNext[choices.cursor()]);
+    if (choices.cursor() == NEXT_QUIT) resetCharactersAndRules();
 }
 
 void C_Result::draw() {
     const GameSettings& s = gameSettings;
-    const int small = smallFont.get(), large = largeFont.get();
-    drawCheckerboard(tileEven->handle, tileOdd->handle, scroll);
+    const int small = fonts.small.get(), large = fonts.large.get();
+    ui::drawScrolledCheckerboard(tileEven->handle, tileOdd->handle, scroll);
     drawHeldImage(0, 0, frame, 1);
 
     if (s.p1WonLast || s.p2WonLast) {
@@ -114,17 +92,11 @@ void C_Result::draw() {
         kit::drawImage(side.tensX, 142, digits[shown / 10].get(), 1);
         kit::drawImage(side.tensX + 16, 142, digits[shown % 10].get(), 1);
         kit::drawTextWithFont(side.winLabelX, 148, "勝", ui::kWhite, small);
-        drawHandicap(side.handicapX, handicaps[p], small);
+        ui::drawHandicap(side.handicapX, 212, handicaps[p], small);
     }
-    if (s.mode == MODE_FREE_COM) {
-        const int level = s.p2ComLevel;
-        if (level < 10)
-            kit::drawTextFormattedWithFont(465, 212, 0xFFBF7F, small, "COM:　%d", level);
-        else
-            kit::drawTextFormattedWithFont(465, 212, 0xFF7F7F, small, "COM: %d", level);
-    }
+    if (s.mode == MODE_FREE_COM) ui::drawComLevel(465, 212, s.p2ComLevel, small);
     kit::drawTextWithFont(220, 280, "対戦時間", ui::kWhite, large);
-    drawPlayTime(338, 280, s.resultFrames, kCyan, large);
+    ui::drawPlayTime(338, 280, s.resultFrames, kCyan, large);
     choices.draw(large);
     replayOffer.draw(440, 432, small);
 }

@@ -7,8 +7,12 @@
 #include "app/scene.h"
 #include "data/resource_handles.h"
 #include "modes/next_step_menu.h"
+#include "modes/replay_offer.h"
+#include "ui/fade.h"
+#include "ui/held_directions.h"
+#include "ui/screen_fonts.h"
 
-class C_Result : public C_Scene {
+class C_Result : public SceneBase {
 public:
     C_Result();
     void load() override;
@@ -19,12 +23,15 @@ public:
     int scroll = 0;
     NextStepMenu choices;
     ReplayOffer replayOffer;
+    ui::ScreenPhase phase;
+    ui::HeldDirections held;
 
 private:
-    void leave();
+    void chooseNextStep();
 
     kit::OwnedImage face1, face2;
     std::array<kit::OwnedImage, 10> digits;
     ImageRef frame, tileEven, tileOdd;
     SoundRef cursorSound, confirmSound, music;
+    ui::ScreenFonts fonts;
 };

@@ -3,9 +3,9 @@
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/settings_resets.h"
 #include "modes/play_rules.h"
 #include "platform/kit.h"
-#include "ui/fade.h"
 #include "ui/shadowed_text.h"
 
 namespace {
@@ -22,7 +22,6 @@ void C_2Player_Play::load() {
     // skipped the character select) must not pass this round off as a later one.
     if (mode == MODE_SURVIVAL && !stageLoaded) gameSettings.p1Wins = gameSettings.p2Wins = 0;
     const bool laterRound = mode == MODE_SURVIVAL && gameSettings.p1Wins >= 1;
-    fadeLevel = 0;
     screenState = PLAY_COUNTDOWN;
     seed = kit::randomUpTo(kit::nowMs());
     kit::seedRandom(seed);
@@ -92,20 +91,22 @@ void C_2Player_Play::load() {
         savedComLevel = gameSettings.p2ComLevel;
     }
     recorder.beginPlay(round.sounds.bgmNumber);
-    publishFade(0);
+    phase.start(*fade);
 }
 
 bool C_2Player_Play::update() {
-    publishFade(fadeLevel);
+    phase.publish(*fade);
+    if (phase.leaving()) return updateLeaving();
     switch (state()) {
         case PLAY_COUNTDOWN:
-            if (round.countdownFrame(fadeLevel)) screenState = PLAY_RUNNING;
+            phase.step();  // the screen fades in while the count-down runs
+            if (round.countdownFrame()) screenState = PLAY_RUNNING;
             updateStopped();
             return false;
         case PLAY_RUNNING: updatePlaying(); return false;
         case PLAY_PAUSED: updatePaused(); return false;
         case PLAY_ENDED: updateEnded(); return false;
-        default: return updateLeaving();
+        default: return false;  // leaving: the fade above
     }
 }
 
@@ -161,7 +162,7 @@ void C_2Player_Play::updatePaused() {
         playHeldSound(round.sounds.pause, 1);
         return;
     }
-    *sceneId = round.pauseMenu.cursor == PAUSE_CHANGE_CHARACTER ? SCENE_CHARA_SELECT : SCENE_MENU;
+    phase.leave(*sceneId, round.pauseMenu.cursor == PAUSE_CHANGE_CHARACTER ? SCENE_CHARA_SELECT : SCENE_MENU);
     screenState = PLAY_LEAVING_FROM_PAUSE;
     recorder.finish(round, ReplayOutcome::Quit, -1, 0);
     playHeldSound(round.sounds.leave, 1);
@@ -183,7 +184,7 @@ void C_2Player_Play::updateEnded() {
             gameSettings.p2WonLast = 1;
         }
         gameSettings.resultFrames = round.playFrames;
-        *sceneId = gameSettings.mode == MODE_SURVIVAL ? SCENE_GAME_OVER : SCENE_RESULT;
+        phase.leave(*sceneId, gameSettings.mode == MODE_SURVIVAL ? SCENE_GAME_OVER : SCENE_RESULT);
         int rankPlace = 0;
         if (gameSettings.mode == MODE_SURVIVAL) {
             // A run lost by both fields at once enters nothing; no older place may be renamed then.
@@ -206,7 +207,7 @@ bool C_2Player_Play::survivalGoesOn() const {
 }
 
 bool C_2Player_Play::updateLeaving() {
-    if (!ui::fadeOut(fadeLevel)) return false;
+    if (!phase.step()) return false;
     if (survivalGoesOn()) {
         *sceneId = SCENE_TWO_PLAYER;
         round.field1.releaseRoundImages();

@@ -7,11 +7,12 @@
 #include "app/scene.h"
 #include "modes/play_round.h"
 #include "modes/replay_recorder.h"
+#include "ui/fade.h"
 
 // The players' labels under the fields ("1P", "2P" or the COM level) and the survival round.
 void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font);
 
-class C_2Player_Play : public C_Scene {
+class C_2Player_Play : public SceneBase {
 public:
     // A random survival opponent never repeats the previous one; before the first it counts as 8.
     static constexpr int kNoPreviousOpponent = 8;
@@ -33,13 +34,17 @@ public:
     bool stageLoaded = false;  // music, pictures, watch and font of this screen are loaded
     int pauser = 0;
     ReplayRecorder recorder;
+    PlayState screenState = PLAY_COUNTDOWN;
+    // Fades in over the count-down and out once the round is left.
+    ui::ScreenPhase phase;
+    kit::OwnedFont largeFont;  // 20 pixels, loaded with the stage
 
     // After a survival win: the opponent's level rises with the wins (levels above 9 unlock
     // for the menus as it climbs past them).
     void raiseSurvivalComLevel();
 
 private:
-    PlayState state() const { return PlayState(screenState); }
+    PlayState state() const { return screenState; }
     bool survivalGoesOn() const;
     void updateStopped();
     void updatePlaying();

@@ -11,4 +11,8 @@ void drawCheckerboard(int evenTile, int oddTile, int originX, int originY, int c
                            (i + j) % 2 ? oddTile : evenTile, 0);
 }
 
+void drawScrolledCheckerboard(int evenTile, int oddTile, int scroll) {
+    drawCheckerboard(evenTile, oddTile, -scroll, 0, 7, 5);
+}
+
 }  // namespace ui

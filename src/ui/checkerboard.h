@@ -7,5 +7,7 @@ namespace ui {
 inline constexpr int kCheckerTile = 128;
 
 void drawCheckerboard(int evenTile, int oddTile, int originX, int originY, int columns, int rows);
+// The whole screen's board scrolled left by `scroll` (0..255), as the select and after-play screens draw it.
+void drawScrolledCheckerboard(int evenTile, int oddTile, int scroll);
 
 }  // namespace ui

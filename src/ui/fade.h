@@ -1,5 +1,5 @@
-// A screen's own fade: its level runs to full brightness or to black by 5 a frame and reaches
-// the loop as the brightness with step 0.
+// Fading: a screen's level runs to full brightness or to black and reaches the loop as the
+// brightness with step 0. ScreenPhase is the way in and out every screen shares.
 #pragma once
 
 #include "app/scene.h"
@@ -12,13 +12,59 @@ inline constexpr int kFadeStep = 5;
 inline constexpr int kFullBrightness = 255;
 
 // One frame towards full brightness; true once there.
-bool fadeIn(int& level);
+bool fadeIn(int& level, int step = kFadeStep);
 // One frame towards black; true once there.
-bool fadeOut(int& level);
+bool fadeOut(int& level, int step = kFadeStep);
 // Writes the level into the loop's fade state with step 0.
 void publishFade(FadeState& fade, int level);
-// One frame of leaving a screen: names the next screen in the cell and fades out; true once
-// black, when the screen's update returns true.
-bool leaveTo(SceneId& cell, SceneId next, int& level);
+
+// A screen's way in and out: it fades in from black, is active at full brightness, and fades out
+// to black once it leaves, naming the next screen. The step sizes and the black frame keep each
+// screen's own timing.
+class ScreenPhase {
+public:
+    // The numbers are those the screens' state cells held.
+    enum Phase : int { FADING_IN = 0, ACTIVE = 1, FADING_OUT = -1 };
+    struct Timing {
+        int in = kFadeStep;
+        int out = kFadeStep;
+        // Done one frame after black rather than in the frame that reaches it.
+        bool blackFrame = false;
+    };
+
+    ScreenPhase() = default;
+    explicit ScreenPhase(Timing timing) : timing_(timing) {}
+
+    // Black and fading in; the loop is told at once.
+    void start(FadeState& fade);
+    // One frame towards full brightness, or towards black once leaving (a level lowered from
+    // outside fades in again). True when the screen is done and its update returns true.
+    bool step();
+    // One frame around the screen's own: `activeFrame` runs while active, the fade otherwise.
+    // True when the screen is done.
+    template <class ActiveFrame>
+    bool run(ActiveFrame&& activeFrame) {
+        if (!active()) return step();
+        activeFrame();
+        return false;
+    }
+    // Names the next screen in the loop's cell and starts the fade out.
+    void leave(SceneId& cell, SceneId next);
+    // Starts the fade out; the screen has named the next one already.
+    void fadeOut() { phase = FADING_OUT; }
+    // Fades in again from where the level stands (a page coming back without leaving the screen).
+    void fadeIn() { phase = FADING_IN; }
+    void publish(FadeState& fade) const { publishFade(fade, level); }
+
+    bool active() const { return phase == ACTIVE; }
+    bool leaving() const { return phase == FADING_OUT; }
+    bool fullyShown() const { return level == kFullBrightness; }
+
+    Phase phase = FADING_IN;
+    int level = 0;
+
+private:
+    Timing timing_;
+};
 
 }  // namespace ui

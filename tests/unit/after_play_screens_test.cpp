@@ -27,12 +27,12 @@ protected:
         attach(*screen, id);
         return screen;
     }
-    void tap(C_Scene& screen, int key) {
+    void tap(SceneBase& screen, int key) {
         frame(screen, {key});
         frame(screen);
     }
     // Fades in, walks the list down to `line` with fresh presses, confirms, and runs the fade out.
-    void choose(C_Scene& screen, int line) {
+    void choose(SceneBase& screen, int line) {
         for (int i = 0; i < 51; ++i) frame(screen);
         for (int i = 0; i < line; ++i) tap(screen, kit::KEY_DOWN);
         frame(screen, {kit::KEY_Z});
@@ -240,7 +240,7 @@ TEST_F(AfterPlayScreens, NameEntryEndsByAtStartOrTheTenthCharacterAndIsSavedOnce
         EXPECT_EQ(std::memcmp(bytes.data() + 240 + 110, c.stored, 10), 0);
         // The choices follow; A now picks "もう１回する" instead of typing.
         tap(*screen, kit::KEY_Z);
-        EXPECT_EQ(screen->screenState, -1);
+        EXPECT_TRUE(screen->phase.leaving());
         EXPECT_EQ(std::string(hiScoreTable.names[1][0]), c.stored);
     }
 }

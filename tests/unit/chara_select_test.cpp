@@ -32,7 +32,7 @@ protected:
         screen = std::make_unique<C_CharaSelect>();
         attach(*screen, SCENE_CHARA_SELECT);
         for (int i = 0; i < kFadeInFrames; ++i) frame();
-        EXPECT_EQ(screen->screenState, 1);
+        EXPECT_TRUE(screen->phase.active());
         return *screen;
     }
     // One frame of input on the open screen.
@@ -132,7 +132,7 @@ TEST_F(CharaSelect, EachModesStepsWriteTheirChoices) {
             keys.insert(keys.end(), {kA, kA, kA, kA});
         }
         taps(keys);
-        EXPECT_EQ(select.screenState, -1);
+        EXPECT_TRUE(select.phase.leaving());
         EXPECT_EQ(sceneId, c.next);
         EXPECT_EQ(gameSettings.p1Character, c.p1Character);
         EXPECT_EQ(gameSettings.p2Character, c.p2Character);
@@ -184,7 +184,7 @@ TEST_F(CharaSelect, BackingOutOfTheFirstStepOpensTheMenuAndDropsTheGame) {
     C_CharaSelect& select = open(4);  // versus without a joypad: player 1 keeps the keyboard
     frame({kB});
     EXPECT_EQ(sceneId, SCENE_MENU);
-    EXPECT_EQ(select.screenState, -1);
+    EXPECT_TRUE(select.phase.leaving());
     int frames = 1;
     for (; !lastUpdate && frames < 100; ++frames) frame();
     EXPECT_EQ(frames, kFadeInFrames + 1) << "the fade from full brightness to black";
@@ -209,11 +209,11 @@ TEST_F(CharaSelect, VersusSidesAdvanceOnTheirOwnPads) {
     frame();
     EXPECT_EQ(select.sides[0].step, C_CharaSelect::STEP_DONE);
     EXPECT_EQ(select.sides[1].step, C_CharaSelect::STEP_CHARACTER);
-    EXPECT_EQ(select.screenState, 1) << "player 2 is still choosing";
+    EXPECT_TRUE(select.phase.active()) << "player 2 is still choosing";
     frame({}, 0, kPadB);  // player 2's Back at the first step does nothing in versus
     frame();
     EXPECT_EQ(select.sides[1].step, C_CharaSelect::STEP_CHARACTER);
-    EXPECT_EQ(select.screenState, 1);
+    EXPECT_TRUE(select.phase.active());
     frame({}, kPadB, 0);  // player 1 takes back the handicap, then decides it again later
     frame();
     EXPECT_EQ(select.sides[0].step, C_CharaSelect::STEP_HANDICAP);
@@ -221,10 +221,10 @@ TEST_F(CharaSelect, VersusSidesAdvanceOnTheirOwnPads) {
     frame();
     frame({}, 0, kPadA);
     EXPECT_EQ(select.sides[1].step, C_CharaSelect::STEP_DONE);
-    EXPECT_EQ(select.screenState, 1);
+    EXPECT_TRUE(select.phase.active());
     frame();
     frame({}, kPadA, 0);
-    EXPECT_EQ(select.screenState, -1) << "the frame both are done";
+    EXPECT_TRUE(select.phase.leaving()) << "the frame both are done";
     EXPECT_EQ(sceneId, SCENE_TWO_PLAYER);
     EXPECT_EQ(gameSettings.p1Character, 1);
     EXPECT_EQ(gameSettings.p2Character, 1);
@@ -270,7 +270,7 @@ TEST_F(CharaSelect, HiddenComLevelAndItsClampOnTheNextVisit) {
     frame({kA, kit::KEY_3});
     frame();
     taps({kA});
-    EXPECT_EQ(select.screenState, -1);
+    EXPECT_TRUE(select.phase.leaving());
     EXPECT_EQ(gameSettings.p2ComLevel, 16);
 
     screen.reset();

@@ -88,7 +88,7 @@ TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames
 
     auto again = open<C_1Player_Play>(1);
     again->screenState = PLAY_ENDED;
-    again->fadeLevel = 255;
+    again->phase.level = 255;
     frame(*again, {kit::KEY_SPACE});
     EXPECT_EQ(again->screenState, PLAY_LEAVING);
     frames(*again, 50);

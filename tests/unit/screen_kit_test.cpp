@@ -101,12 +101,71 @@ TEST(Fade, StepsByFiveAndSaysWhenDone) {
     ui::publishFade(fade, 120);
     EXPECT_EQ(fade.brightness, 120);
     EXPECT_EQ(fade.brightnessStep, 0);
+}
 
-    SceneId cell = SCENE_ONE_PLAYER;
-    level = 10;
-    EXPECT_FALSE(ui::leaveTo(cell, SCENE_GAME_OVER, level));
-    EXPECT_EQ(cell, SCENE_GAME_OVER);
-    EXPECT_TRUE(ui::leaveTo(cell, SCENE_GAME_OVER, level));
+// Frames from start() to a done step() of a screen that leaves on its first active frame, with
+// the frame it turned active and the levels it showed.
+struct PhaseRun {
+    int activeAt = 0, doneAt = 0;
+    std::vector<int> levels;
+};
+PhaseRun runPhase(ui::ScreenPhase phase, SceneId& cell) {
+    FadeState fade;
+    phase.start(fade);
+    PhaseRun run;
+    for (int frame = 1; frame < 1000; ++frame) {
+        if (phase.active()) {
+            run.activeAt = frame;
+            phase.leave(cell, SCENE_MENU);
+        }
+        const bool done = phase.step();
+        run.levels.push_back(phase.level);
+        if (done) {
+            run.doneAt = frame;
+            break;
+        }
+    }
+    return run;
+}
+
+TEST(ScreenPhase, FadesInTurnsActiveAndLeavesWithEachScreensTiming) {
+    struct Case {
+        ui::ScreenPhase::Timing timing;
+        int activeAt, doneAt;
+    };
+    const Case cases[] = {
+        {{}, 52, 102},                    // 51 steps in, 51 out, done the frame it is black
+        {{.blackFrame = true}, 52, 103},  // one black frame more
+        {{.in = 15, .out = 51}, 18, 22},  // other step sizes
+    };
+    for (const Case& c : cases) {
+        SceneId cell = SCENE_RESULT;
+        const PhaseRun run = runPhase(ui::ScreenPhase(c.timing), cell);
+        EXPECT_EQ(run.activeAt, c.activeAt);
+        EXPECT_EQ(run.doneAt, c.doneAt);
+        EXPECT_EQ(cell, SCENE_MENU) << "leave() names the next screen";
+        EXPECT_EQ(run.levels.back(), 0);
+    }
+}
+
+TEST(ScreenPhase, ALevelLoweredFromOutsideFadesInAgainAndLeavingStopsTheFadeIn) {
+    FadeState fade{10, 5};
+    ui::ScreenPhase phase;
+    phase.start(fade);
+    EXPECT_EQ(fade.brightness, 0);
+    EXPECT_EQ(fade.brightnessStep, 0);
+    for (int i = 0; i < 60; ++i) phase.step();
+    ASSERT_TRUE(phase.active());
+    phase.level -= 20;  // a screen's own dip (the title's demonstration)
+    EXPECT_FALSE(phase.step());
+    EXPECT_EQ(phase.level, 240);
+    EXPECT_FALSE(phase.active());
+    phase.fadeOut();
+    EXPECT_FALSE(phase.step());
+    EXPECT_EQ(phase.level, 235);
+    phase.fadeIn();  // a page coming back
+    phase.step();
+    EXPECT_EQ(phase.level, 240);
 }
 
 }  // namespace

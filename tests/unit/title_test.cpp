@@ -59,10 +59,10 @@ TEST_F(TitleScreen, LeftAloneTheDemoCountsDownAfterTheWaitWithTheSameRowsOnBothS
 
     frames(*screen, C_Title::kDemoWait);
     EXPECT_EQ(screen->screenState, C_Title::TITLE_SHOWING);
-    EXPECT_EQ(screen->fadeLevel, 255);
+    EXPECT_EQ(screen->phase.level, 255);
     // 849 frames of the picture, then a net 5 a frame to black, and the demo begins.
     EXPECT_EQ(runUntil(*screen, C_Title::DEMO_COUNTDOWN, 100), 52);
-    EXPECT_EQ(screen->fadeLevel, 0);
+    EXPECT_EQ(screen->phase.level, 0);
     expectSameRows(*screen);
     EXPECT_TRUE(screen->round.field1.isCom && screen->round.field2.isCom);
     EXPECT_EQ(screen->round.field1.comLevel, 9);
@@ -155,10 +155,10 @@ TEST_F(TitleScreen, AKnockOutEndsTheDemoAfterThreeSeconds) {
     const int played = screen->round.playFrames;
     frames(*screen, 179);
     EXPECT_EQ(screen->screenState, C_Title::DEMO_OVER);
-    EXPECT_EQ(screen->fadeLevel, 255);
+    EXPECT_EQ(screen->phase.level, 255);
     EXPECT_EQ(screen->round.playFrames, played);
     EXPECT_EQ(runUntil(*screen, C_Title::TITLE_SHOWING, 100), 51);
-    EXPECT_EQ(screen->fadeLevel, 0);
+    EXPECT_EQ(screen->phase.level, 0);
     EXPECT_EQ(screen->titleTimer, 1u);
 }
 
