@@ -31,6 +31,13 @@ protected:
         frame(screen, {key});
         frame(screen);
     }
+    // The game-over screen of a result just entered into the ranking, faded in: the name grid.
+    std::unique_ptr<C_GameOver> openNameEntry() {
+        insertResult();
+        auto screen = open<C_GameOver>(SCENE_GAME_OVER);
+        for (int i = 0; i < 51; ++i) frame(*screen);
+        return screen;
+    }
     // Fades in, walks the list down to `line` with fresh presses, confirms, and runs the fade out.
     void choose(SceneBase& screen, int line) {
         for (int i = 0; i < 51; ++i) frame(screen);
@@ -154,9 +161,7 @@ TEST_F(AfterPlayScreens, NameGridWrapsInsideRowsAndColumnsAndShowsThePageOfTheCu
     gameSettings.resultScore = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        insertResult();
-        auto screen = open<C_GameOver>(SCENE_GAME_OVER);
-        for (int i = 0; i < 51; ++i) frame(*screen);
+        auto screen = openNameEntry();
         screen->grid.cursor = c.from;
         frame(*screen, {c.key});
         EXPECT_EQ(screen->grid.cursor, c.to);
@@ -187,9 +192,7 @@ TEST_F(AfterPlayScreens, NameGridWrapsWhileADirectionIsHeld) {
     gameSettings.resultScore = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        insertResult();
-        auto screen = open<C_GameOver>(SCENE_GAME_OVER);
-        for (int i = 0; i < 51; ++i) frame(*screen);
+        auto screen = openNameEntry();
         for (int held = 0; held < 90; ++held) frame(*screen, {c.key});
         EXPECT_EQ(screen->grid.cursor, c.to);
         EXPECT_EQ(screen->current, kNameGrid[c.to]);
