@@ -42,7 +42,7 @@ void C_1Player_Play::load() {
     seed = kit::randomUpTo(kit::nowMs());
     kit::seedRandom(seed);
     PlayerField& field = round.field1;
-    field.setUp(0, 1, seed, false, false, 16, MODE_NONE, fieldRulesFromSettings());
+    field.setUp(round.random, 0, 1, seed, false, false, 16, MODE_NONE, fieldRulesFromSettings());
     field.setCharacter(character);
     gameSettings.p1CharacterInPlay = field.character;
 
@@ -52,13 +52,14 @@ void C_1Player_Play::load() {
     recording.rules.abilitiesOn = false;
     recording.seed = seed;
     recording.players[0] = {0, 0, 16, character};
-    recorder.begin(recording);
+    recorder.begin(recording, round.random);
 
     round.startRound();
     gameSettings.maxChain = 0;
 
+    round.shareRandom();
     round.loadStage(gameSettings.bgmNumber, true, largeFont);
-    recorder.beginPlay(round.sounds.bgmNumber);
+    recorder.beginPlay(round.sounds.bgmNumber, round.random);
     timeUpText = makeImage("Material/CG/InterFace/Text_TimeUp.png");
     gameOverText = makeImage("Material/CG/InterFace/Text_GameOver.png");
     publishFade(0);
@@ -66,6 +67,12 @@ void C_1Player_Play::load() {
 
 bool C_1Player_Play::update() {
     publishFade(fadeLevel);
+    const bool done = updateScreen();
+    round.present(state());
+    return done;
+}
+
+bool C_1Player_Play::updateScreen() {
     switch (state()) {
         case PLAY_COUNTDOWN:
             if (round.countdownFrame(fadeLevel)) screenState = PLAY_RUNNING;

@@ -29,6 +29,7 @@ public:
 
 private:
     PlayState state() const { return PlayState(screenState); }
+    bool updateScreen();
     void updatePlaying();
     void updatePaused();
     void updateEnded();

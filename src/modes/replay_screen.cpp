@@ -51,14 +51,23 @@ SceneId C_Replay::returnScene() const {
 
 bool C_Replay::update() {
     publishFade(fadeLevel);
-    if (screenState == REPLAY_LEAVING) return ui::leaveTo(*sceneId, returnScene(), fadeLevel);
+    if (screenState == REPLAY_LEAVING) {
+        presentRound();
+        return ui::leaveTo(*sceneId, returnScene(), fadeLevel);
+    }
     ui::fadeIn(fadeLevel);
     if (input->triggered(ROW_B, 1) || (status != ReplayStatus::Ok && pressedA())) {
         screenState = REPLAY_LEAVING;
         return false;
     }
     if (status == ReplayStatus::Ok) updateWatching();
+    presentRound();
     return false;
+}
+
+// Once a frame of the screen, whatever the speed: the counters run at the screen's pace.
+void C_Replay::presentRound() {
+    if (status == ReplayStatus::Ok) runner.round.present(fieldState());
 }
 
 void C_Replay::updateWatching() {

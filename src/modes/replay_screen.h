@@ -41,6 +41,7 @@ public:
 
 private:
     void updateWatching();
+    void presentRound();
     PlayState fieldState() const;
     void drawControls(int font) const;
     SceneId returnScene() const;

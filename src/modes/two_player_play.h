@@ -40,6 +40,7 @@ public:
 
 private:
     PlayState state() const { return PlayState(screenState); }
+    bool updateScreen();
     bool survivalGoesOn() const;
     void updateStopped();
     void updatePlaying();
