@@ -7,11 +7,14 @@
 #include <iterator>
 #include <vector>
 
+#include "data/music_choice.h"
 #include "data/replay_file.h"
 #include "modes/play_round.h"
 #include "modes/replay_runner.h"
+#include "modes/two_player_play.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "support/screen_test.h"
 #include "support/temp_workdir.h"
 
 namespace {
@@ -109,6 +112,31 @@ TEST_F(MatchStep, DoubleSpeedPlaybackReachesTheMatchesOfNormalSpeed) {
         });
         EXPECT_EQ(differing, 0);
     }
+}
+
+// The player's own music tracks choose what plays, never how the match starts.
+class MatchStart : public ScreenTest {};
+
+TEST_F(MatchStart, UserMusicDoesNotChangeTheStartOfARandomMusicRound) {
+    for (int clock = 0; clock < 12; ++clock) {
+        SCOPED_TRACE(clock);
+        field::MatchState starts[2];
+        for (int withUserTracks = 0; withUserTracks < 2; ++withUserTracks) {
+            kit::shutdownKit();
+            kit::headless::setClockStart(clock * 7919);
+            ASSERT_EQ(kit::initialiseKit(), 0);
+            kit::seedRandom(clock);
+            dir.write(kUserMusicConfigPath, withUserTracks ? "0\n0\n0\n0\n0" : kDefaultUserMusicConfig);
+            gameSettings.mode = MODE_VERSUS;
+            gameSettings.bgmNumber = kRandomTrack;
+            C_2Player_Play screen;
+            attach(screen, SCENE_TWO_PLAYER);
+            starts[withUserTracks] = screen.round.save();
+        }
+        EXPECT_TRUE(starts[0].fields == starts[1].fields);
+        EXPECT_TRUE(starts[0].random.generator == starts[1].random.generator);
+    }
+    kit::headless::setClockStart(0);
 }
 
 }  // namespace
