@@ -8,6 +8,9 @@
 
 namespace {
 
+// The generator these fields draw from, as a match would own it.
+kit::RandomState rng;
+
 field::FieldRules benchRules() {
     field::FieldRules rules;
     rules.loadMedia = false;
@@ -50,7 +53,7 @@ BENCHMARK(BM_CopyMatch);
 
 // A field in the middle of a game: the set-up rows plus a few launched blocks.
 void midGame(PlayerField& f, int comLevel, int character) {
-    f.setUp(0, 1, 42, true, true, comLevel, MODE_FREE_COM, benchRules());
+    f.setUp(rng, 0, 1, 42, true, true, comLevel, MODE_FREE_COM, benchRules());
     f.setCharacter(character);
     for (int c = 0; c < 7; ++c) {
         f.cells[c][8] = 1 + (c * 3) % 5;
@@ -66,7 +69,7 @@ void BM_ComPlan(benchmark::State& state) {
     PlayerField f;
     midGame(f, int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
-        ComPlayer::plan(f);
+        ComPlayer::plan(f, rng);
         benchmark::DoNotOptimize(f.comTarget);
     }
 }
@@ -83,7 +86,7 @@ void BM_NewRow(benchmark::State& state) {
         f.starFlag = stars;
         f.phase = FieldPhase::Idle;
         f.risePixels = 26;
-        f.updateStopped(PLAY_RUNNING, false, 0);  // the rise step of a running round
+        f.updateStopped(rng, PLAY_RUNNING, false, 0);  // the rise step of a running round
         benchmark::DoNotOptimize(f.cells);
     }
 }

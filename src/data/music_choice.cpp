@@ -34,16 +34,24 @@ MusicTrack playTrack(int number, const UserMusicValues& user) {
     return track;
 }
 
-int pickPlayTrackNumber(int bgmNumber, const UserMusicValues& user) {
+int pickPlayTrackNumber(int bgmNumber, const UserMusicValues& user, kit::RandomState& random) {
     int n = bgmNumber;
-    while (n == kRandomTrack || isUnavailableUserTrack(n, user)) n = kit::randomUpTo(14) + 1;
+    while (n == kRandomTrack || isUnavailableUserTrack(n, user)) n = random.upTo(14) + 1;
     return n;
+}
+
+void drawAsMusicPick(int bgmNumber, kit::RandomState& random) {
+    constexpr UserMusicValues kNoUserTracks = {kUnavailable, kUnavailable, kUnavailable, kUnavailable,
+                                               kUnavailable};
+    pickPlayTrackNumber(bgmNumber, kNoUserTracks, random);
 }
 
 PlayMusic startPlayMusic(int bgmNumber) {
     const UserMusicValues user = readUserMusicConfig();
     PlayMusic music;
-    music.number = pickPlayTrackNumber(bgmNumber, user);
+    kit::RandomState random = kit::saveRandom();
+    music.number = pickPlayTrackNumber(bgmNumber, user, random);
+    kit::restoreRandom(random);
     const MusicTrack track = playTrack(music.number, user);
     kit::setSoundDataMode(2);
     music.sound = makeSound(track.path);

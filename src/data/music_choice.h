@@ -5,6 +5,7 @@
 #include <array>
 
 #include "data/resource_handles.h"
+#include "platform/kit.h"
 
 inline constexpr int kUserTrackCount = 5;
 inline constexpr int kFirstUserTrack = 11;  // numbers 11..15 are the user's tracks 1..5
@@ -80,8 +81,14 @@ bool isUnavailableUserTrack(int number, const UserMusicValues& user);
 // The play track of `number` with the user's loop start filled in; numbers outside 1..16 give track 1.
 MusicTrack playTrack(int number, const UserMusicValues& user);
 
-// Resolves the random entry and unavailable user tracks by random picks among 1..15 (never 16).
-int pickPlayTrackNumber(int bgmNumber, const UserMusicValues& user);
+// Resolves the random entry and unavailable user tracks by random picks among 1..15 (never 16),
+// drawing from `random`.
+int pickPlayTrackNumber(int bgmNumber, const UserMusicValues& user, kit::RandomState& random);
+
+// The draws a match's generator makes for the music pick before play: those of a pick with no user
+// tracks at all, whatever the player's own configuration says, so that every machine starts the
+// same match from the same state. (The track itself is picked from the kit's generator.)
+void drawAsMusicPick(int bgmNumber, kit::RandomState& random);
 
 // The music a play screen keeps: the number actually chosen and the track, already looping.
 struct PlayMusic {

@@ -33,9 +33,12 @@ public:
     void restore(const MatchState& state);
 
     PlayerField field1, field2;
+    kit::RandomState random;  // the match's own generator
     int playFrame = 0;
 
 private:
+    void endFrame();
+
     ComSide side1_, side2_;
     FieldRules rules_;
 };

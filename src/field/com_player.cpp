@@ -40,20 +40,20 @@ const ComStrategy& ComPlayer::strategyOf(const PlayerField& f) {
     return kComStrategies[(c < 0 || c > 11) ? kFallbackStrategyCharacter : c];
 }
 
-void ComPlayer::think(PlayerField& f) {
+void ComPlayer::think(PlayerField& f, kit::RandomState& random) {
     const int lv = std::clamp(f.comLevel, 0, kComLevelCount - 1);
     f.comClock += 1;
-    if (f.comClock == 1) plan(f);
+    if (f.comClock == 1) plan(f, random);
 
     const bool topEmpty = f.topRowEmpty();
     const int period = (topEmpty && f.hp < kLowHp) ? kMovePeriodA[lv] : kMovePeriodB[lv];
     if (f.comClock >= 2 && f.comClock % period == 0) {
         if (f.cursorColumn > f.comTarget) {
             f.cursorColumn -= 1;
-            f.media.play(SoundMove);
+            f.hear(SoundMove);
         } else if (f.cursorColumn < f.comTarget) {
             f.cursorColumn += 1;
-            f.media.play(SoundMove);
+            f.hear(SoundMove);
         } else if (f.comClock >= kLaunchDelay[lv] && f.hp > 0) {
             const int top = f.columnTop(f.cursorColumn);
             if (f.launchPhase == LaunchPhase::Ready && top >= 1 && f.comHold <= 0) {
@@ -79,7 +79,7 @@ void ComPlayer::think(PlayerField& f) {
         f.riseAccum += (200 - f.riseSpeed) * f.powerFactor;
 }
 
-void ComPlayer::plan(PlayerField& f) {
+void ComPlayer::plan(PlayerField& f, kit::RandomState& random) {
     const int x = f.comLevel == kTopComLevel ? f.nextQueue[1] : f.nextQueue[0];
 
     f.comLowestTop = 15;
@@ -101,7 +101,7 @@ void ComPlayer::plan(PlayerField& f) {
         f.comScores[c] = scoreColumn(f, c, x, strategy);
         f.comBestScore = std::max(f.comBestScore, f.comScores[c]);
     }
-    f.comTarget = choose(f);
+    f.comTarget = choose(f, random);
 }
 
 int ComPlayer::scoreColumn(const PlayerField& f, int c, int x, const ComStrategy& strategy) {
@@ -151,7 +151,7 @@ int ComPlayer::scoreColumn(const PlayerField& f, int c, int x, const ComStrategy
     return score;
 }
 
-int ComPlayer::choose(PlayerField& f) {
+int ComPlayer::choose(PlayerField& f, kit::RandomState& random) {
     for (int c = 0; c < kColumns; ++c) {
         if (f.comScores[c] >= f.comBestScore) {
             f.comBestFlags[c] = 1;
@@ -161,14 +161,14 @@ int ComPlayer::choose(PlayerField& f) {
     }
     if (f.comBestCount != 0 && f.comBestCount != kColumns) {
         for (;;) {
-            const int c = kit::randomUpTo(6);
+            const int c = random.upTo(6);
             if (f.comBestFlags[c]) return c;
         }
     }
     bool allEqual = true;
     for (int c = 1; c < kColumns; ++c) allEqual = allEqual && f.comTops[c] == f.comTops[0];
     for (;;) {
-        const int c = kit::randomUpTo(6);
+        const int c = random.upTo(6);
         if (f.comTops[c] != f.comLowestTop || allEqual) return c;
     }
 }

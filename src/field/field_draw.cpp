@@ -54,7 +54,7 @@ void drawNumber(int value, int maxDigits, int x, int y, int pitch,
 
 }  // namespace
 
-void PlayerField::prepareDraw(PlayState screenState) {
+void PlayerField::present(PlayState screenState) {
     const bool paused = screenState == PLAY_PAUSED;
     const bool touching = !topRowEmpty();
 
@@ -71,8 +71,6 @@ void PlayerField::prepareDraw(PlayState screenState) {
         shown = std::min(shown, kScoreCap);
         shownScore[1] = shown;
     }
-
-    if (hp <= 0) hp = 0;
 
     // Attack counter: this frame shows the count so far, which then climbs towards the pile.
     drawnIncoming = shownIncoming;

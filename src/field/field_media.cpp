@@ -103,6 +103,15 @@ void FieldMedia::play(FieldSound sound) const {
 
 bool FieldMedia::isPlaying(FieldSound sound) const { return kit::isSoundPlaying(sounds[sound].get()) == 1; }
 
+void FieldMedia::playEvents(std::uint32_t events) const {
+    for (int sound = 0; sound < kFieldSoundCount; ++sound) {
+        if (!(events & (1u << sound))) continue;
+        // The warning of arriving attack is not started again while it still sounds.
+        if (sound == SoundAttackArrives && isPlaying(SoundAttackArrives)) continue;
+        play(FieldSound(sound));
+    }
+}
+
 void FieldMedia::releaseInterface() {
     for (Image* one : {&fieldBack, &fieldFrame, &nextBack, &nextFrame, &scoreBoard, &faceBack, &faceFrame,
                        &chainText, &plusText})

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/kit.h"
 
@@ -33,6 +34,8 @@ public:
 
     void play(FieldSound sound) const;
     bool isPlaying(FieldSound sound) const;
+    // The sounds of one frame of the field's rules, one bit a FieldSound, in enum order.
+    void playEvents(std::uint32_t events) const;
 
     bool muted = false;  // a replay running frames it does not show plays none of their sounds
 

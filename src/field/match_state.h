@@ -1,5 +1,5 @@
-// A whole match as plain data: both fields' rules state, both COM memories, the random
-// generator and the play clock. Saving and restoring it by copying is how a match is resumed
+// A whole match as plain data: both fields' rules state, both COM memories, the match's own
+// random generator and the play clock. Saving and restoring it by copying is how a match is resumed
 // from any frame (replays seek with it).
 #pragma once
 
@@ -19,18 +19,20 @@ struct MatchState {
 
 static_assert(std::is_trivially_copyable_v<MatchState>);
 
-inline MatchState saveMatch(const PlayerField& field1, const PlayerField& field2, int playFrame) {
+inline MatchState saveMatch(const PlayerField& field1, const PlayerField& field2,
+                            const kit::RandomState& random, int playFrame) {
     return {{field1.rulesState(), field2.rulesState()},
             {field1.comMemory(), field2.comMemory()},
-            kit::saveRandom(),
+            random,
             playFrame};
 }
 
-// Puts both fields and the generator back; returns the play clock of the saved frame.
-inline int restoreMatch(const MatchState& state, PlayerField& field1, PlayerField& field2) {
+// Puts both fields and the match's generator back; returns the play clock of the saved frame.
+inline int restoreMatch(const MatchState& state, PlayerField& field1, PlayerField& field2,
+                        kit::RandomState& random) {
     field1.restore(state.fields[0], state.com[0]);
     field2.restore(state.fields[1], state.com[1]);
-    kit::restoreRandom(state.random);
+    random = state.random;
     return state.playFrame;
 }
 

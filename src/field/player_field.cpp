@@ -19,20 +19,20 @@ constexpr int kLauncherRepeat = 9;  // a held direction moves the launcher on fr
 
 PlayerField::PlayerField() = default;
 
-int PlayerField::randomColour() const { return kit::randomUpTo(colourCount - 1) + 1; }
+int PlayerField::randomColour(kit::RandomState& random) const { return random.upTo(colourCount - 1) + 1; }
 
 int PlayerField::attackRate() const { return std::max(1, rules.attackRate); }
 
 bool PlayerField::ability(int who) const { return rules.abilitiesOn && character == who; }
 
-void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool versus_, int comLevel_,
-                        GameMode mode, const FieldRules& rules_) {
+void PlayerField::setUp(kit::RandomState& random, int handicap, int playerNo_, int seed, bool isCom_,
+                        bool versus_, int comLevel_, GameMode mode, const FieldRules& rules_) {
     rules = rules_;
     fxClock = 0;
     isCom = isCom_;
     versus = versus_;
     playerNo = playerNo_;
-    kit::seedRandom(seed);
+    random.seed(seed);
 
     // Handicap factors by repeated multiplication, so both sides of a round agree to the bit.
     const int h = std::clamp(handicap, -kMaxHandicap, kMaxHandicap);
@@ -55,7 +55,7 @@ void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool
     calmFrames = 60;
 
     outcome = FieldOutcome::New;
-    starCountdown = kit::randomUpTo(6);
+    starCountdown = random.upTo(6);
     starHitColour = 0;
     risePixels = 0;
     riseAccum = 0.0;
@@ -93,7 +93,7 @@ void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool
     if (rules.loadMedia && !(mode == MODE_SURVIVAL && rules.survivalWins > 0)) media.loadInterface(playerNo);
 
     int pattern = std::clamp(rules.blockPattern, 0, 6);
-    if (pattern == 0) pattern = kit::randomUpTo(5) + 1;
+    if (pattern == 0) pattern = random.upTo(5) + 1;
     if (rules.loadMedia) media.loadBlocks(pattern);
 
     for (int col = 0; col < kColumns; ++col) {
@@ -112,12 +112,12 @@ void PlayerField::setUp(int handicap, int playerNo_, int seed, bool isCom_, bool
     // Seven full rows with no group of three.
     for (int col = 0; col < kColumns; ++col) {
         for (int r = 9; r < kRows; ++r) {
-            do cells[col][r] = randomColour();
+            do cells[col][r] = randomColour(random);
             while (groupSizeAt(cells, kRows - 1, col, r) >= 3);
         }
     }
     computeGroups(kRows - 1);
-    for (int& colour : nextQueue) colour = randomColour();
+    for (int& colour : nextQueue) colour = randomColour(random);
 }
 
 void PlayerField::setCharacter(int character_) {
@@ -190,11 +190,11 @@ void PlayerField::addPoints(int points) {
 
 // ---- frame order ---------------------------------------------------------------------------
 
-void PlayerField::update(int playFrame, bool opponentChaining) {
+void PlayerField::update(kit::RandomState& random, int playFrame, bool opponentChaining) {
     dangerStep();
-    launcherStep();
+    launcherStep(random);
     if (!opponentChaining) incomingReady = incoming;
-    phaseStep(true);
+    phaseStep(random, true);
     levelStep(playFrame);
 
     const int length = faceFrameLengths[std::clamp(faceState, 0, 3)];
@@ -210,7 +210,8 @@ void PlayerField::update(int playFrame, bool opponentChaining) {
     }
 }
 
-void PlayerField::updateStopped(PlayState screenState, bool opponentChaining, int opponentHp) {
+void PlayerField::updateStopped(kit::RandomState& random, PlayState screenState, bool opponentChaining,
+                                int opponentHp) {
     if (opponentHp > hp && hp > 0) hp = 0;
 
     const int length = faceFrameLengths[std::clamp(faceState, 0, 3)];
@@ -223,17 +224,17 @@ void PlayerField::updateStopped(PlayState screenState, bool opponentChaining, in
     if (++blinkClock > 60) blinkClock = 0;
 
     if (fxClock <= 58 && hp <= 0) ++fxClock;
-    launcherStep();
+    launcherStep(random);
     if (!opponentChaining) incomingReady = incoming;
-    phaseStep(screenState == PLAY_RUNNING);
+    phaseStep(random, screenState == PLAY_RUNNING);
 }
 
-void PlayerField::phaseStep(bool riseAllowed) {
+void PlayerField::phaseStep(kit::RandomState& random, bool riseAllowed) {
     switch (phase) {
         case FieldPhase::Idle:
-            if (riseAllowed) riseStep();
+            if (riseAllowed) riseStep(random);
             break;
-        case FieldPhase::Erase: eraseStep(); break;
+        case FieldPhase::Erase: eraseStep(random); break;
         case FieldPhase::EraseWait: waitStep(FieldPhase::Settle); break;
         case FieldPhase::Settle:
             settleStep();
@@ -257,7 +258,7 @@ void PlayerField::dangerStep() {
             fxClock = 0;
         }
         ++fxClock;
-        if (fxClock % 60 == 1) media.play(SoundAlert);
+        if (fxClock % 60 == 1) hear(SoundAlert);
         hp -= (level / 2.5 + 19.6) / powerFactor;
     }
 }
@@ -278,7 +279,7 @@ bool PlayerField::checkKnockout() {
     if (outcome == FieldOutcome::HpOut && launchPhase == LaunchPhase::Ready) {
         fxClock = -20;
         outcome = FieldOutcome::KnockedOut;
-        media.play(SoundExplosion);
+        hear(SoundExplosion);
         hp = 0;
         return true;
     }
@@ -292,7 +293,7 @@ void PlayerField::moveLeft() {
     if (kit::repeatFires(++leftHeld, kLauncherRepeat)) {
         if (cursorColumn > 0) {
             --cursorColumn;
-            media.play(SoundMove);
+            hear(SoundMove);
         }
     }
 }
@@ -301,7 +302,7 @@ void PlayerField::moveRight() {
     if (kit::repeatFires(++rightHeld, kLauncherRepeat)) {
         if (cursorColumn < kColumns - 1) {
             ++cursorColumn;
-            media.play(SoundMove);
+            hear(SoundMove);
         }
     }
 }
@@ -314,7 +315,7 @@ void PlayerField::fireLauncher() {
     launchColumn = cursorColumn;
     launchY = 75;
     launchPhase = LaunchPhase::Flying;
-    media.play(SoundLaunch);
+    hear(SoundLaunch);
 }
 
 void PlayerField::boostRise() {
@@ -322,9 +323,9 @@ void PlayerField::boostRise() {
         riseAccum += (200 - riseSpeed) * powerFactor;
 }
 
-void PlayerField::comThink() { ComPlayer::think(*this); }
+void PlayerField::comThink(kit::RandomState& random) { ComPlayer::think(*this, random); }
 
-void PlayerField::launcherStep() {
+void PlayerField::launcherStep(kit::RandomState& random) {
     switch (launchPhase) {
         case LaunchPhase::Ready:
             if (hp <= 0 && phase == FieldPhase::Idle) {
@@ -337,15 +338,15 @@ void PlayerField::launcherStep() {
             if (--launchWait <= 0) launchPhase = LaunchPhase::Advance;
             break;
         case LaunchPhase::Advance:
-            advanceQueue();
+            advanceQueue(random);
             launchPhase = LaunchPhase::Ready;
             break;
     }
 }
 
-void PlayerField::advanceQueue() {
+void PlayerField::advanceQueue(kit::RandomState& random) {
     for (int i = 0; i < 4; ++i) nextQueue[i] = nextQueue[i + 1];
-    nextQueue[4] = randomColour();
+    nextQueue[4] = randomColour(random);
 }
 
 void PlayerField::flightStep() {
@@ -388,7 +389,7 @@ void PlayerField::pushDown() {
 
 // ---- rise ----------------------------------------------------------------------------------
 
-void PlayerField::riseStep() {
+void PlayerField::riseStep(kit::RandomState& random) {
     const int R = attackRate();
     if (topRowEmpty()) {
         riseAccum += int(riseSpeed);
@@ -401,7 +402,7 @@ void PlayerField::riseStep() {
                 }
             }
             if (calmFrames >= 30 && incoming > R) {
-                if (!media.isPlaying(SoundAttackArrives)) media.play(SoundAttackArrives);
+                hear(SoundAttackArrives);
                 calmFrames = 0;
                 fxClock = 0;
             }
@@ -421,14 +422,14 @@ void PlayerField::riseStep() {
         ++risePixels;
         riseAccum -= pixel;
     }
-    if (topRowEmpty() && risePixels >= 26) newRow();
+    if (topRowEmpty() && risePixels >= 26) newRow(random);
     if (!topRowEmpty() && risePixels > 0) {
         risePixels = 0;
         riseAccum = 0.0;
     }
 }
 
-void PlayerField::newRow() {
+void PlayerField::newRow(kit::RandomState& random) {
     risePixels -= 26;
     for (int col = 0; col < kColumns; ++col) {
         for (int r = 1; r < kRows; ++r) {
@@ -438,15 +439,15 @@ void PlayerField::newRow() {
         columnSpace[col] -= 1;
     }
     for (int col = 0; col < kColumns; ++col) {
-        cells[col][15] = randomColour();
+        cells[col][15] = randomColour(random);
         if (--starCountdown <= 0) {
             starFlag[col][15] = 1;
-            starCountdown = kit::randomUpTo(6) + starBias + 56;
+            starCountdown = random.upTo(6) + starBias + 56;
         } else {
             starFlag[col][15] = 0;
         }
         // The star is decided before any redraw and stays.
-        while (groupSizeAt(cells, kRows - 1, col, 15) >= 3) cells[col][15] = randomColour();
+        while (groupSizeAt(cells, kRows - 1, col, 15) >= 3) cells[col][15] = randomColour(random);
     }
     computeGroups(kRows - 1);
     if (phase == FieldPhase::Idle && anyGroupOfThree(kRows - 1)) phase = FieldPhase::Erase;
@@ -455,7 +456,7 @@ void PlayerField::newRow() {
 
 // ---- erasing and chains --------------------------------------------------------------------
 
-void PlayerField::eraseStep() {
+void PlayerField::eraseStep(kit::RandomState& random) {
     erasedThisStep = false;
     std::array<int, 7> perColour{};
     int erased = 0;
@@ -494,7 +495,7 @@ void PlayerField::eraseStep() {
     if (ability(kLastStandCharacter) && hp <= 5000.0) addPoints(stepBonus);
 
     if (starHitColour != 0) {
-        starEffect();
+        starEffect(random);
         starHitColour = 0;
     }
 
@@ -513,12 +514,12 @@ void PlayerField::eraseStep() {
 
     phase = FieldPhase::EraseWait;
     waitTimer = 45.0;
-    media.play(SoundErase);
-    media.play(FieldSound(SoundChain1 + std::min(c, 10) - 1));
+    hear(SoundErase);
+    hear(FieldSound(SoundChain1 + std::min(c, 10) - 1));
 }
 
 // Erasing a star wipes its colour from rows 0..13; some characters change what the wipe does.
-void PlayerField::starEffect() {
+void PlayerField::starEffect(kit::RandomState& random) {
     const int s = starHitColour;
     const int wipePoints = int(1200 * powerFactor);
     for (int col = 0; col < kColumns; ++col) {
@@ -526,7 +527,7 @@ void PlayerField::starEffect() {
             if (cells[col][r] != s) continue;
             if (ability(kRecolourCharacter)) {
                 int x;
-                do x = kit::randomUpTo(4) + 1;
+                do x = random.upTo(4) + 1;
                 while (x == s);
                 cells[col][r] = x;
                 eraseFlash[col][r] = x;
@@ -547,7 +548,7 @@ void PlayerField::starEffect() {
         case kCounterAttackCharacter: addPoints(2 * incoming / 3); break;
         case kSecondColourCharacter: {
             int x;
-            do x = kit::randomUpTo(4) + 1;
+            do x = random.upTo(4) + 1;
             while (x == s);
             for (int col = 0; col < kColumns; ++col) {
                 for (int r = 0; r <= kCountedLastRow; ++r) {

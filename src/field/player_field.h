@@ -11,6 +11,7 @@
 #include "field/field_media.h"
 #include "field/field_rules.h"
 #include "field/play_state.h"
+#include "platform/kit.h"
 
 enum class FieldPhase : int { Idle = 0, Erase = 1, EraseWait = 2, Settle = 3, SettleWait = 4 };
 enum class LaunchPhase : int { Ready = 0, Flying = 1, Landed = 2, Advance = 3 };
@@ -100,33 +101,42 @@ struct FieldPresentation {
     field::FieldMedia media;
 };
 
-// A field is driven by its screen: setUp and setCharacter per round, then every frame update
-// (or updateStopped), the input operations or comThink, checkKnockout, and before each drawing
-// prepareDraw and draw. Its state is held in three parts: the rules state, the COM memory and
-// the presentation; the first two are plain data and can be saved and restored by copying.
+// A field is driven by its match: setUp and setCharacter per round, then every frame update (or
+// updateStopped), the input operations or comThink, checkKnockout and floorHp, all drawing from
+// the match's random generator. Its state is held in three parts: the rules state, the COM memory
+// and the presentation; the first two are plain data and can be saved and restored by copying.
+// The rules never touch the pictures or sounds: the sounds a frame asks for collect in
+// soundEvents for the screen to play. The screen steps the presentation with present once a
+// frame, whether the frame is drawn or not, and draw only reads.
 class PlayerField : public FieldState, public ComMemory, public FieldPresentation {
 public:
     PlayerField();
     PlayerField(const PlayerField&) = delete;
     PlayerField& operator=(const PlayerField&) = delete;
 
-    void setUp(int handicap, int playerNo, int seed, bool isCom, bool versus, int comLevel, GameMode mode,
-               const field::FieldRules& rules);
+    void setUp(kit::RandomState& random, int handicap, int playerNo, int seed, bool isCom, bool versus,
+               int comLevel, GameMode mode, const field::FieldRules& rules);
     void setCharacter(int character);
     void releaseRoundImages();
 
-    void update(int playFrame, bool opponentChaining);
-    void updateStopped(PlayState screenState, bool opponentChaining, int opponentHp);
+    void update(kit::RandomState& random, int playFrame, bool opponentChaining);
+    void updateStopped(kit::RandomState& random, PlayState screenState, bool opponentChaining,
+                       int opponentHp);
     bool checkKnockout();
-    // Every change that drawing makes (face state, counters running on, HP floor), just before draw.
-    void prepareDraw(PlayState screenState);
+    // The last rule of every frame: HP that fell below 0 stands at 0 from here on.
+    void floorHp() {
+        if (hp <= 0) hp = 0;
+    }
+    // One frame of presentation (face state, counters running towards their values), every
+    // frame the screen shows, drawn or not.
+    void present(PlayState screenState);
     void draw(PlayState screenState) const;
 
     void launch();
     void boostRise();
     void moveLeft();
     void moveRight();
-    void comThink();
+    void comThink(kit::RandomState& random);
 
     // Shared grid rules.
     void computeGroups(int lastRow);
@@ -143,22 +153,26 @@ public:
     // Puts a saved game back; the shown counters jump to their values.
     void restore(const FieldState& state, const ComMemory& com);
 
+    // The sounds asked for since the owner last cleared them, one bit a FieldSound.
+    std::uint32_t soundEvents = 0;
+    void hear(field::FieldSound sound) { soundEvents |= 1u << sound; }
+
 private:
     void dangerStep();
-    void launcherStep();
+    void launcherStep(kit::RandomState& random);
     void flightStep();
-    void phaseStep(bool riseAllowed);
-    void riseStep();
-    void newRow();
+    void phaseStep(kit::RandomState& random, bool riseAllowed);
+    void riseStep(kit::RandomState& random);
+    void newRow(kit::RandomState& random);
     void levelStep(int playFrame);
-    void eraseStep();
-    void starEffect();
+    void eraseStep(kit::RandomState& random);
+    void starEffect(kit::RandomState& random);
     void waitStep(FieldPhase next);
     void settleStep();
     void pushDown();
-    void advanceQueue();
+    void advanceQueue(kit::RandomState& random);
     void fireLauncher();
-    int randomColour() const;
+    int randomColour(kit::RandomState& random) const;
     int attackRate() const;
     bool ability(int who) const;
     bool anyGroupOfThree(int lastRow) const;

@@ -56,11 +56,12 @@ void C_Title::startDemo() {
     field::FieldRules rules = fieldRulesFromSettings();
     rules.gameMode = MODE_FREE_COM;
     rules.survivalWins = 0;
-    round.field1.setUp(0, 1, demoSeed, demoIsCom1, true, demoComLevel1, kDemoMode, rules);
-    round.field2.setUp(0, 2, demoSeed, demoIsCom2, true, demoComLevel2, kDemoMode, rules);
+    round.field1.setUp(round.random, 0, 1, demoSeed, demoIsCom1, true, demoComLevel1, kDemoMode, rules);
+    round.field2.setUp(round.random, 0, 2, demoSeed, demoIsCom2, true, demoComLevel2, kDemoMode, rules);
     round.field1.setCharacter(demoCharacter1);
     round.field2.setCharacter(demoCharacter2);
     round.startRound();
+    round.shareRandom();
 
     gameSettings.p1Character = demoCharacter1;
     gameSettings.p2Character = demoCharacter2;
@@ -120,6 +121,7 @@ bool C_Title::update() {
         }
     }
 
+    if (state() != TITLE_SHOWING) round.present(PlayState(state()));
     phase.publish(*fade);
     titleTimer += 1;
     return false;
@@ -140,11 +142,12 @@ void C_Title::playStep() {
     round.playFrames += 1;
     round.updateFields();
     round.exchangeAttacks();
-    round.field1.comThink();
-    round.field2.comThink();
+    round.field1.comThink(round.random);
+    round.field2.comThink(round.random);
     // Both fields are asked, so that both explode when both are out in one frame.
     const bool out1 = round.field1.checkKnockout();
     const bool out2 = round.field2.checkKnockout();
+    round.endFrame();
     if (out1 || out2) {
         screenState = DEMO_OVER;
         titleTimer = kKnockoutTimer;

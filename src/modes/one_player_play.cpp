@@ -41,7 +41,7 @@ void C_1Player_Play::load() {
     seed = kit::randomUpTo(kit::nowMs());
     kit::seedRandom(seed);
     PlayerField& field = round.field1;
-    field.setUp(0, 1, seed, false, false, 16, MODE_NONE, fieldRulesFromSettings());
+    field.setUp(round.random, 0, 1, seed, false, false, 16, MODE_NONE, fieldRulesFromSettings());
     field.setCharacter(character);
     gameSettings.p1CharacterInPlay = field.character;
 
@@ -51,13 +51,14 @@ void C_1Player_Play::load() {
     recording.rules.abilitiesOn = false;
     recording.seed = seed;
     recording.players[0] = {0, 0, 16, character};
-    recorder.begin(recording);
+    recorder.begin(recording, round.random);
 
     round.startRound();
     gameSettings.maxChain = 0;
 
+    round.shareRandom();
     round.loadStage(gameSettings.bgmNumber, true, largeFont);
-    recorder.beginPlay(round.sounds.bgmNumber);
+    recorder.beginPlay(round.sounds.bgmNumber, round.random);
     timeUpText = makeImage("Material/CG/InterFace/Text_TimeUp.png");
     gameOverText = makeImage("Material/CG/InterFace/Text_GameOver.png");
     phase.start(*fade);
@@ -65,7 +66,13 @@ void C_1Player_Play::load() {
 
 bool C_1Player_Play::update() {
     phase.publish(*fade);
-    if (phase.leaving()) return phase.step();
+    // The counters run on once a frame of the screen, leaving included.
+    const bool done = phase.leaving() ? phase.step() : updateScreen();
+    round.present(state());
+    return done;
+}
+
+bool C_1Player_Play::updateScreen() {
     switch (state()) {
         case PLAY_COUNTDOWN:
             phase.step();  // the screen fades in while the count-down runs

@@ -34,6 +34,7 @@ public:
 
 private:
     PlayState state() const { return screenState; }
+    bool updateScreen();
     void updatePlaying();
     void updatePaused();
     void updateEnded();

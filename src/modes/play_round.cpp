@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "data/game_settings.h"
+#include "data/music_choice.h"
 #include "data/replay_file.h"
 
 namespace {
@@ -16,6 +17,7 @@ PlayRound::PlayRound(int fieldCount_) : fieldCount(fieldCount_) {}
 
 void PlayRound::loadStage(int bgmNumber, bool withTimeOver, kit::OwnedFont& largeFont) {
     sounds.load(bgmNumber, withTimeOver);
+    drawAsMusicPick(bgmNumber, random);
     pauseMenu.sounds.move = sounds.move;
     loadBoard();
     if (!largeFont) largeFont = makeGothicFont(20);
@@ -36,20 +38,21 @@ bool PlayRound::countdownFrame() { return sounds.stepCountdown(countdown); }
 
 void PlayRound::updateStopped(PlayState state) {
     if (fieldCount == 1) {
-        field1.updateStopped(state, false, 0);
-        return;
+        field1.updateStopped(random, state, false, 0);
+    } else {
+        field1.updateStopped(random, state, field2.chain >= 1, int(field2.hp));
+        field2.updateStopped(random, state, field1.chain >= 1, int(field1.hp));
     }
-    field1.updateStopped(state, field2.chain >= 1, int(field2.hp));
-    field2.updateStopped(state, field1.chain >= 1, int(field1.hp));
+    endFrame();
 }
 
 void PlayRound::updateFields() {
     if (fieldCount == 1) {
-        field1.update(playFrames, false);
+        field1.update(random, playFrames, false);
         return;
     }
-    field1.update(playFrames, field2.chain >= 1);
-    field2.update(playFrames, field1.chain >= 1);
+    field1.update(random, playFrames, field2.chain >= 1);
+    field2.update(random, playFrames, field1.chain >= 1);
 }
 
 void PlayRound::exchangeAttacks() { ::exchangeAttacks(field1, field2); }
@@ -86,6 +89,7 @@ PlayRound::PlayStep PlayRound::playOnePlayer(std::uint8_t buttons, bool timed) {
     step.ended = knockedOut() || (timed && playFrames >= kTimedRoundFrames);
     updateFields();
     if (steer(field1, buttons) && !step.ended) step.pauser = 1;
+    endFrame();
     return step;
 }
 
@@ -96,13 +100,14 @@ PlayRound::PlayStep PlayRound::playTwoPlayer(const std::array<std::uint8_t, 2>& 
     for (int n = 1; n <= 2; ++n) {
         PlayerField& field = *fields[n - 1];
         if (field.isCom)
-            field.comThink();
+            field.comThink(random);
         else if (steer(field, buttons[n - 1]) && step.pauser == 0)
             step.pauser = n;
     }
     updateFields();
     exchangeAttacks();
     step.ended = knockedOut();
+    endFrame();
     return step;
 }
 
@@ -131,11 +136,23 @@ void PlayRound::drawStage() const {
     watch.drawBoard();
 }
 
-void PlayRound::drawFields(PlayState state) {
-    field1.prepareDraw(state);
+void PlayRound::endFrame() {
+    for (PlayerField* field : {&field1, &field2}) {
+        field->floorHp();
+        field->media.playEvents(field->soundEvents);
+        field->soundEvents = 0;
+    }
+    shareRandom();
+}
+
+void PlayRound::present(PlayState state) {
+    field1.present(state);
+    if (fieldCount == 2) field2.present(state);
+}
+
+void PlayRound::drawFields(PlayState state) const {
     field1.draw(state);
     if (fieldCount == 1) return;
-    field2.prepareDraw(state);
     field2.draw(state);
 }
 

@@ -31,7 +31,7 @@ public:
     explicit PlayRound(int fieldCount);
 
     // The play music, the screen's sounds, the background and the watch; the screen's 20-pixel
-    // font when it has none yet.
+    // font when it has none yet. The match's generator draws as for a pick without user tracks.
     void loadStage(int bgmNumber, bool withTimeOver, kit::OwnedFont& largeFont);
     // The background and the watch alone, for a round shown without music, pause or font.
     void loadBoard();
@@ -41,7 +41,7 @@ public:
     // frame play begins.
     bool countdownFrame();
 
-    // One frame of the fields outside play (count-down, pause, after the end).
+    // One frame of the fields outside play (count-down, after the end).
     void updateStopped(PlayState state);
     // One frame of play for every field, each told whether its opponent is chaining.
     void updateFields();
@@ -67,6 +67,16 @@ public:
     PlayStep playTwoPlayer(const std::array<std::uint8_t, 2>& buttons);
     // One frame after the end of play: the fields settle (and still exchange attacks).
     void endedFrame();
+    // The end of every frame of the fields: the HP floor, the fields' sounds played (a muted
+    // field drops them) and the kit's generator handed the match's.
+    void endFrame();
+    // The kit's generator goes on from the match's, so that what the screens draw from it (the
+    // music pick, the seeds of later rounds, the demonstration's characters) stays the numbers it
+    // was while the fields drew from the kit's.
+    void shareRandom() const { kit::restoreRandom(random); }
+    // One frame of what the fields show (counters running on, the face), every frame the screen
+    // shows, drawn or not.
+    void present(PlayState state);
     // After the end: Start of player 1 at once, or A of either joypad from the 60th frame once
     // no field erased in its last step.
     bool endConfirmed(const InputState& input);
@@ -76,14 +86,18 @@ public:
 
     // The background and the watch board.
     void drawStage() const;
-    void drawFields(PlayState state);
+    void drawFields(PlayState state) const;
     // The big 3, 2, 1 over a field at x.
     void drawCountdown(int x) const;
 
-    field::MatchState save() const { return field::saveMatch(field1, field2, playFrames); }
-    void restore(const field::MatchState& state) { playFrames = field::restoreMatch(state, field1, field2); }
+    field::MatchState save() const { return field::saveMatch(field1, field2, random, playFrames); }
+    void restore(const field::MatchState& state) {
+        playFrames = field::restoreMatch(state, field1, field2, random);
+        shareRandom();
+    }
 
     PlayerField field1, field2;
+    kit::RandomState random;  // the match's own generator: the fields draw from nothing else
     int fieldCount;
     int playFrames = 0;
     int countdown = 0;

@@ -26,7 +26,7 @@ std::array<int, 2> winsAfter(std::array<int, 2> before, ReplayOutcome outcome) {
     return before;
 }
 
-void ReplayRecorder::begin(const ReplayRecording& recording) {
+void ReplayRecorder::begin(const ReplayRecording& recording, const kit::RandomState& matchRandom) {
     // The buffers reserved by an earlier round of the same screen are kept.
     auto buttons = std::move(replay_.buttons);
     replay_ = Replay{};
@@ -46,13 +46,13 @@ void ReplayRecorder::begin(const ReplayRecording& recording) {
         replay_.buttons[i].clear();
         if (replayKeepsButtons(replay_, i)) replay_.buttons[i].reserve(kMaxReplayFrames);
     }
-    drawsAtSetUp_ = kit::randomDrawsSinceSeed();
+    drawsAtSetUp_ = matchRandom.draws;
     recording_ = true;
     full_ = false;
 }
 
-void ReplayRecorder::beginPlay(int bgmNumber) {
-    replay_.drawsAfterSetUp = kit::randomDrawsSinceSeed() - drawsAtSetUp_;
+void ReplayRecorder::beginPlay(int bgmNumber, const kit::RandomState& matchRandom) {
+    replay_.drawsAfterSetUp = matchRandom.draws - drawsAtSetUp_;
     replay_.bgmNumber = bgmNumber;
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/replay_file.h"
 #include "field/field_rules.h"
+#include "platform/kit.h"
 
 class PlayRound;
 
@@ -27,10 +28,10 @@ std::array<int, 2> winsAfter(std::array<int, 2> before, ReplayOutcome outcome);
 
 class ReplayRecorder {
 public:
-    // Right after the fields' set-up: the generator's draws are counted from here.
-    void begin(const ReplayRecording& recording);
-    // At the end of load: the draws the screen made since the set-up, and the track that plays.
-    void beginPlay(int bgmNumber);
+    // Right after the fields' set-up: the match generator's draws are counted from here.
+    void begin(const ReplayRecording& recording, const kit::RandomState& matchRandom);
+    // At the end of load: the draws the match made since the set-up, and the track that plays.
+    void beginPlay(int bgmNumber, const kit::RandomState& matchRandom);
     // One frame of play: each player's buttons (a COM's are not kept).
     void recordFrame(const std::array<std::uint8_t, 2>& buttons);
     // One frame after the end of play, up to and with the frame that confirms it.

@@ -22,9 +22,9 @@ void ReplayRunner::start(const Replay& replay, bool withMedia) {
     const ReplayPlayer& p1 = replay.players[0];
     const ReplayPlayer& p2 = replay.players[1];
     if (two) {
-        round.field1.setUp(p1.handicap, 1, replay.seed, p1.isCom != 0, true, p1.comLevel,
+        round.field1.setUp(round.random, p1.handicap, 1, replay.seed, p1.isCom != 0, true, p1.comLevel,
                            GameMode(replay.mode), rules);
-        round.field2.setUp(p2.handicap, 2, replay.seed, p2.isCom != 0, true, p2.comLevel,
+        round.field2.setUp(round.random, p2.handicap, 2, replay.seed, p2.isCom != 0, true, p2.comLevel,
                            GameMode(replay.mode), rules);
         round.field1.setCharacter(p1.character);
         round.field2.setCharacter(p2.character);
@@ -33,10 +33,12 @@ void ReplayRunner::start(const Replay& replay, bool withMedia) {
             round.field1.shownScore = {round.field1.score, round.field1.score};
         }
     } else {
-        round.field1.setUp(p1.handicap, 1, replay.seed, false, false, p1.comLevel, MODE_NONE, rules);
+        round.field1.setUp(round.random, p1.handicap, 1, replay.seed, false, false, p1.comLevel, MODE_NONE,
+                           rules);
         round.field1.setCharacter(p1.character);
     }
-    for (std::uint32_t i = 0; i < replay.drawsAfterSetUp; ++i) kit::randomUpTo(0);
+    for (std::uint32_t i = 0; i < replay.drawsAfterSetUp; ++i) round.random.upTo(0);
+    round.shareRandom();
     round.startRound();
 
     totalFrames_ = PlayRound::kCountdownFrames + int(replay.playFrames) + int(replay.endedFrames);

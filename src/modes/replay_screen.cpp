@@ -47,14 +47,24 @@ SceneId C_Replay::returnScene() const {
 
 bool C_Replay::update() {
     phase.publish(*fade);
-    if (phase.leaving()) return phase.step();
+    if (phase.leaving()) {
+        presentRound();
+        return phase.step();
+    }
     phase.step();
     if (input->triggered(ROW_B, 1) || (status != ReplayStatus::Ok && pressedA())) {
         phase.leave(*sceneId, returnScene());
+        presentRound();
         return false;
     }
     if (status == ReplayStatus::Ok) updateWatching();
+    presentRound();
     return false;
+}
+
+// Once a frame of the screen, whatever the speed: the counters run at the screen's pace.
+void C_Replay::presentRound() {
+    if (status == ReplayStatus::Ok) runner.round.present(fieldState());
 }
 
 void C_Replay::updateWatching() {

@@ -47,6 +47,7 @@ public:
 
 private:
     void updateWatching();
+    void presentRound();
     PlayState fieldState() const;
     void drawControls(int font) const;
     SceneId returnScene() const;

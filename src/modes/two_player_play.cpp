@@ -54,8 +54,8 @@ void C_2Player_Play::load() {
     PlayerField& field1 = round.field1;
     PlayerField& field2 = round.field2;
     const field::FieldRules rules = fieldRulesFromSettings();
-    field1.setUp(handicap1, 1, seed, com1, true, level1, GameMode(mode), rules);
-    field2.setUp(handicap2, 2, seed, com2, true, level2, GameMode(mode), rules);
+    field1.setUp(round.random, handicap1, 1, seed, com1, true, level1, GameMode(mode), rules);
+    field2.setUp(round.random, handicap2, 2, seed, com2, true, level2, GameMode(mode), rules);
     field1.setCharacter(character1);
     field2.setCharacter(character2);
     gameSettings.p1CharacterInPlay = field1.character;
@@ -71,7 +71,7 @@ void C_2Player_Play::load() {
     recording.startScore = mode == MODE_SURVIVAL && gameSettings.p1Wins != 0 ? gameSettings.resultScore : 0;
     recording.p1WinsBefore = gameSettings.p1Wins;
     recording.p2WinsBefore = gameSettings.p2Wins;
-    recorder.begin(recording);
+    recorder.begin(recording, round.random);
 
     // The score runs on across the rounds of a survival run.
     if (mode == MODE_SURVIVAL) {
@@ -83,6 +83,7 @@ void C_2Player_Play::load() {
     round.startRound();
     pauser = 0;
 
+    round.shareRandom();
     // Later survival rounds keep the music, sounds, pictures and clock of the run.
     if (!laterRound) {
         round.loadStage(gameSettings.bgmNumber, false, largeFont);
@@ -90,13 +91,19 @@ void C_2Player_Play::load() {
         earlierFrames = 0;
         savedComLevel = gameSettings.p2ComLevel;
     }
-    recorder.beginPlay(round.sounds.bgmNumber);
+    recorder.beginPlay(round.sounds.bgmNumber, round.random);
     phase.start(*fade);
 }
 
 bool C_2Player_Play::update() {
     phase.publish(*fade);
-    if (phase.leaving()) return updateLeaving();
+    // The counters run on once a frame of the screen, leaving included.
+    const bool done = phase.leaving() ? updateLeaving() : updateScreen();
+    round.present(state());
+    return done;
+}
+
+bool C_2Player_Play::updateScreen() {
     switch (state()) {
         case PLAY_COUNTDOWN:
             phase.step();  // the screen fades in while the count-down runs

@@ -45,6 +45,7 @@ public:
 
 private:
     PlayState state() const { return screenState; }
+    bool updateScreen();
     bool survivalGoesOn() const;
     void updateStopped();
     void updatePlaying();

@@ -37,9 +37,8 @@ void showMessageBox(const char* caption, const char* text) {
 namespace kit {
 namespace {
 
-// The program's one random source; the game's determinism rests on its exact sequence.
-std::mt19937 g_random;
-std::uint32_t g_randomDraws = 0;
+// The kit's random generator (a match draws from its own).
+RandomState g_random;
 
 }  // namespace
 
@@ -120,21 +119,25 @@ int nowMs() {
     return int(SDL_GetTicks() & 0x7FFFFFFF);
 }
 
-void seedRandom(int seed) {
-    g_random.seed(static_cast<std::uint32_t>(seed));
-    g_randomDraws = 0;
+void RandomState::seed(int seed) {
+    generator.seed(static_cast<std::uint32_t>(seed));
+    draws = 0;
 }
 
-std::uint32_t randomDrawsSinceSeed() { return g_randomDraws; }
-
-int randomUpTo(int max) {
-    ++g_randomDraws;
-    return static_cast<int>((std::uint64_t(g_random()) * (std::uint64_t(std::int64_t(max)) + 1)) >> 32);
+int RandomState::upTo(int max) {
+    ++draws;
+    return static_cast<int>((std::uint64_t(generator()) * (std::uint64_t(std::int64_t(max)) + 1)) >> 32);
 }
 
-RandomState saveRandom() { return RandomState{g_random}; }
+void seedRandom(int seed) { g_random.seed(seed); }
 
-void restoreRandom(const RandomState& state) { g_random = state.generator; }
+std::uint32_t randomDrawsSinceSeed() { return g_random.draws; }
+
+int randomUpTo(int max) { return g_random.upTo(max); }
+
+RandomState saveRandom() { return g_random; }
+
+void restoreRandom(const RandomState& state) { g_random = state; }
 
 void messageBox(const char* caption, const char* text) { detail::showMessageBox(caption, text); }
 

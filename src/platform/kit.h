@@ -241,20 +241,26 @@ enum KeyCode : int {
 
 // Millisecond tick masked to 31 bits.
 int nowMs();
-void seedRandom(int seed);
-// Uniform 0..max inclusive: the high 32 bits of a 32-bit random number times max + 1.
-int randomUpTo(int max);
-// Numbers drawn since the generator was last seeded (a replay repeats the draws a round made
-// between setting up its fields and its first frame).
-std::uint32_t randomDrawsSinceSeed();
 
-// The whole state of the kit's random generator; copying it and restoring it later continues
-// the same sequence (replays and seeking copy whole matches with it).
+// A random generator as plain data: the kit has one, and a match owns one of its own. Copying it
+// and restoring it later continues the same sequence (replays and seeking copy whole matches).
 struct RandomState {
     std::mt19937 generator;
+    std::uint32_t draws = 0;  // numbers drawn since the last seeding
+
+    void seed(int seed);
+    // Uniform 0..max inclusive: the high 32 bits of a 32-bit random number times max + 1.
+    int upTo(int max);
 };
 static_assert(std::is_trivially_copyable_v<std::mt19937>);
 static_assert(std::is_trivially_copyable_v<RandomState>);
+
+// The kit's own generator, for what only the screens show (music picks, the demonstration's
+// characters, the seeds of new rounds).
+void seedRandom(int seed);
+int randomUpTo(int max);
+// Numbers drawn since the generator was last seeded.
+std::uint32_t randomDrawsSinceSeed();
 RandomState saveRandom();
 void restoreRandom(const RandomState& state);
 

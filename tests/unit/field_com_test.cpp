@@ -13,13 +13,16 @@
 
 namespace {
 
+// The generator these fields draw from, as a match would own it.
+kit::RandomState rng;
+
 std::unique_ptr<PlayerField> comField(int comLevel, int character = 0, int seed = 11) {
     field::FieldRules rules;
     rules.loadMedia = false;
     rules.blockPattern = 1;
     rules.gameMode = MODE_FREE_COM;
     auto f = std::make_unique<PlayerField>();
-    f->setUp(0, 2, seed, true, true, comLevel, MODE_FREE_COM, rules);
+    f->setUp(rng, 0, 2, seed, true, true, comLevel, MODE_FREE_COM, rules);
     f->setCharacter(character);
     return f;
 }
@@ -49,13 +52,13 @@ TEST(ComWalk, OneColumnPerPeriod) {
     for (const Case& c : cases) {
         auto f = comField(c.level);
         f->hp = c.hp;
-        f->comThink();  // plans at clock 1
+        f->comThink(rng);  // plans at clock 1
         f->comTarget = 6;
         f->cursorColumn = 0;
         std::vector<int> moves;
         for (int i = 0; i < 4 * c.period + 1; ++i) {
             const int before = f->cursorColumn;
-            f->comThink();
+            f->comThink(rng);
             if (f->cursorColumn != before) moves.push_back(f->comClock);
         }
         ASSERT_GE(moves.size(), 3u) << c.level;
@@ -76,12 +79,12 @@ TEST(ComLaunch, DelayAndHoldOff) {
     for (const Case& c : cases) {
         auto f = comField(c.level);
         f->hp = c.hp;
-        f->comThink();
+        f->comThink(rng);
         f->cursorColumn = f->comTarget;
         int launchedAt = 0;
         for (int i = 0; i < 400 && !launchedAt; ++i) {
             const int clock = f->comClock + 1;
-            f->comThink();
+            f->comThink(rng);
             if (f->launchPhase == LaunchPhase::Flying) launchedAt = clock;
         }
         EXPECT_EQ(launchedAt, c.launchClock) << c.level;
@@ -93,18 +96,18 @@ TEST(ComLaunch, DelayAndHoldOff) {
 TEST(ComLaunch, AToppedFieldLaunchesAtTheFirstOpportunity) {
     auto f = comField(15);
     f->cells[0][0] = 1;
-    f->comThink();
+    f->comThink(rng);
     f->comTarget = 4;
     f->cursorColumn = 4;
     f->comHold = 0;
-    f->comThink();  // clock 2: fires
+    f->comThink(rng);  // clock 2: fires
     EXPECT_EQ(f->launchPhase, LaunchPhase::Flying);
     EXPECT_EQ(f->comHold, -1);
 }
 
 TEST(ComLaunch, AFullTargetColumnForcesANewPlan) {
     auto f = comField(15);
-    f->comThink();
+    f->comThink(rng);
     clearGrid(*f);
     for (int c = 0; c < 7; ++c) f->cells[c][15] = 1 + c % 2;
     for (int r = 0; r < 16; ++r) f->cells[2][r] = 3 + r % 2;
@@ -112,11 +115,11 @@ TEST(ComLaunch, AFullTargetColumnForcesANewPlan) {
     f->comTarget = 2;
     f->cursorColumn = 2;
     f->comHold = 5;
-    f->comThink();  // clock 2: at the target, column full
+    f->comThink(rng);  // clock 2: at the target, column full
     EXPECT_EQ(f->comClock, -1);
     EXPECT_EQ(f->comHold, -1);
-    f->comThink();
-    f->comThink();  // clock 1: plans again
+    f->comThink(rng);
+    f->comThink(rng);  // clock 1: plans again
     EXPECT_EQ(f->comClock, 1);
     EXPECT_NE(f->comTarget, 2);
 }
@@ -136,7 +139,7 @@ TEST(ComBoost, ThresholdByComLevelAndSpeedLevel) {
         f->level = c.level;
         f->comClock = 500;  // no plan this frame
         f->riseAccum = 0.0;
-        f->comThink();
+        f->comThink(rng);
         EXPECT_EQ(f->riseAccum, c.boosts ? 199.0 : 0.0)
             << c.comLevel << " " << c.level << " " << c.tallestTop;
     }
@@ -144,20 +147,20 @@ TEST(ComBoost, ThresholdByComLevelAndSpeedLevel) {
     clearGrid(*fast);
     fast->riseSpeed = 120.0;
     fast->comClock = 500;
-    fast->comThink();
+    fast->comThink(rng);
     EXPECT_EQ(fast->riseAccum, 0.0);
 }
 
 TEST(ComChoose, TiesAreDrawnAmongTheBest) {
     auto f = comField(9);
     std::set<int> picked;
-    kit::seedRandom(5);
+    rng.seed(5);
     for (int i = 0; i < 200; ++i) {
         f->comScores = {5, 0, 5, -3, 0, 0, 5};
         f->comBestScore = 5;
         f->comBestCount = 0;
         f->comBestFlags.fill(0);
-        picked.insert(ComPlayer::choose(*f));
+        picked.insert(ComPlayer::choose(*f, rng));
         EXPECT_EQ(f->comBestCount, 3);
         EXPECT_EQ(f->comScores, (std::array<int, 7>{}));
     }
@@ -175,7 +178,7 @@ TEST(ComChoose, NoPreferenceAvoidsTheTallestStacks) {
         {{-255, -1, -255, -2, -255, -255, -255}, {9, 4, 9, 9, 9, 9, 9}, {0, 2, 3, 4, 5, 6}},
         {{0, 0, 0, 0, 0, 0, 0}, {8, 8, 8, 8, 8, 8, 8}, {0, 1, 2, 3, 4, 5, 6}},
     };
-    kit::seedRandom(6);
+    rng.seed(6);
     for (const Case& c : cases) {
         auto f = comField(9);
         std::set<int> picked;
@@ -186,7 +189,7 @@ TEST(ComChoose, NoPreferenceAvoidsTheTallestStacks) {
             f->comBestScore = 0;
             f->comBestCount = 0;
             for (int s : c.scores) f->comBestScore = std::max(f->comBestScore, s);
-            picked.insert(ComPlayer::choose(*f));
+            picked.insert(ComPlayer::choose(*f, rng));
         }
         EXPECT_EQ(picked, c.allowed);
     }
@@ -227,7 +230,7 @@ TEST(ComScore, EvaluatorsOnAKnownPosition) {
         evaluatorPosition(*f);
         f->nextQueue = {1, 1, 3, 3, 3};
         if (c.comLevel == 16) f->nextQueue[0] = 5;
-        ComPlayer::plan(*f);
+        ComPlayer::plan(*f, rng);
         const field::ComStrategy& s = ComPlayer::strategyOf(*f);
         for (int col = 0; col < 7; ++col)
             EXPECT_EQ(ComPlayer::scoreColumn(*f, col, 1, s), c.scores[col]) << c.character << " col " << col;
@@ -248,7 +251,7 @@ TEST(ComScore, FullColumnAndSettleSimulation) {
         syncColumnSpace(*f);
         for (int c = 0; c < 7; ++c) f->comCells[c][15] = f->cells[c][15];
         f->nextQueue[0] = 1;
-        ComPlayer::plan(*f);
+        ComPlayer::plan(*f, rng);
         const field::ComStrategy& s = ComPlayer::strategyOf(*f);
         EXPECT_EQ(ComPlayer::scoreColumn(*f, 3, 1, s), character == 3 ? 0 : 20);
         EXPECT_EQ(f->comCells[3][12], character == 3 ? 1 : 2);

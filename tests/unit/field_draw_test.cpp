@@ -17,6 +17,9 @@
 
 namespace {
 
+// The generator these fields draw from, as a match would own it.
+kit::RandomState rng;
+
 using Frame = std::vector<std::uint32_t>;
 constexpr int kWidth = 640;
 
@@ -35,7 +38,7 @@ protected:
         field::FieldRules rules;
         rules.blockPattern = 1;
         rules.gameMode = MODE_VERSUS;
-        field->setUp(0, 1, 1234, false, true, 9, MODE_VERSUS, rules);
+        field->setUp(rng, 0, 1, 1234, false, true, 9, MODE_VERSUS, rules);
         field->setCharacter(0);
     }
     void TearDown() override {
@@ -50,9 +53,9 @@ protected:
         kit::flipScreen();
         return kit::headless::presentedFrame();
     }
-    // One drawing of the field as a screen makes it: the changes drawing makes, then the picture.
+    // One frame of the field as a screen shows it: the presentation step, then the picture.
     void drawOnce(PlayState screenState) {
-        field->prepareDraw(screenState);
+        field->present(screenState);
         field->draw(screenState);
     }
     Frame drawField(PlayState screenState) {
@@ -107,7 +110,7 @@ TEST_F(FieldDraw, HpNumberColourAndBar) {
             } while (n > 0);
         });
         EXPECT_TRUE(sameArea(actual, expected, 215, 333, 98, 36)) << c.hp << " blink " << c.blinkClock;
-        EXPECT_GE(field->hp, 0.0);
+        EXPECT_EQ(field->hp, c.hp) << "showing a field never changes its rules state";
     }
 }
 

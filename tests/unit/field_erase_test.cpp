@@ -9,6 +9,9 @@
 
 namespace {
 
+// The generator these fields draw from, as a match would own it.
+kit::RandomState rng;
+
 using Cells = std::vector<std::pair<int, int>>;  // (column, row)
 
 std::unique_ptr<PlayerField> emptyField(int character = 0, int handicap = 0, bool abilities = true,
@@ -19,7 +22,7 @@ std::unique_ptr<PlayerField> emptyField(int character = 0, int handicap = 0, boo
     rules.gameMode = MODE_VERSUS;
     rules.abilitiesOn = abilities;
     auto f = std::make_unique<PlayerField>();
-    f->setUp(handicap, 1, seed, false, true, 9, MODE_VERSUS, rules);
+    f->setUp(rng, handicap, 1, seed, false, true, 9, MODE_VERSUS, rules);
     f->setCharacter(character);
     for (auto& c : f->cells) c.fill(0);
     f->columnSpace.fill(16);
@@ -35,7 +38,7 @@ int eraseOnce(PlayerField& f) {
     f.computeGroups(13);
     f.phase = FieldPhase::Erase;
     const int before = f.score;
-    f.update(1, false);
+    f.update(rng, 1, false);
     return f.score - before;
 }
 
@@ -167,7 +170,7 @@ TEST(FieldAbilities, StarBonusCounterAttackAndLastStand) {
         f->hp = c.hp;
         f->computeGroups(13);
         f->phase = FieldPhase::Erase;
-        f->update(1, true);  // keep incoming where it is
+        f->update(rng, 1, true);  // keep incoming where it is
         EXPECT_EQ(f->score, c.points) << c.character << " " << c.abilities << " " << c.hp;
     }
 }
@@ -210,18 +213,18 @@ TEST(FieldWait, WaitLengthsFollowThePaceFactor) {
         f->eraseFlash[2][15] = 3;
         int frames = 0;
         while (f->phase == FieldPhase::EraseWait) {
-            f->updateStopped(PLAY_COUNTDOWN, false, 0);
+            f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);
             ++frames;
         }
         EXPECT_EQ(frames, c.eraseWait) << c.handicap;
         EXPECT_EQ(f->phase, FieldPhase::Settle);
         EXPECT_EQ(f->eraseFlash[2][14], 0);
         EXPECT_EQ(f->eraseFlash[2][15], 3);
-        f->updateStopped(PLAY_COUNTDOWN, false, 0);  // nothing to settle
+        f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);  // nothing to settle
         EXPECT_EQ(f->phase, FieldPhase::SettleWait);
         frames = 0;
         while (f->phase == FieldPhase::SettleWait) {
-            f->updateStopped(PLAY_COUNTDOWN, false, 0);
+            f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);
             ++frames;
         }
         EXPECT_EQ(frames, c.settleWait) << c.handicap;
@@ -237,7 +240,7 @@ TEST(FieldSettle, OneRowPerFrameAndOneGapPerColumn) {
     f->stepPoints = 99;
     std::vector<int> tops;
     while (f->phase == FieldPhase::Settle) {
-        f->update(1, false);
+        f->update(rng, 1, false);
         tops.push_back(f->columnTop(1));
         EXPECT_EQ(f->stepPoints, 0);
     }
@@ -281,12 +284,12 @@ TEST(FieldHp, DrainPerLevelAndHandicap) {
         f->cells[3][0] = 4;
         f->level = c.level;
         f->nextLevelFrame = 1 << 30;
-        f->update(1, false);
+        f->update(rng, 1, false);
         EXPECT_NEAR(10000.0 - f->hp, c.drain, 1e-9) << c.level;
         f->phase = FieldPhase::EraseWait;
         f->waitTimer = 40.0;
         const double hp = f->hp;
-        f->update(2, false);
+        f->update(rng, 2, false);
         EXPECT_EQ(f->hp, hp);  // a chain stops this drain
     }
 }
@@ -296,10 +299,10 @@ TEST(FieldHp, AToppedFieldLosesFiftyPerFrameEvenDuringItsChain) {
     for (int col = 0; col < 7; ++col) f->cells[col][0] = 1 + col % 2;
     f->phase = FieldPhase::EraseWait;
     f->waitTimer = 40.0;
-    f->update(1, false);
+    f->update(rng, 1, false);
     EXPECT_EQ(f->hp, 9950.0);
     f->hp = 30.0;
-    f->update(2, false);
+    f->update(rng, 2, false);
     EXPECT_EQ(f->hp, 0.0);
 }
 
@@ -309,24 +312,24 @@ TEST(FieldKnockout, OnlyAfterTheChainEndsAndTheLauncherIsReady) {
     f->hp = 0.0;
     f->phase = FieldPhase::EraseWait;
     f->waitTimer = 2.0;
-    f->update(1, false);
+    f->update(rng, 1, false);
     EXPECT_FALSE(f->checkKnockout());
     EXPECT_EQ(f->outcome, FieldOutcome::Alive);
-    f->update(2, false);  // the wait ends: Settle
+    f->update(rng, 2, false);  // the wait ends: Settle
     EXPECT_FALSE(f->checkKnockout());
-    f->update(3, false);  // nothing falls: SettleWait
+    f->update(rng, 3, false);  // nothing falls: SettleWait
     f->waitTimer = 0.5;
-    f->update(4, false);  // Erase next
-    f->update(5, false);  // nothing erased: Idle
+    f->update(rng, 4, false);  // Erase next
+    f->update(rng, 5, false);  // nothing erased: Idle
     EXPECT_EQ(f->phase, FieldPhase::Idle);
     EXPECT_FALSE(f->checkKnockout());
     f->launchPhase = LaunchPhase::Flying;
     f->launchY = 400;
     f->launchColumn = 4;
-    f->update(6, false);  // Idle, but the block is still flying
+    f->update(rng, 6, false);  // Idle, but the block is still flying
     EXPECT_FALSE(f->checkKnockout());
-    while (f->launchPhase != LaunchPhase::Ready) f->update(7, false);
-    f->update(8, false);
+    while (f->launchPhase != LaunchPhase::Ready) f->update(rng, 7, false);
+    f->update(rng, 8, false);
     EXPECT_EQ(f->outcome, FieldOutcome::HpOut);
     EXPECT_TRUE(f->checkKnockout());
     EXPECT_EQ(f->outcome, FieldOutcome::KnockedOut);
@@ -337,9 +340,9 @@ TEST(FieldKnockout, OnlyAfterTheChainEndsAndTheLauncherIsReady) {
 TEST(FieldKnockout, StoppedRoundDropsTheWeakerField) {
     auto f = emptyField();
     f->hp = 4000.4;
-    f->updateStopped(PLAY_ENDED, false, 4000);
+    f->updateStopped(rng, PLAY_ENDED, false, 4000);
     EXPECT_EQ(f->hp, 4000.4);
-    f->updateStopped(PLAY_ENDED, false, 4001);
+    f->updateStopped(rng, PLAY_ENDED, false, 4001);
     EXPECT_EQ(f->hp, 0.0);
     EXPECT_EQ(f->fxClock, 1);
 }

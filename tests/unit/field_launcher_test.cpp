@@ -8,6 +8,9 @@
 
 namespace {
 
+// The generator these fields draw from, as a match would own it.
+kit::RandomState rng;
+
 // A set-up field with an empty grid, ready for hand-made positions.
 std::unique_ptr<PlayerField> emptyField(int mode = 4, int seed = 3) {
     field::FieldRules rules;
@@ -15,7 +18,7 @@ std::unique_ptr<PlayerField> emptyField(int mode = 4, int seed = 3) {
     rules.blockPattern = 1;
     rules.gameMode = GameMode(mode);
     auto f = std::make_unique<PlayerField>();
-    f->setUp(0, 1, seed, false, true, 9, GameMode(mode), rules);
+    f->setUp(rng, 0, 1, seed, false, true, 9, GameMode(mode), rules);
     f->setCharacter(0);
     for (auto& c : f->cells) c.fill(0);
     f->columnSpace.fill(16);
@@ -63,7 +66,7 @@ TEST(FieldLauncher, BlockFallsLandsInRow14AndAdvancesTheQueueElevenStepsLater) {
     f->launch();
     int frames = 0;
     while (f->launchPhase == LaunchPhase::Flying && frames < 100) {
-        f->updateStopped(PLAY_COUNTDOWN, false, 0);
+        f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);
         ++frames;
         if (f->launchPhase == LaunchPhase::Flying) {
             EXPECT_LE(f->launchY, 15 * 26 + 85);
@@ -75,10 +78,10 @@ TEST(FieldLauncher, BlockFallsLandsInRow14AndAdvancesTheQueueElevenStepsLater) {
     EXPECT_EQ(f->launchY, -26);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(f->nextQueue[0], 2);
-        f->updateStopped(PLAY_COUNTDOWN, false, 0);
+        f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);
     }
     EXPECT_EQ(f->launchPhase, LaunchPhase::Advance);
-    f->updateStopped(PLAY_COUNTDOWN, false, 0);
+    f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);
     EXPECT_EQ(f->launchPhase, LaunchPhase::Ready);
     EXPECT_EQ(f->nextQueue[0], 3);
     EXPECT_EQ(f->nextQueue[3], 1);
@@ -96,9 +99,9 @@ TEST(FieldLauncher, LandingOnAFullColumnPushesTheFieldDown) {
     f->launch();
     for (int r = 0; r <= 5; ++r) f->cells[2][r] = 3 + r % 2;  // column 2 reaches row 0 in flight
     f->columnSpace.fill(5);
-    f->updateStopped(PLAY_COUNTDOWN, false, 0);  // 75 -> 85, resting on row 0
+    f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);  // 75 -> 85, resting on row 0
     EXPECT_EQ(f->launchPhase, LaunchPhase::Flying);
-    f->updateStopped(PLAY_COUNTDOWN, false, 0);
+    f->updateStopped(rng, PLAY_COUNTDOWN, false, 0);
     EXPECT_EQ(f->launchPhase, LaunchPhase::Landed);
     EXPECT_EQ(f->cells[2][0], 4);
     EXPECT_EQ(f->cells[2][1], 3);
@@ -120,7 +123,7 @@ TEST(FieldRise, NewRowShiftsUpAndNeverHoldsAGroupOfThree) {
         f->starCountdown = 50;
         f->risePixels = 25;
         f->riseAccum = 100.5;
-        f->update(1, false);
+        f->update(rng, 1, false);
         EXPECT_EQ(f->risePixels, 0);
         EXPECT_EQ(f->cells[0][13], 5);
         EXPECT_EQ(f->cells[3][14], 2);
@@ -138,7 +141,7 @@ TEST(FieldRise, StarEntersWhenTheCountdownRunsOut) {
     f->starBias = -28;
     f->starCountdown = 3;
     f->risePixels = 26;
-    f->update(1, false);
+    f->update(rng, 1, false);
     for (int col = 0; col < 7; ++col) EXPECT_EQ(f->starFlag[col][15], col == 2 ? 1 : 0) << col;
     EXPECT_GE(f->starCountdown, 56 - 28 - 4);  // drawn at column 2, then four more blocks
     EXPECT_LE(f->starCountdown, 62 - 28 - 4);
@@ -150,7 +153,7 @@ TEST(FieldRise, ATouchingStackLosesItsPartialRise) {
     f->cells[4][15] = 1;
     f->risePixels = 12;
     f->riseAccum = 55.0;
-    f->update(1, false);
+    f->update(rng, 1, false);
     EXPECT_EQ(f->risePixels, 0);
     EXPECT_EQ(f->riseAccum, 0.0);
     f->boostRise();
@@ -173,7 +176,7 @@ TEST(FieldAttack, TwentyFiveUnitsArriveAsTenTenFive) {
     f->outcome = FieldOutcome::Alive;
     const int expected[][2] = {{1500, 0}, {500, 0}, {0, 13}};  // incoming, risePixels after the frame
     for (const auto& e : expected) {
-        f->update(1, false);
+        f->update(rng, 1, false);
         EXPECT_EQ(f->incoming, e[0]);
         EXPECT_EQ(f->risePixels, e[1]);
     }
@@ -189,12 +192,12 @@ TEST(FieldAttack, ATouchingStackPaysFiftyHpPerUnitOnTopOfTheDrain) {
     f->cells[0][0] = 1;
     f->cells[0][15] = 1;
     f->incoming = 250;
-    f->update(1, false);
+    f->update(rng, 1, false);
     EXPECT_DOUBLE_EQ(f->hp, 10000.0 - 20.0 - 50.0);
     EXPECT_EQ(f->incoming, 150);
-    f->update(2, false);
+    f->update(rng, 2, false);
     EXPECT_DOUBLE_EQ(f->hp, 10000.0 - 40.0 - 100.0);
-    f->update(3, false);
+    f->update(rng, 3, false);
     EXPECT_EQ(f->incoming, 50);  // below one unit: stays
     EXPECT_DOUBLE_EQ(f->hp, 10000.0 - 60.0 - 100.0);
 }
@@ -202,14 +205,14 @@ TEST(FieldAttack, ATouchingStackPaysFiftyHpPerUnitOnTopOfTheDrain) {
 TEST(FieldAttack, OpponentChainingHoldsIncomingReady) {
     auto f = emptyField();
     f->incoming = 1000;
-    f->update(1, true);
+    f->update(rng, 1, true);
     EXPECT_EQ(f->incoming, 1000);
     EXPECT_EQ(f->incomingReady, 0);
     // Own points cancel it meanwhile.
     f->addPoints(300);
     EXPECT_EQ(f->incoming, 700);
     EXPECT_EQ(f->outgoing, 0);
-    f->update(2, false);
+    f->update(rng, 2, false);
     EXPECT_EQ(f->incoming, 0);
     f->addPoints(250);
     EXPECT_EQ(f->outgoing, 250);
@@ -244,7 +247,7 @@ TEST(FieldLevels, ScheduleByMode) {
         f->hp = 1e12;
         int seen = 0;
         for (int frame = 1; frame <= c.frames[2]; ++frame) {
-            f->update(frame, false);
+            f->update(rng, frame, false);
             if (seen < 3 && f->level == seen + 2) {
                 EXPECT_EQ(frame, c.frames[seen]) << "mode " << c.mode;
                 ++seen;
@@ -266,7 +269,7 @@ TEST(FieldLevels, LateLevelsAndRiseSpeed) {
         auto f = emptyField(c.mode);
         f->level = c.level - 1;
         f->nextLevelFrame = 10;
-        f->update(10, false);
+        f->update(rng, 10, false);
         EXPECT_EQ(f->level, c.level);
         EXPECT_EQ(f->nextLevelFrame, 10 + c.step) << c.mode << " " << c.level;
         EXPECT_EQ(f->riseSpeed, c.speed);

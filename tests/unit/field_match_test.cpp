@@ -17,14 +17,14 @@ std::unique_ptr<field::ComMatch> newMatch() {
     return std::make_unique<field::ComMatch>(field::ComSide{12, 3}, field::ComSide{9, 7}, rules);
 }
 
-// Frames of COM play, a new round (seeded from the generator) after each knock-out; the number
+// Frames of COM play, a new round (seeded from the match's generator) after each knock-out; the number
 // of rounds finished.
 int play(field::ComMatch& match, int frames) {
     int rounds = 0;
     for (int i = 0; i < frames; ++i) {
         if (match.frame()) {
             match.finishRound();
-            match.startRound(kit::randomUpTo(1 << 30));
+            match.startRound(match.random.upTo(1 << 30));
             ++rounds;
         }
     }

@@ -46,8 +46,9 @@ constexpr UserMusicValues kAllUserTracks = {0, 100, 200, 300, 400};
 std::set<int> picks(int bgmNumber, const UserMusicValues& user) {
     std::set<int> seen;
     for (int seed = 0; seed < 2000; ++seed) {
-        kit::seedRandom(seed);
-        seen.insert(pickPlayTrackNumber(bgmNumber, user));
+        kit::RandomState random;
+        random.seed(seed);
+        seen.insert(pickPlayTrackNumber(bgmNumber, user, random));
     }
     return seen;
 }
