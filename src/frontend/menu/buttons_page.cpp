@@ -84,7 +84,8 @@ void ButtonsPage::choose(C_Menu& menu) {
     if (menu.bPressed()) return backToOptions(menu, false);
     const int rowStart = playerOf(state.item) * kRowsPerPlayer, inRow = state.item % kRowsPerPlayer;
     int next = state.item;
-    if (pads >= 1 && input.triggered(ROW_LEFT, 1)) next = rowStart + (inRow + kRowsPerPlayer - 1) % kRowsPerPlayer;
+    if (pads >= 1 && input.triggered(ROW_LEFT, 1))
+        next = rowStart + (inRow + kRowsPerPlayer - 1) % kRowsPerPlayer;
     if (pads >= 1 && input.triggered(ROW_RIGHT, 1)) next = rowStart + (inRow + 1) % kRowsPerPlayer;
     if (pads >= 2 && (input.triggered(ROW_DOWN, 1) || input.triggered(ROW_UP, 1)))
         next = (next + kRowsPerPlayer) % (2 * kRowsPerPlayer);
@@ -147,7 +148,8 @@ void ButtonsPage::drawChoosing(const C_Menu& menu) const {
             char entry[32];
             std::snprintf(entry, sizeof entry, kButtonRows[k].entry,
                           buttonNumber(keys[kButtonRows[k].inputRow][columnOf(item)]));
-            ui::drawShadowedText(kButtonRows[k].entryX, y, entry, menu.font(), chosen ? kChosenColour : ui::kWhite,
+            ui::drawShadowedText(kButtonRows[k].entryX, y, entry, menu.font(),
+                                 chosen ? kChosenColour : ui::kWhite,
                                  chosen ? kChosenShadow : ui::kShadowGrey);
         }
     }
@@ -161,8 +163,8 @@ void ButtonsPage::drawOutcome(const C_Menu& menu) const {
         menu.drawDescription("矢印ボタンに設定することはできません。", 0);
     } else {
         ui::drawShadowedFormat(20, 380, font, ui::kWhite, "%sの%sの位置を( %d )に変更しました。",
-                               kPlayerNames[playerOf(state.item)], kButtonRows[state.item % kRowsPerPlayer].name,
-                               buttonNumber(caughtBit));
+                               kPlayerNames[playerOf(state.item)],
+                               kButtonRows[state.item % kRowsPerPlayer].name, buttonNumber(caughtBit));
         menu.drawDescription("他のボタンとかぶった場合は、位置が入れ替わります。", 1);
         menu.drawDescription("ご注意下さい。", 2);
     }

@@ -34,12 +34,9 @@ struct PageRow {
     std::unique_ptr<Page> (*make)();
 };
 constexpr PageRow kPageTable[] = {
-    {PAGE_MAIN, makeListPage<kMainList>},
-    {PAGE_ONE_PLAYER, makeListPage<kOnePlayerList>},
-    {PAGE_VERSUS, makeListPage<kVersusList>},
-    {PAGE_RULES, makePage<RulePage>},
-    {PAGE_RECORDS, makePage<RecordsPage>},
-    {PAGE_OPTIONS, makePage<OptionsPage>},
+    {PAGE_MAIN, makeListPage<kMainList>},     {PAGE_ONE_PLAYER, makeListPage<kOnePlayerList>},
+    {PAGE_VERSUS, makeListPage<kVersusList>}, {PAGE_RULES, makePage<RulePage>},
+    {PAGE_RECORDS, makePage<RecordsPage>},    {PAGE_OPTIONS, makePage<OptionsPage>},
     {PAGE_BUTTONS, makePage<ButtonsPage>},
 };
 
@@ -118,7 +115,10 @@ void C_Menu::fadeStep() {
 bool C_Menu::shown() const { return fadeLevel == ui::kFullBrightness; }
 
 int C_Menu::heldFrames(int row) {
-    int& counter = row == ROW_UP ? p1UpHeld : row == ROW_DOWN ? p1DownHeld : row == ROW_LEFT ? p1LeftHeld : p1RightHeld;
+    int& counter = row == ROW_UP     ? p1UpHeld
+                   : row == ROW_DOWN ? p1DownHeld
+                   : row == ROW_LEFT ? p1LeftHeld
+                                     : p1RightHeld;
     return input->held(row, 1) ? ++counter : 0;
 }
 

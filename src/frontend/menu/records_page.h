@@ -23,8 +23,8 @@ private:
     void choosePlace(C_Menu& menu);
 
     bool choosingPlace = false;
-    ui::CursorList places;   // the place on the chosen list, 0..9
-    int messageFrames = 0;   // frames left of the line saying why a place has no replay
+    ui::CursorList places;  // the place on the chosen list, 0..9
+    int messageFrames = 0;  // frames left of the line saying why a place has no replay
     const char* message = "";
 };
 

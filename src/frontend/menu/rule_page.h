@@ -11,7 +11,15 @@
 
 namespace menu {
 
-enum RuleItem : int { RULE_PATTERN, RULE_MUSIC, RULE_ABILITIES, RULE_ATTACK, RULE_START, RULE_BACK, RULE_ITEM_COUNT };
+enum RuleItem : int {
+    RULE_PATTERN,
+    RULE_MUSIC,
+    RULE_ABILITIES,
+    RULE_ATTACK,
+    RULE_START,
+    RULE_BACK,
+    RULE_ITEM_COUNT
+};
 
 inline constexpr ValueRow kRuleRows[RULE_ITEM_COUNT] = {
     {.picture = PIC_BLOCK_RULE,
@@ -33,7 +41,8 @@ inline constexpr ValueRow kRuleRows[RULE_ITEM_COUNT] = {
      .valueNames = rules::kMusicNames,
      .captionNameX = 220},
     {.picture = PIC_ABILITY_RULE,
-     .lines = {"ＯＮにすると各キャラ特有の能力が使えるようになります。", "ＯＦＦにすると全員の能力が統一されます。"},
+     .lines = {"ＯＮにすると各キャラ特有の能力が使えるようになります。",
+               "ＯＦＦにすると全員の能力が統一されます。"},
      .kind = RowKind::Toggle,
      .setting = Setting::Abilities,
      .names = {"ＯＦＦ", "ＯＮ"},

@@ -22,7 +22,9 @@ constexpr int kCaptionY = kDescriptionY + kDescriptionPitch;
 int rowTop(int index) { return kItemY + kItemPitch * index; }
 
 int numberCount(NumberStep step) {
-    return step == NumberStep::Pattern ? rules::kPatternCount : step == NumberStep::Music ? kTrackNumberCount : 0;
+    return step == NumberStep::Pattern ? rules::kPatternCount
+           : step == NumberStep::Music ? kTrackNumberCount
+                                       : 0;
 }
 
 // A number as its row names it: out of range as 0; no music numbered 99.
@@ -140,7 +142,8 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
             // The rate's digits without leading zeros, then a 0.
             constexpr int kLastDigitX = 362, kZeroX = 378, kUnitX = 420, kDigitWidth = 16;
             int x = kLastDigitX;
-            for (int rate = value; rate > 0 && x >= kLastDigitX - 3 * kDigitWidth; rate /= 10, x -= kDigitWidth)
+            for (int rate = value; rate > 0 && x >= kLastDigitX - 3 * kDigitWidth;
+                 rate /= 10, x -= kDigitWidth)
                 menu.drawDigit(x, digitsY, rate % 10);
             menu.drawDigit(kZeroX, digitsY, 0);
             ui::drawShadowedText(kUnitX, textY, "点／１列", font);
@@ -158,7 +161,8 @@ void drawRowDescription(const C_Menu& menu, const ValueRow& row) {
     menu.drawDescription(row.lines);
     if (row.kind != RowKind::Number || !row.caption) return;
     const int number = namedNumber(row, settingValue(row.setting));
-    ui::drawShadowedFormat(kDescriptionX, kCaptionY, menu.font(), ui::kWhite, "%s %02d：", row.caption, number);
+    ui::drawShadowedFormat(kDescriptionX, kCaptionY, menu.font(), ui::kWhite, "%s %02d：", row.caption,
+                           number);
     const int index = row.step == NumberStep::Music && number == 99 ? kNoMusicTrack : number;
     ui::drawShadowedText(row.captionNameX, kCaptionY, row.valueNames[index], menu.font());
 }
