@@ -61,7 +61,7 @@ void C_Menu::load() {
         pictures[i] = makeImage(vs2pWithoutPad ? kVs2pWithoutPadFile : kPictureFiles[i]);
     }
     for (const auto& each : pages)
-        if (each) each->load();
+        if (each) each->loadPictures();
     music.loadBank();
     loadFonts();
     kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digitCells);
@@ -72,6 +72,8 @@ void C_Menu::load() {
     kit::setSoundDataMode(0);
     list.sounds.confirm = makeSound("Material/Snd/SE/Rensa1.wav");
     list.sounds.move = makeSound("Material/Snd/SE/Move.wav");
+    for (const auto& each : pages)
+        if (each) each->loadSounds();
     list.sounds.cancel = makeSound("Material/Snd/SE/Decision.wav");
     playHeldSound(music.menuBgm, 3);
 

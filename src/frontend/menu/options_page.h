@@ -85,7 +85,7 @@ private:
 
 class OptionsPage : public Page {
 public:
-    void load() override { erase.load(); }
+    void loadSounds() override { erase.load(); }
     int rowCount() const override { return OPTION_ITEM_COUNT; }
     // Entered from the main page: the dialogue idle and the music number back to random.
     void enter(C_Menu& menu) override;

@@ -10,8 +10,10 @@ namespace menu {
 class Page {
 public:
     virtual ~Page() = default;
-    // The page's own pictures and sounds, loaded once with the menu.
-    virtual void load() {}
+    // The page's own pictures and sounds, loaded once with the menu (at fixed points of its loading,
+    // so every handle keeps its number).
+    virtual void loadPictures() {}
+    virtual void loadSounds() {}
     // Rows of the shell's cursor list while the page is open.
     virtual int rowCount() const = 0;
     // The page was entered through a fade (the cursor is on its first row).

@@ -23,7 +23,7 @@ constexpr int kPreviewX = 480, kPreviewPitch = 28, kPreviewY = kItemY + 8;
 
 }  // namespace
 
-void RulePage::load() {
+void RulePage::loadPictures() {
     for (int p = 0; p < kPreviewPatterns; ++p)
         for (int c = 0; c < kPreviewColours; ++c) blockPreview[p][c] = makeImage(kBlockPreviewFiles[p][c]);
 }

@@ -63,7 +63,7 @@ inline constexpr ValueRow kRuleRows[RULE_ITEM_COUNT] = {
 
 class RulePage : public Page {
 public:
-    void load() override;
+    void loadPictures() override;
     int rowCount() const override { return RULE_ITEM_COUNT; }
     void act(C_Menu& menu) override;
     void leave(C_Menu& menu) override;
