@@ -18,6 +18,7 @@ namespace {
 // Beside a row: a name at x, the value's text 10 below the row's top, its digits 8 below.
 constexpr int kValueX = 330, kDigitsX = 430, kTextDrop = 10, kDigitsDrop = 8;
 constexpr int kCaptionY = kDescriptionY + kDescriptionPitch;
+constexpr int kNoMusicShown = 99;  // how rows number "no music"
 
 int rowTop(int index) { return kItemY + kItemPitch * index; }
 
@@ -30,7 +31,7 @@ int numberCount(NumberStep step) {
 // A number as its row names it: out of range as 0; no music numbered 99.
 int namedNumber(const ValueRow& row, int value) {
     if (value < 0 || value >= numberCount(row.step)) value = 0;
-    return row.step == NumberStep::Music && value == kNoMusicTrack ? 99 : value;
+    return row.step == NumberStep::Music && value == kNoMusicTrack ? kNoMusicShown : value;
 }
 
 }  // namespace
@@ -131,9 +132,9 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
         case NumberLook::Music: {
             const int number = namedNumber(row, value);
             ui::drawShadowedText(kValueX, textY,
-                                 number == 0    ? "ランダム"
-                                 : number == 99 ? "BGMなし"
-                                                : "Ｎｏ．",
+                                 number == 0               ? "ランダム"
+                                 : number == kNoMusicShown ? "BGMなし"
+                                                           : "Ｎｏ．",
                                  font);
             menu.drawTwoDigits(kDigitsX, digitsY, number);
             return;
@@ -152,7 +153,8 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
         case NumberLook::TrackNumber:
             ui::drawShadowedText(kValueX, textY, "Ｎｏ．", font);
             // Under the gamepad-button page the select music keeps its own number.
-            menu.drawTwoDigits(kDigitsX, digitsY, value == kNoMusicTrack && !underPage ? 99 : value);
+            menu.drawTwoDigits(kDigitsX, digitsY,
+                               value == kNoMusicTrack && !underPage ? kNoMusicShown : value);
             return;
     }
 }
@@ -163,7 +165,7 @@ void drawRowDescription(const C_Menu& menu, const ValueRow& row) {
     const int number = namedNumber(row, settingValue(row.setting));
     ui::drawShadowedFormat(kDescriptionX, kCaptionY, menu.font(), ui::kWhite, "%s %02d：", row.caption,
                            number);
-    const int index = row.step == NumberStep::Music && number == 99 ? kNoMusicTrack : number;
+    const int index = row.step == NumberStep::Music && number == kNoMusicShown ? kNoMusicTrack : number;
     ui::drawShadowedText(row.captionNameX, kCaptionY, row.valueNames[index], menu.font());
 }
 
