@@ -9,7 +9,7 @@
 #include "frontend/ending.h"
 #include "frontend/exit_scene.h"
 #include "frontend/logo.h"
-#include "frontend/menu.h"
+#include "frontend/menu/menu.h"
 #include "frontend/placeholder_scenes.h"
 #include "frontend/title.h"
 #include "modes/chara_select.h"

@@ -10,8 +10,11 @@
 #include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
-#include "frontend/menu.h"
-#include "frontend/rule_settings.h"
+#include "frontend/menu/buttons_page.h"
+#include "frontend/menu/menu.h"
+#include "frontend/menu/options_page.h"
+#include "frontend/menu/rule_page.h"
+#include "frontend/menu/rule_settings.h"
 #include "modes/chara_select.h"
 #include "modes/two_player_play.h"
 #include "platform/kit.h"
@@ -370,7 +373,23 @@ protected:
         EXPECT_EQ(screen->fadeLevel, 255);
     }
     void padFrame(int pad1, int pad2 = 0) { ScreenTest::frame(*screen, {}, pad1, pad2); }
+    int eraseState() const {
+        return static_cast<const menu::OptionsPage&>(screen->pageObject(menu::PAGE_OPTIONS)).erase.frame();
+    }
+    const menu::ButtonsPage& buttons() const {
+        return static_cast<const menu::ButtonsPage&>(screen->pageObject(menu::PAGE_BUTTONS));
+    }
+    // Where the gamepad-button page is: phase and item.
+    menu::ButtonsState at(menu::ButtonPhase phase, int item) const { return {phase, item}; }
 };
+
+using enum menu::ButtonPhase;
+
+namespace menu {
+void PrintTo(const ButtonsState& state, std::ostream* out) {
+    *out << "{phase " << int(state.phase) << ", item " << state.item << "}";
+}
+}  // namespace menu
 
 TEST_F(MenuOptions, FullScreenAndFrameRateChangeOnceAndAreSavedOnLeaving) {
     openOptions(0);
@@ -396,13 +415,13 @@ TEST_F(MenuOptions, ButtonSwapsStayInTheirPlayersColumn) {
     EXPECT_EQ(input.keyConfig[ROW_A][COL_P1_PAD], 16);
     EXPECT_EQ(input.keyConfig[ROW_B][COL_P1_PAD], 128);
     EXPECT_EQ(input.keyConfig[7][COL_P1_PAD], 128);
-    EXPECT_EQ(screen->cursor(), 20);
+    EXPECT_EQ(buttons().where(), at(Outcome, 0));
     taps({kB});
-    EXPECT_EQ(screen->cursor(), 0);
+    EXPECT_EQ(buttons().where(), at(Choosing, 0));
 
     // Player 2's start to button 4 (bit 128, its A): only player 2's column changes.
     taps({kDown, kLeft, kA});
-    ASSERT_EQ(screen->cursor(), 15);
+    ASSERT_EQ(buttons().where(), at(Waiting, 5));
     padFrame(0, 128);
     padFrame(0, 0);
     EXPECT_EQ(input.keyConfig[ROW_START][COL_P2_PAD], 128);
@@ -418,11 +437,11 @@ TEST_F(MenuOptions, AButtonHeldWhenWaitingBeginsIsNotTakenAndDirectionsChangeNot
     frame({kA}, 256);  // button 5 already down as the wait begins
     padFrame(256);
     padFrame(256 | 512);
-    EXPECT_EQ(screen->cursor(), 10) << "still waiting";
+    EXPECT_EQ(buttons().where(), at(Waiting, 0)) << "still waiting";
     padFrame(0);
     padFrame(2);  // left on the pad: a direction
-    EXPECT_EQ(screen->cursor(), 20);
-    EXPECT_EQ(screen->newButton, 2);
+    EXPECT_EQ(buttons().where(), at(Outcome, 0));
+    EXPECT_EQ(buttons().caught(), 2);
     EXPECT_EQ(input.keyConfig[ROW_A][COL_P1_PAD], 128);
 }
 
@@ -430,11 +449,11 @@ TEST_F(MenuOptions, WithOnePadPlayerTwosRowIsOutOfReach) {
     openOptions(1);
     openButtons();
     taps({kDown, kUp});
-    EXPECT_EQ(screen->cursor(), 0);
+    EXPECT_EQ(buttons().where(), at(Choosing, 0));
     taps({kRight, kRight});
-    EXPECT_EQ(screen->cursor(), 2);
+    EXPECT_EQ(buttons().where(), at(Choosing, 2));
     taps({kRight});
-    EXPECT_EQ(screen->cursor(), 0);
+    EXPECT_EQ(buttons().where(), at(Choosing, 0));
 }
 
 TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {
@@ -445,19 +464,19 @@ TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {
     openOptions(0);
     taps({kUp, kUp});
     taps({kA, kB});
-    EXPECT_EQ(screen->eraseState, -1);
+    EXPECT_EQ(eraseState(), -1);
     EXPECT_EQ(hiScoreTable.scores[0][0], 5000);
     taps({kA});
     taps({kUp});
     EXPECT_EQ(screen->cursor(), menu::OPTION_ERASE) << "the dialogue holds the cursor";
     frame({kA});
     frame({kB});
-    EXPECT_EQ(screen->eraseState, 11) << "B is ignored while the fuse burns";
+    EXPECT_EQ(eraseState(), 11) << "B is ignored while the fuse burns";
     EXPECT_EQ(screen->page, menu::PAGE_OPTIONS);
     for (int i = 0; i < 48; ++i) frame();
     EXPECT_EQ(hiScoreTable.scores[0][0], 5000);
     frame();
-    EXPECT_EQ(screen->eraseState, 60);
+    EXPECT_EQ(eraseState(), 60);
     EXPECT_EQ(hiScoreTable.scores[0][0], 0);
     EXPECT_STREQ(hiScoreTable.names[0][0], "NO-NAME   ");
     EXPECT_EQ(gameSettings.comLevelUnlocked, 9);
@@ -467,7 +486,7 @@ TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {
     EXPECT_NE(dir.read("SaveData/HiScore.dat"), stored);
     EXPECT_EQ(dir.read("SaveData/HiScore.dat"), std::string(erased.begin(), erased.end()));
     for (int i = 0; i < 80; ++i) frame();
-    EXPECT_EQ(screen->eraseState, 120);
+    EXPECT_EQ(eraseState(), 120);
     taps({kA});
-    EXPECT_EQ(screen->eraseState, -1);
+    EXPECT_EQ(eraseState(), -1);
 }

@@ -1,4 +1,4 @@
-#include "frontend/menu_music.h"
+#include "frontend/menu/menu_music.h"
 
 #include "platform/kit.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/rule_settings.h"
+#include "frontend/menu/rule_settings.h"
 
 #include "ui/auto_repeat.h"
 #include "ui/cursor_list.h"

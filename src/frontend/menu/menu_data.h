@@ -1,5 +1,5 @@
-// The menu's pages as data: the pictures the menu loads, and for each list page its items with
-// their pictures and descriptions and what choosing them does once the page has faded out.
+// The menu as data: its pages by number, the pictures it loads, and for each list page its items
+// with their pictures and descriptions and what choosing them does once the page has faded out.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 
 namespace menu {
 
-enum Page : int {
+enum PageId : int {
     PAGE_MAIN = 1,
     PAGE_ONE_PLAYER = 2,
     PAGE_VERSUS = 3,
@@ -19,6 +19,7 @@ enum Page : int {
     PAGE_OPTIONS = 6,
     PAGE_BUTTONS = 7,
 };
+inline constexpr int kPageCount = 8;  // page numbers are 1..7
 
 // The item pictures and boards, in the order the menu loads them.
 enum Picture : int {
@@ -71,25 +72,29 @@ inline constexpr std::array<const char*, PIC_COUNT> kPictureFiles = {
 inline constexpr char kVs2pWithoutPadFile[] = "Material/CG/Menu/Menu_VS2P_not.png";
 
 // What a choice does once the page has faded out; -1 (or 0 for page and scene) leaves a value alone.
+// Entering a page also runs that page's own start (the options page's, for one).
 struct Effect {
     int page = 0;   // the page to enter
     int scene = 0;  // the screen to leave for
     int mode = -1;  // the game mode
     int abilitiesOn = -1;
     int attackRate = -1;
-    bool clearWins = false;    // both win counts to 0
-    bool openOptions = false;  // the erase dialogue idle and the music number back to random
+    bool clearWins = false;  // both win counts to 0
 };
 
+// The lines of a description in the box under the items.
 inline constexpr int kMaxLines = 3;
+using Lines = std::array<const char*, kMaxLines>;
+
 struct Item {
     Picture picture;
-    std::array<const char*, kMaxLines> lines;
+    Lines lines;
     Effect effect;
     bool needsJoypad = false;  // A does nothing while no joypad is connected
 };
 
-struct ListPage {
+// A list page: its items, and what B does.
+struct ListData {
     std::span<const Item> items;
     int backItem;             // B moves the cursor here; -1: the page has none and keeps the cursor
     Effect back;              // what B (or A on the back item) does
@@ -106,7 +111,7 @@ inline constexpr Item kMainItems[] = {
       "ください。"},
      {.page = PAGE_ONE_PLAYER}},
     {PIC_TWO_PLAYER, {"２人で対戦するモードです。"}, {.page = PAGE_VERSUS}},
-    {PIC_OPTIONS, {"ゲームの設定を変えることができます。"}, {.page = PAGE_OPTIONS, .openOptions = true}},
+    {PIC_OPTIONS, {"ゲームの設定を変えることができます。"}, {.page = PAGE_OPTIONS}},
     {PIC_RECORDS, {"プレイした記録を見ることができます。"}, {.page = PAGE_RECORDS}},
     {PIC_EXIT, {"ゲームを終了します。"}, {.scene = SCENE_EXIT}},
 };
@@ -140,69 +145,12 @@ inline constexpr Item kRecordsItems[] = {
     {PIC_BACK_BLUE, {}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
 };
 
-// List pages by page number; the rule, options and gamepad-button pages have steps of their own.
-inline constexpr ListPage kListPages[] = {
-    {},
-    {kMainItems, -1, {.scene = SCENE_TITLE}},
-    {kOnePlayerItems, 3, kOnePlayerItems[3].effect},
-    {kVersusItems, 2, kVersusItems[2].effect},
-    {},
-    {kRecordsItems, 3, kRecordsItems[3].effect, true},
-};
-inline constexpr int kListPageCount = 6;
-
-constexpr bool isListPage(int page) {
-    return page >= 1 && page < kListPageCount && !kListPages[page].items.empty();
-}
+inline constexpr ListData kMainList = {kMainItems, -1, {.scene = SCENE_TITLE}};
+inline constexpr ListData kOnePlayerList = {kOnePlayerItems, 3, kOnePlayerItems[3].effect};
+inline constexpr ListData kVersusList = {kVersusItems, 2, kVersusItems[2].effect};
+inline constexpr ListData kRecordsList = {kRecordsItems, 3, kRecordsItems[3].effect, true};
 
 // A choice with nothing to carry out (the records page's lists) ignores A.
 constexpr bool leadsSomewhere(const Effect& effect) { return effect.scene != 0 || effect.page != 0; }
-
-// The options page's items; the sound test and erase rows describe themselves.
-enum OptionItem : int {
-    OPTION_SCREEN,
-    OPTION_BUTTONS,
-    OPTION_FRAME_RATE,
-    OPTION_SOUND_TEST,
-    OPTION_ERASE,
-    OPTION_BACK,
-    OPTION_ITEM_COUNT
-};
-inline constexpr Item kOptionItems[OPTION_ITEM_COUNT] = {
-    {PIC_SCREEN_SIZE, {"ゲーム画面をフルスクリーンにするか、ウィンドウにするかを設定", "します。"}, {}},
-    {PIC_BUTTONS, {"ゲームパッドのボタン位置を変更します。"}, {}},
-    {PIC_FRAME_RATE,
-     {"画面左下に１秒間あたりのフレーム数（ＦＰＳ）を表示するかどう", "かの設定をします。"},
-     {}},
-    {PIC_SOUND_TEST, {}, {}},
-    {PIC_ERASE, {}, {}},
-    {PIC_BACK_YELLOW, {kBackLine}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
-};
-
-// The rule page's items; the abilities and attack rows belong to the versus modes only.
-enum RuleItem : int {
-    RULE_PATTERN,
-    RULE_MUSIC,
-    RULE_ABILITIES,
-    RULE_ATTACK,
-    RULE_START,
-    RULE_BACK,
-    RULE_ITEM_COUNT
-};
-inline constexpr Picture kRulePictures[RULE_ITEM_COUNT] = {PIC_BLOCK_RULE,  PIC_BGM_RULE,   PIC_ABILITY_RULE,
-                                                           PIC_ATTACK_RULE, PIC_PLAY_START, PIC_BACK_BLUE};
-
-// One block of each colour (B, R, W, G, Y) for block patterns 1..6, the star block among them.
-inline constexpr int kPreviewColours = 5, kPreviewPatterns = 6;
-// clang-format off
-inline constexpr const char* kBlockPreviewFiles[kPreviewPatterns][kPreviewColours] = {
-    {"Material/CG/InterFace/HoshiBlock_B1.png", "Material/CG/InterFace/Block_R1.png", "Material/CG/InterFace/Block_W1.png", "Material/CG/InterFace/Block_G1.png", "Material/CG/InterFace/Block_Y1.png"},
-    {"Material/CG/InterFace/Block_B2.png", "Material/CG/InterFace/HoshiBlock_R1.png", "Material/CG/InterFace/Block_W2.png", "Material/CG/InterFace/Block_G2.png", "Material/CG/InterFace/Block_Y2.png"},
-    {"Material/CG/InterFace/Block_B3.png", "Material/CG/InterFace/Block_R3.png", "Material/CG/InterFace/HoshiBlock_W1.png", "Material/CG/InterFace/Block_G3.png", "Material/CG/InterFace/Block_Y3.png"},
-    {"Material/CG/InterFace/Block_B4.png", "Material/CG/InterFace/Block_R4.png", "Material/CG/InterFace/Block_W4.png", "Material/CG/InterFace/HoshiBlock_G4.png", "Material/CG/InterFace/Block_Y4.png"},
-    {"Material/CG/InterFace/Block_B5.png", "Material/CG/InterFace/Block_R5.png", "Material/CG/InterFace/Block_W5.png", "Material/CG/InterFace/Block_G5.png", "Material/CG/InterFace/HoshiBlock_Y5.png"},
-    {"Material/CG/InterFace/HoshiBlock_B6.png", "Material/CG/InterFace/Block_R6.png", "Material/CG/InterFace/Block_W6.png", "Material/CG/InterFace/Block_G6.png", "Material/CG/InterFace/Block_Y6.png"},
-};
-// clang-format on
 
 }  // namespace menu

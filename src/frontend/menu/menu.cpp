@@ -1,0 +1,193 @@
+#include "frontend/menu/menu.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "frontend/menu/buttons_page.h"
+#include "frontend/menu/list_page.h"
+#include "frontend/menu/menu_layout.h"
+#include "frontend/menu/options_page.h"
+#include "frontend/menu/records_page.h"
+#include "frontend/menu/rule_page.h"
+#include "ui/checkerboard.h"
+#include "ui/fade.h"
+#include "ui/shadowed_text.h"
+
+using namespace menu;
+
+namespace {
+
+template <const ListData& data>
+std::unique_ptr<Page> makeListPage() {
+    return std::make_unique<ListPage>(data);
+}
+template <class P>
+std::unique_ptr<Page> makePage() {
+    return std::make_unique<P>();
+}
+
+// Every page by number, and how it is made.
+struct PageRow {
+    PageId id;
+    std::unique_ptr<Page> (*make)();
+};
+constexpr PageRow kPageTable[] = {
+    {PAGE_MAIN, makeListPage<kMainList>},     {PAGE_ONE_PLAYER, makeListPage<kOnePlayerList>},
+    {PAGE_VERSUS, makeListPage<kVersusList>}, {PAGE_RULES, makePage<RulePage>},
+    {PAGE_RECORDS, makePage<RecordsPage>},    {PAGE_OPTIONS, makePage<OptionsPage>},
+    {PAGE_BUTTONS, makePage<ButtonsPage>},
+};
+
+}  // namespace
+
+C_Menu::C_Menu() : list(1, ui::Ends::Wrap, ui::kQuickRepeat) {
+    // Every visit to the menu starts the character choice afresh.
+    gameSettings.p1Character = 0;
+    gameSettings.p2Character = 1;
+    for (const PageRow& row : kPageTable) pages[row.id] = row.make();
+}
+
+C_Menu::~C_Menu() = default;
+
+void C_Menu::load() {
+    scrollCounter = 0;
+    fadeLevel = 0;
+
+    music.readUserTracks();
+    for (int i = 0; i < PIC_COUNT; ++i) {
+        const bool vs2pWithoutPad = i == PIC_VS_2P && kit::joypadCount() < 1;
+        pictures[i] = makeImage(vs2pWithoutPad ? kVs2pWithoutPadFile : kPictureFiles[i]);
+    }
+    for (const auto& each : pages)
+        if (each) each->loadPictures();
+    music.loadBank();
+    loadFonts();
+    kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digitCells);
+    // Kept compressed in memory like the other looping tracks: decoding it whole would stall the
+    // switch of screens.
+    kit::setSoundDataMode(2);
+    music.menuBgm = makeSound("Material/Snd/BGM/menubgm.ogg");
+    kit::setSoundDataMode(0);
+    list.sounds.confirm = makeSound("Material/Snd/SE/Rensa1.wav");
+    list.sounds.move = makeSound("Material/Snd/SE/Move.wav");
+    for (const auto& each : pages)
+        if (each) each->loadSounds();
+    list.sounds.cancel = makeSound("Material/Snd/SE/Decision.wav");
+    playHeldSound(music.menuBgm, 3);
+
+    openPage(gameSettings.mode != MODE_NONE ? PAGE_RULES : PAGE_MAIN);
+    // Back from a replay chosen on the records page: that page again, on the list it came from.
+    // The flag is used once, whichever page the menu opens on.
+    const bool backFromRecordsReplay = gameSettings.replayReturn == SCENE_MENU &&
+                                       gameSettings.replayChoice >= 1;
+    gameSettings.replayReturn = 0;
+    if (backFromRecordsReplay) {
+        enterPage(PAGE_RECORDS);
+        list.cursor = std::min(2, (gameSettings.replayChoice - 1) / 10);
+    }
+    decided = cancelled = false;
+    if (gameSettings.mode == MODE_NONE) gameSettings.abilitiesOn = 1;
+    publishFade(0);
+}
+
+bool C_Menu::update() {
+    scrollCounter = (scrollCounter + 1) % kScrollPeriod;
+    Page& current = *pages[page];
+    if (shown()) current.act(*this);
+    if (fadeLevel == 0 && decided) current.leave(*this);
+    fadeStep();
+    if (*sceneId != SCENE_MENU) return true;
+    if (!input->held(ROW_UP, 1)) p1UpHeld = 0;
+    if (!input->held(ROW_DOWN, 1)) p1DownHeld = 0;
+    if (!input->held(ROW_LEFT, 1)) p1LeftHeld = 0;
+    if (!input->held(ROW_RIGHT, 1)) p1RightHeld = 0;
+    return false;
+}
+
+void C_Menu::fadeStep() {
+    if (decided)
+        ui::fadeOut(fadeLevel);
+    else
+        ui::fadeIn(fadeLevel);
+    publishFade(fadeLevel);
+}
+
+bool C_Menu::shown() const { return fadeLevel == ui::kFullBrightness; }
+
+int C_Menu::heldFrames(int row) {
+    int& counter = row == ROW_UP     ? p1UpHeld
+                   : row == ROW_DOWN ? p1DownHeld
+                   : row == ROW_LEFT ? p1LeftHeld
+                                     : p1RightHeld;
+    return input->held(row, 1) ? ++counter : 0;
+}
+
+bool C_Menu::bPressed() const { return input->triggered(ROW_B, 1); }
+
+void C_Menu::choose() {
+    decided = true;
+    list.playConfirm();
+}
+
+void C_Menu::goBack() {
+    decided = cancelled = true;
+    list.playCancel();
+}
+
+void C_Menu::openPage(int next) {
+    page = next;
+    list.count = pages[next]->rowCount();
+    list.cursor = 0;
+}
+
+void C_Menu::enterPage(int next) {
+    openPage(next);
+    decided = cancelled = false;
+    pages[next]->enter(*this);
+}
+
+void C_Menu::carryOut(const Effect& effect) {
+    if (effect.mode >= 0) gameSettings.mode = effect.mode;
+    if (effect.abilitiesOn >= 0) gameSettings.abilitiesOn = std::uint8_t(effect.abilitiesOn);
+    if (effect.attackRate >= 0) gameSettings.attackRate = effect.attackRate;
+    if (effect.clearWins) gameSettings.p1Wins = gameSettings.p2Wins = 0;
+    if (effect.scene != 0) *sceneId = SceneId(effect.scene);
+    if (effect.page != 0) enterPage(effect.page);
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+void C_Menu::draw() {
+    drawBackground();
+    pages[page]->draw(*this);
+}
+
+void C_Menu::drawBackground() const {
+    ui::drawCheckerboard(pictures[PIC_BACK_TILE_1] ? pictures[PIC_BACK_TILE_1]->handle : -1,
+                         pictures[PIC_BACK_TILE_2] ? pictures[PIC_BACK_TILE_2]->handle : -1, -scrollCounter,
+                         scrollCounter - ui::kCheckerTile, kBoardColumns, kBoardRows);
+}
+
+void C_Menu::drawRow(int row, Picture which, bool selected) const {
+    drawHeldImage(selected ? kSelectedItemX : kItemX, kItemY + kItemPitch * row, pictures[which], 1);
+}
+
+void C_Menu::drawTextBoard() const { drawHeldImage(0, kTextBoardY, pictures[PIC_TEXT_BOARD], 1); }
+
+void C_Menu::drawDescription(const char* text, int line) const {
+    ui::drawShadowedText(kDescriptionX, kDescriptionY + kDescriptionPitch * line, text, largeFont.get());
+}
+
+void C_Menu::drawDescription(const Lines& lines) const {
+    for (int line = 0; line < kMaxLines; ++line)
+        if (lines[line]) drawDescription(lines[line], line);
+}
+
+void C_Menu::drawDigit(int x, int y, int digit) const { kit::drawImage(x, y, digitCells[digit].get(), 1); }
+
+void C_Menu::drawTwoDigits(int x, int y, int value) const {
+    drawDigit(x, y, value / 10 % 10);
+    drawDigit(x + 16, y, value % 10);
+}

@@ -1,0 +1,72 @@
+// The menu: a shell that fades, scrolls the background and switches between its pages (main, one
+// player, versus, rule settings, records, options, gamepad buttons), never rebuilt while it does.
+// The pages are objects (page.h) built from data (menu_data.h, value_row.h); the shell holds what
+// they share: the cursor list, the music, the item pictures and the digits.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "app/scene.h"
+#include "data/resource_handles.h"
+#include "frontend/menu/menu_data.h"
+#include "frontend/menu/menu_music.h"
+#include "frontend/menu/page.h"
+#include "platform/kit.h"
+#include "ui/cursor_list.h"
+
+class C_Menu : public C_Scene {
+public:
+    C_Menu();
+    ~C_Menu() override;
+    void load() override;
+    bool update() override;
+    void draw() override;
+
+    int cursor() const { return list.cursor; }
+    menu::Page& pageObject(int id) const { return *pages[id]; }
+
+    // ---- for the pages --------------------------------------------------------------------------
+    bool shown() const;
+    // Counts a held direction of player 1 and tells for how many frames it has been held.
+    int heldFrames(int row);
+    bool aPressed() const { return pressedA(); }
+    bool bPressed() const;
+    InputState& inputState() const { return *input; }
+    // A choice made (confirm sound) or a way back taken (cancel sound): the page fades out and its
+    // leave carries it out.
+    void choose();
+    void goBack();
+    // Enters a page through the fade just run, its cursor on the first row.
+    void enterPage(int next);
+    // Shows a page at once, without a fade, the cursor left as it is.
+    void showPage(int next) { page = next; }
+    void carryOut(const menu::Effect& effect);
+    void leaveFor(SceneId next) { *sceneId = next; }
+
+    void drawRow(int row, menu::Picture picture, bool selected) const;
+    void drawRow(int row, menu::Picture picture) const { drawRow(row, picture, row == list.cursor); }
+    void drawTextBoard() const;
+    void drawDescription(const char* text, int line) const;
+    void drawDescription(const menu::Lines& lines) const;
+    void drawDigit(int x, int y, int digit) const;
+    void drawTwoDigits(int x, int y, int value) const;
+    const ImageRef& picture(menu::Picture which) const { return pictures[which]; }
+    int font() const { return largeFont.get(); }
+
+    int page = menu::PAGE_MAIN;
+    bool decided = false;
+    bool cancelled = false;
+    int scrollCounter = 0;
+    ui::CursorList list;
+    MenuMusic music;
+
+private:
+    void openPage(int next);
+    void fadeStep();
+    void drawBackground() const;
+
+    std::array<std::unique_ptr<menu::Page>, menu::kPageCount> pages;
+    std::array<ImageRef, menu::PIC_COUNT> pictures;
+    std::array<kit::OwnedImage, 10> digitCells;
+};

@@ -1,0 +1,154 @@
+#include "frontend/menu/options_page.h"
+
+#include <iterator>
+
+#include "app/input.h"
+#include "data/game_settings.h"
+#include "data/hiscore_table.h"
+#include "frontend/menu/menu.h"
+#include "frontend/menu/menu_layout.h"
+#include "ui/shadowed_text.h"
+
+namespace menu {
+
+namespace {
+
+constexpr int kFuseFramesPerMark = 5;
+// The fuse loses one mark every 5 frames.
+constexpr const char* kFuse[] = {
+    "●～～～～～～～～～*", "●～～～～～～～～*", "●～～～～～～～*", "●～～～～～～*", "●～～～～～*",
+    "●～～～～*",           "●～～～*",           "●～～*",           "●～*",           "●*",
+};
+static_assert(std::size(kFuse) * kFuseFramesPerMark == EraseDialogue::kErased - EraseDialogue::kFuseLit);
+
+// Back (A on its row, or B) saves the options and returns to the main page.
+constexpr Effect kBack = {.page = PAGE_MAIN, .abilitiesOn = 1};
+
+}  // namespace
+
+// ---- the erase dialogue ------------------------------------------------------------------------
+
+void EraseDialogue::load() { explosion = makeSound("Material/Snd/SE/Explosion.wav"); }
+
+// The fuse burns for 50 frames, then the records are erased and the explosion shows for 60.
+void EraseDialogue::burn() {
+    if (state < kFuseLit || state >= kDone) return;
+    state += 1;
+    if (state == kErased) {
+        playHeldSound(explosion, 1);
+        resetHiScores();
+        // Erased on disk as well the moment the dialogue says so: a quit or crash before the next
+        // save must not bring the records back.
+        saveHiScores();
+    }
+}
+
+bool EraseDialogue::pressA() {
+    if (state == kIdle)
+        state = kAsking;
+    else if (state == kAsking)
+        state = kFuseLit;
+    else if (state == kDone)
+        state = kIdle;
+    else
+        return false;
+    return true;
+}
+
+// B cancels the question and closes the done text; once the fuse is lit it cannot be stopped.
+bool EraseDialogue::pressB() {
+    if (state >= kFuseLit && state < kDone) return false;
+    state = kIdle;
+    return true;
+}
+
+void EraseDialogue::draw(const C_Menu& menu) const {
+    const auto pink = [&menu](int y, const char* text) {
+        ui::drawShadowedText(kDescriptionX, y, text, menu.font(), kPink, kPinkShadow);
+    };
+    if (state == kIdle) {
+        menu.drawDescription("全ての記録を消去します。", 0);
+        menu.drawDescription("消してしまうと復元は不可能なので注意。", 1);
+    } else if (state < kFuseLit) {
+        pink(380, "本当に消してもいいですか！？");
+        pink(400, "跡形もなく、消してしまうぞ～？");
+        pink(440, "Ａボタン：消す　Ｂボタン：やっぱりやめる");
+    } else if (state < kErased) {
+        pink(380, kFuse[(state - kFuseLit) / kFuseFramesPerMark]);
+    } else if (state < kDone) {
+        pink(380, "≪どか～ん≫");
+    } else {
+        menu.drawDescription("跡形もなく、消しました。", 0);
+        menu.drawDescription("ＡボタンかＢボタンでもどる", 3);
+    }
+}
+
+// ---- the page ----------------------------------------------------------------------------------
+
+void OptionsPage::enter(C_Menu&) {
+    erase.close();
+    gameSettings.bgmNumber = 0;
+}
+
+void OptionsPage::leaveSaving(C_Menu& menu) {
+    menu.decided = true;
+    saveOptions();
+    menu.list.playCancel();
+}
+
+// Left picks full screen and the frame-rate display, right the window and no display; both step
+// the sound test's number. A plays the sound test's number.
+void OptionsPage::act(C_Menu& menu) {
+    erase.burn();
+    if (const int held = menu.heldFrames(ROW_LEFT)) stepValue(menu, kOptionRows[menu.cursor()], -1, held);
+    if (const int held = menu.heldFrames(ROW_RIGHT)) stepValue(menu, kOptionRows[menu.cursor()], +1, held);
+    if (menu.aPressed()) {
+        switch (menu.cursor()) {
+            case OPTION_BUTTONS:
+                // The gamepad-button page opens at once, without a fade.
+                menu.showPage(PAGE_BUTTONS);
+                menu.pageObject(PAGE_BUTTONS).enter(menu);
+                menu.list.playConfirm();
+                return;
+            case OPTION_SOUND_TEST:
+                menu.music.play(gameSettings.bgmNumber, MenuMusic::Use::SoundTest);
+                menu.list.playConfirm();
+                break;
+            case OPTION_ERASE:
+                if (erase.pressA()) menu.list.playConfirm();
+                break;
+            case OPTION_BACK: leaveSaving(menu); break;
+            default: break;
+        }
+    }
+    if (menu.bPressed()) {
+        if (erase.idle()) {
+            menu.list.cursor = OPTION_BACK;
+            leaveSaving(menu);
+        } else if (erase.pressB()) {
+            menu.list.playCancel();
+        }
+    }
+    // The erase dialogue holds the cursor on its row.
+    if (erase.idle()) moveOverRows(menu, kOptionRows);
+}
+
+void OptionsPage::leave(C_Menu& menu) {
+    menu.carryOut(kBack);
+    menu.music.restoreMenuTrack();
+}
+
+void OptionsPage::drawRows(const C_Menu& menu, bool underPage) const {
+    drawRowPictures(menu, kOptionRows);
+    for (int k = 0; k < OPTION_ITEM_COUNT; ++k) drawValue(menu, kOptionRows[k], k, underPage);
+}
+
+void OptionsPage::draw(const C_Menu& menu) const {
+    drawRows(menu, false);
+    if (menu.cursor() == OPTION_ERASE)
+        erase.draw(menu);
+    else
+        drawRowDescription(menu, kOptionRows[menu.cursor()]);
+}
+
+}  // namespace menu

@@ -1,0 +1,105 @@
+// The options page: screen mode, gamepad buttons, frame-rate display, the sound test, the erase
+// dialogue for every record, and back (which saves the options).
+#pragma once
+
+#include <array>
+
+#include "data/music_choice.h"
+#include "data/resource_handles.h"
+#include "frontend/menu/page.h"
+#include "frontend/menu/rule_settings.h"
+#include "frontend/menu/value_row.h"
+
+namespace menu {
+
+enum OptionItem : int {
+    OPTION_SCREEN,
+    OPTION_BUTTONS,
+    OPTION_FRAME_RATE,
+    OPTION_SOUND_TEST,
+    OPTION_ERASE,
+    OPTION_BACK,
+    OPTION_ITEM_COUNT
+};
+
+// The sound test names its numbers as the rule page does, but for the two it plays differently.
+inline constexpr auto kSoundTestNames = [] {
+    std::array<const char*, kTrackNumberCount> names{};
+    for (int n = 0; n < kTrackNumberCount; ++n) names[n] = rules::kMusicNames[n];
+    names[kRandomTrack] = "メニュー画面";
+    names[kNoMusicTrack] = "キャラ選択";
+    return names;
+}();
+
+inline constexpr ValueRow kOptionRows[OPTION_ITEM_COUNT] = {
+    {.picture = PIC_SCREEN_SIZE,
+     .lines = {"ゲーム画面をフルスクリーンにするか、ウィンドウにするかを設定", "します。"},
+     .kind = RowKind::Choice,
+     .setting = Setting::FullScreen,
+     .names = {"フルスクリーン", "ウィンドウ"},
+     .nameX = {330, 500},
+     .firstValue = 1},
+    {.picture = PIC_BUTTONS, .lines = {"ゲームパッドのボタン位置を変更します。"}},
+    {.picture = PIC_FRAME_RATE,
+     .lines = {"画面左下に１秒間あたりのフレーム数（ＦＰＳ）を表示するかどう", "かの設定をします。"},
+     .kind = RowKind::Choice,
+     .setting = Setting::ShowFps,
+     .names = {"表示する", "表示しない"},
+     .nameX = {330, 500},
+     .firstValue = 1},
+    {.picture = PIC_SOUND_TEST,
+     .lines = {"ゲーム中に流れるＢＧＭがきけます。"},
+     .kind = RowKind::Number,
+     .setting = Setting::MusicNumber,
+     .step = NumberStep::Music,
+     .look = NumberLook::TrackNumber,
+     .caption = "ＢＧＭナンバー",
+     .valueNames = kSoundTestNames.data(),
+     .captionNameX = 220},
+    {.picture = PIC_ERASE},
+    {.picture = PIC_BACK_YELLOW, .lines = {kBackLine}},
+};
+
+// Erasing every record: asked, then a fuse that cannot be stopped, the explosion, and done.
+class EraseDialogue {
+public:
+    // Loaded with the menu.
+    void load();
+    bool idle() const { return state == kIdle; }
+    int frame() const { return state; }
+    void close() { state = kIdle; }
+    // One frame of the fuse; the records go when it has burnt down.
+    void burn();
+    // A and B on the erase row; true when they did something.
+    bool pressA();
+    bool pressB();
+    void draw(const C_Menu& menu) const;
+
+    // Idle, asking, the fuse lit, erased with the explosion shown, done.
+    static constexpr int kIdle = -1, kAsking = 4, kFuseLit = 10, kErased = 60, kDone = 120;
+
+private:
+    int state = kIdle;
+    SoundRef explosion;
+};
+
+class OptionsPage : public Page {
+public:
+    void loadSounds() override { erase.load(); }
+    int rowCount() const override { return OPTION_ITEM_COUNT; }
+    // Entered from the main page: the dialogue idle and the music number back to random.
+    void enter(C_Menu& menu) override;
+    void act(C_Menu& menu) override;
+    void leave(C_Menu& menu) override;
+    void draw(const C_Menu& menu) const override;
+
+    // The rows and values with the chosen row moved out, under this page or the gamepad-button page.
+    void drawRows(const C_Menu& menu, bool underPage) const;
+
+    EraseDialogue erase;
+
+private:
+    void leaveSaving(C_Menu& menu);
+};
+
+}  // namespace menu
