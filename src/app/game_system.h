@@ -20,7 +20,7 @@ enum class LoopExit { WindowClosed, ExitKey, SceneExit };
 class GameSystem {
 public:
     // Builds the screen for an id; the SceneId table unless a test supplies its own.
-    using SceneFactory = std::function<std::unique_ptr<SceneBase>(SceneId)>;
+    using SceneFactory = std::function<std::unique_ptr<C_Scene>(SceneId)>;
 
     explicit GameSystem(SceneId firstScene = SCENE_LOGO, SceneFactory factory = makeScene);
     ~GameSystem();
@@ -31,7 +31,7 @@ public:
     void drawFps() const;
 
     bool changeScene = false;
-    std::unique_ptr<SceneBase> scene;
+    std::unique_ptr<C_Scene> scene;
     InputState input;
     FadeState fade;
     int frameCount = 0;

@@ -4,7 +4,6 @@
 
 #include "app/game_system.h"
 #include "app/input.h"
-#include "data/resource_handles.h"
 #include "frontend/debug_scene.h"
 #include "frontend/ending.h"
 #include "frontend/exit_scene.h"
@@ -20,23 +19,18 @@
 #include "modes/two_player_play.h"
 #include "ui/fade.h"
 
-void C_Scene::loadFonts() {
-    smallFont = makeGothicFont(16);
-    largeFont = makeGothicFont(20);
-}
+void C_Scene::publishFade(int brightness) const { ui::publishFade(*fade, brightness); }
 
-void SceneBase::publishFade(int brightness) const { ui::publishFade(*fade, brightness); }
-
-bool SceneBase::pressedA() const { return input->triggered(ROW_A, 1); }
-bool SceneBase::pressedStart() const { return input->triggered(ROW_START, 1); }
+bool C_Scene::pressedA() const { return input->triggered(ROW_A, 1); }
+bool C_Scene::pressedStart() const { return input->triggered(ROW_START, 1); }
 
 namespace {
 
 template <class Screen>
-std::unique_ptr<SceneBase> build() {
+std::unique_ptr<C_Scene> build() {
     return std::make_unique<Screen>();
 }
-using Builder = std::unique_ptr<SceneBase> (*)();
+using Builder = std::unique_ptr<C_Scene> (*)();
 
 struct ScreenEntry {
     SceneId id;
@@ -72,7 +66,7 @@ static_assert(coversEveryScreen(), "the screen table must list every SceneId in 
 
 }  // namespace
 
-std::unique_ptr<SceneBase> makeScene(SceneId id) {
+std::unique_ptr<C_Scene> makeScene(SceneId id) {
     if (id < SCENE_LOGO || id > kLastSceneId) return build<C_Debug>();
     return kScreens[id].build();
 }

@@ -1,4 +1,4 @@
-// The screen framework: every screen is a SceneBase owned by the GameSystem, which calls its load
+// The screen framework: every screen is a C_Scene owned by the GameSystem, which calls its load
 // once and then update and draw every frame until the screen asks to be replaced.
 #pragma once
 
@@ -31,9 +31,9 @@ inline constexpr int kLastSceneId = SCENE_REPLAY;
 // Base of every screen: the three pointers it talks through. What screens share beyond them are
 // pieces a screen owns where it needs them: ui::ScreenPhase for the way in and out,
 // ui::HeldDirections for auto-repeat, ui::ScreenFonts.
-class SceneBase {
+class C_Scene {
 public:
-    virtual ~SceneBase() = default;
+    virtual ~C_Scene() = default;
     // Loads the screen's resources and sets its start state; runs once before the first update.
     virtual void load() = 0;
     // One frame of logic; true asks the loop to build the screen now named by *sceneId.
@@ -52,21 +52,5 @@ protected:
     bool pressedStart() const;
 };
 
-// The menu's base until it moves onto the shared pieces: the fade level, state number, hold
-// counters and fonts it still keeps in its base class.
-class C_Scene : public SceneBase {
-public:
-    int fadeLevel = 0;
-    int screenState = 0;
-    int p1UpHeld = 0, p1DownHeld = 0, p1LeftHeld = 0, p1RightHeld = 0;
-    int p2UpHeld = 0, p2DownHeld = 0, p2LeftHeld = 0, p2RightHeld = 0;
-    kit::OwnedFont smallFont;  // 16 pixels
-    kit::OwnedFont largeFont;  // 20 pixels
-
-protected:
-    // Creates smallFont and largeFont.
-    void loadFonts();
-};
-
 // Builds the screen object for an id (without loading it).
-std::unique_ptr<SceneBase> makeScene(SceneId id);
+std::unique_ptr<C_Scene> makeScene(SceneId id);

@@ -4,7 +4,7 @@
 #include "app/scene.h"
 #include "ui/held_directions.h"
 
-class C_Debug : public SceneBase {
+class C_Debug : public C_Scene {
 public:
     void load() override;
     bool update() override;

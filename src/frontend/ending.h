@@ -13,7 +13,7 @@ struct CreditLine {
     const char* text;
 };
 
-class C_Ending : public SceneBase {
+class C_Ending : public C_Scene {
 public:
     static constexpr int kStartScroll = 480;
     static constexpr int kLastFrame = 5940;  // the roll runs for kLastFrame + 1 frames

@@ -3,7 +3,7 @@
 
 #include "app/scene.h"
 
-class C_Exit : public SceneBase {
+class C_Exit : public C_Scene {
 public:
     void load() override;
     bool update() override;

@@ -5,7 +5,7 @@
 #include "platform/kit.h"
 #include "ui/fade.h"
 
-class C_Logo : public SceneBase {
+class C_Logo : public C_Scene {
 public:
     void load() override;
     bool update() override;

@@ -4,7 +4,7 @@
 #include "app/scene.h"
 
 // Shared by the placeholders: A goes back to the debug scene select.
-class C_Placeholder : public SceneBase {
+class C_Placeholder : public C_Scene {
 public:
     explicit C_Placeholder(const char* heading) : heading_(heading) {}
     void load() override;

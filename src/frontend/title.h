@@ -9,7 +9,7 @@
 #include "modes/play_round.h"
 #include "ui/fade.h"
 
-class C_Title : public SceneBase {
+class C_Title : public C_Scene {
 public:
     // Screen states.
     enum State : int {

@@ -15,7 +15,7 @@
 #include "ui/input_routing.h"
 #include "ui/screen_fonts.h"
 
-class C_CharaSelect : public SceneBase {
+class C_CharaSelect : public C_Scene {
 public:
     static constexpr int kCells = 12;
     static constexpr int kMaxHandicap = 9;

@@ -21,7 +21,7 @@ inline constexpr int kNameLength = 10;
 std::array<char, kNameGridCells> makeNameGrid();
 inline const std::array<char, kNameGridCells> kNameGrid = makeNameGrid();
 
-class C_GameOver : public SceneBase {
+class C_GameOver : public C_Scene {
 public:
     C_GameOver();
     void load() override;

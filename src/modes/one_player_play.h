@@ -11,7 +11,7 @@
 // The three statistics beside the field: blocks erased, the longest chain and the speed level.
 void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font);
 
-class C_1Player_Play : public SceneBase {
+class C_1Player_Play : public C_Scene {
 public:
     static constexpr int kScoreAttackFrames = PlayRound::kTimedRoundFrames;
 

@@ -12,7 +12,7 @@
 #include "ui/held_directions.h"
 #include "ui/screen_fonts.h"
 
-class C_Replay : public SceneBase {
+class C_Replay : public C_Scene {
 public:
     static constexpr int kSeekFrames = 600;    // ten seconds
     static constexpr int kTimelineMarks = 20;  // the bar is cut in twentieths

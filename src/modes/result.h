@@ -12,7 +12,7 @@
 #include "ui/held_directions.h"
 #include "ui/screen_fonts.h"
 
-class C_Result : public SceneBase {
+class C_Result : public C_Scene {
 public:
     C_Result();
     void load() override;

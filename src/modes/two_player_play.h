@@ -12,7 +12,7 @@
 // The players' labels under the fields ("1P", "2P" or the COM level) and the survival round.
 void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font);
 
-class C_2Player_Play : public SceneBase {
+class C_2Player_Play : public C_Scene {
 public:
     // A random survival opponent never repeats the previous one; before the first it counts as 8.
     static constexpr int kNoPreviousOpponent = 8;

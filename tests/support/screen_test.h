@@ -29,7 +29,7 @@ protected:
     void TearDown() override { kit::shutdownKit(); }
 
     // Gives the screen its pointers, names it in the cell and loads it.
-    void attach(SceneBase& screen, SceneId id) {
+    void attach(C_Scene& screen, SceneId id) {
         screen.sceneId = &sceneId;
         screen.input = &input;
         screen.fade = &fade;
@@ -37,7 +37,7 @@ protected:
         screen.load();
     }
     // One frame of input: the keys and pad bits given are down, everything else up.
-    void frame(SceneBase& screen, const std::vector<int>& keys = {}, int pad1 = 0, int pad2 = 0) {
+    void frame(C_Scene& screen, const std::vector<int>& keys = {}, int pad1 = 0, int pad2 = 0) {
         std::copy(std::begin(input.pad), std::end(input.pad), std::begin(input.prevPad));
         std::copy(std::begin(input.key), std::end(input.key), std::begin(input.prevKey));
         std::fill(std::begin(input.key), std::end(input.key), 0);
@@ -47,7 +47,7 @@ protected:
         input.pad[1] = pad2;
         lastUpdate = screen.update();
     }
-    void frames(SceneBase& screen, int n) {
+    void frames(C_Scene& screen, int n) {
         for (int i = 0; i < n; ++i) frame(screen);
     }
 

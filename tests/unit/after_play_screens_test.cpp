@@ -27,7 +27,7 @@ protected:
         attach(*screen, id);
         return screen;
     }
-    void tap(SceneBase& screen, int key) {
+    void tap(C_Scene& screen, int key) {
         frame(screen, {key});
         frame(screen);
     }
@@ -39,7 +39,7 @@ protected:
         return screen;
     }
     // Fades in, walks the list down to `line` with fresh presses, confirms, and runs the fade out.
-    void choose(SceneBase& screen, int line) {
+    void choose(C_Scene& screen, int line) {
         for (int i = 0; i < 51; ++i) frame(screen);
         for (int i = 0; i < line; ++i) tap(screen, kit::KEY_DOWN);
         frame(screen, {kit::KEY_Z});

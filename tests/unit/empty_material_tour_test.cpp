@@ -26,7 +26,7 @@ TEST_P(EmptyMaterialTour, RunsSixHundredFramesAndLeavesNothingLoaded) {
         gameSettings.mode = mode;
         kit::headless::setPadCount(mode % 3);
         {
-            std::unique_ptr<SceneBase> screen = makeScene(SceneId(id));
+            std::unique_ptr<C_Scene> screen = makeScene(SceneId(id));
             attach(*screen, SceneId(id));
             for (int f = 0; f < 600; ++f) {
                 std::vector<int> down;

@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> calls;
 
 // A screen that logs its calls and follows a per-frame plan set by the test.
-class Probe : public SceneBase {
+class Probe : public C_Scene {
 public:
     explicit Probe(int id) : id_(id) {}
     ~Probe() override { log("destroy"); }
@@ -65,7 +65,7 @@ protected:
         kit::headless::setFrameHook([=](int f) { return f > start + frames; });
         return system.runFrameLoop();
     }
-    static std::unique_ptr<SceneBase> probe(SceneId id) { return std::make_unique<Probe>(id); }
+    static std::unique_ptr<C_Scene> probe(SceneId id) { return std::make_unique<Probe>(id); }
     TempWorkdir dir;
 };
 

@@ -101,7 +101,7 @@ protected:
     }
     void fadeIn() {
         for (int i = 0; i < kFadeFrames; ++i) frame();
-        EXPECT_EQ(screen->fadeLevel, 255);
+        EXPECT_EQ(screen->phase.level, 255);
     }
     void frame(const std::vector<int>& keys = {}, int pad1 = 0) { ScreenTest::frame(*screen, keys, pad1); }
     // Each key pressed for one frame and released for the next.
@@ -370,7 +370,7 @@ protected:
     void openButtons() {
         taps({kDown, kA});
         ASSERT_EQ(screen->page, menu::PAGE_BUTTONS);
-        EXPECT_EQ(screen->fadeLevel, 255);
+        EXPECT_EQ(screen->phase.level, 255);
     }
     void padFrame(int pad1, int pad2 = 0) { ScreenTest::frame(*screen, {}, pad1, pad2); }
     int eraseState() const {

@@ -53,7 +53,7 @@ C_Menu::~C_Menu() = default;
 
 void C_Menu::load() {
     scrollCounter = 0;
-    fadeLevel = 0;
+    phase.level = 0;
 
     music.readUserTracks();
     for (int i = 0; i < PIC_COUNT; ++i) {
@@ -63,7 +63,7 @@ void C_Menu::load() {
     for (const auto& each : pages)
         if (each) each->loadPictures();
     music.loadBank();
-    loadFonts();
+    fonts.load();
     kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digitCells);
     // Kept compressed in memory like the other looping tracks: decoding it whole would stall the
     // switch of screens.
@@ -96,31 +96,34 @@ bool C_Menu::update() {
     scrollCounter = (scrollCounter + 1) % kScrollPeriod;
     Page& current = *pages[page];
     if (shown()) current.act(*this);
-    if (fadeLevel == 0 && decided) current.leave(*this);
+    if (phase.level == 0 && decided) current.leave(*this);
     fadeStep();
     if (*sceneId != SCENE_MENU) return true;
-    if (!input->held(ROW_UP, 1)) p1UpHeld = 0;
-    if (!input->held(ROW_DOWN, 1)) p1DownHeld = 0;
-    if (!input->held(ROW_LEFT, 1)) p1LeftHeld = 0;
-    if (!input->held(ROW_RIGHT, 1)) p1RightHeld = 0;
+    // A direction's count stands while the page does not ask for it and ends once it is released.
+    if (!input->held(ROW_UP, 1)) held.up = 0;
+    if (!input->held(ROW_DOWN, 1)) held.down = 0;
+    if (!input->held(ROW_LEFT, 1)) held.left = 0;
+    if (!input->held(ROW_RIGHT, 1)) held.right = 0;
     return false;
 }
 
+// Out towards black while a choice is being carried out, in again otherwise.
 void C_Menu::fadeStep() {
     if (decided)
-        ui::fadeOut(fadeLevel);
+        phase.fadeOut();
     else
-        ui::fadeIn(fadeLevel);
-    publishFade(fadeLevel);
+        phase.fadeIn();
+    phase.step();
+    phase.publish(*fade);
 }
 
-bool C_Menu::shown() const { return fadeLevel == ui::kFullBrightness; }
+bool C_Menu::shown() const { return phase.fullyShown(); }
 
 int C_Menu::heldFrames(int row) {
-    int& counter = row == ROW_UP     ? p1UpHeld
-                   : row == ROW_DOWN ? p1DownHeld
-                   : row == ROW_LEFT ? p1LeftHeld
-                                     : p1RightHeld;
+    int& counter = row == ROW_UP     ? held.up
+                   : row == ROW_DOWN ? held.down
+                   : row == ROW_LEFT ? held.left
+                                     : held.right;
     return input->held(row, 1) ? ++counter : 0;
 }
 
@@ -177,7 +180,7 @@ void C_Menu::drawRow(int row, Picture which, bool selected) const {
 void C_Menu::drawTextBoard() const { drawHeldImage(0, kTextBoardY, pictures[PIC_TEXT_BOARD], 1); }
 
 void C_Menu::drawDescription(const char* text, int line) const {
-    ui::drawShadowedText(kDescriptionX, kDescriptionY + kDescriptionPitch * line, text, largeFont.get());
+    ui::drawShadowedText(kDescriptionX, kDescriptionY + kDescriptionPitch * line, text, fonts.large.get());
 }
 
 void C_Menu::drawDescription(const Lines& lines) const {

@@ -14,6 +14,9 @@
 #include "frontend/menu/page.h"
 #include "platform/kit.h"
 #include "ui/cursor_list.h"
+#include "ui/fade.h"
+#include "ui/held_directions.h"
+#include "ui/screen_fonts.h"
 
 class C_Menu : public C_Scene {
 public:
@@ -52,7 +55,8 @@ public:
     void drawDigit(int x, int y, int digit) const;
     void drawTwoDigits(int x, int y, int value) const;
     const ImageRef& picture(menu::Picture which) const { return pictures[which]; }
-    int font() const { return largeFont.get(); }
+    int font() const { return fonts.large.get(); }
+    int smallFont() const { return fonts.small.get(); }
 
     int page = menu::PAGE_MAIN;
     bool decided = false;
@@ -60,6 +64,8 @@ public:
     int scrollCounter = 0;
     ui::CursorList list;
     MenuMusic music;
+    // Fades out to a page or screen and in again; the menu never leaves by its return value alone.
+    ui::ScreenPhase phase;
 
 private:
     void openPage(int next);
@@ -69,4 +75,6 @@ private:
     std::array<std::unique_ptr<menu::Page>, menu::kPageCount> pages;
     std::array<ImageRef, menu::PIC_COUNT> pictures;
     std::array<kit::OwnedImage, 10> digitCells;
+    ui::HeldDirections held;  // player 1's, counted as the pages ask
+    ui::ScreenFonts fonts;
 };

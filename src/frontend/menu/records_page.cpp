@@ -71,8 +71,8 @@ void RecordsPage::draw(const C_Menu& menu) const {
     drawItems(menu);
     const int list = menu.cursor();
     if (list == data.backItem) return;
-    drawRankingTitle(list, menu.smallFont.get());
-    drawRankingList(list, 0, menu.smallFont.get(), menu.font());
+    drawRankingTitle(list, menu.smallFont());
+    drawRankingList(list, 0, menu.smallFont(), menu.font());
     if (!choosingPlace) return;
     const int y = kMarkFirstY + kMarkPitch * places.cursor;
     kit::drawBox(kMarkX1, y, kMarkX2, y + kMarkHeight, kMarkColour, 0);
