@@ -38,7 +38,7 @@ public:
     virtual void load() = 0;
     // One frame of logic; true asks the loop to build the screen now named by *sceneId.
     virtual bool update() = 0;
-    virtual void draw() = 0;
+    virtual void draw() const = 0;
 
     SceneId* sceneId = nullptr;
     InputState* input = nullptr;

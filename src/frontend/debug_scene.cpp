@@ -38,7 +38,7 @@ bool C_Debug::update() {
     return false;
 }
 
-void C_Debug::draw() {
+void C_Debug::draw() const {
     const kit::Colour white = kit::makeColor(255, 255, 255);
     kit::drawText(0, 0, "デバッグ画面", white);
     kit::drawText(30, 30, "シーン選択", white);

@@ -8,7 +8,7 @@ class C_Debug : public C_Scene {
 public:
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     int selection = 1;
     ui::HeldDirections held;

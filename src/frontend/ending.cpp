@@ -71,7 +71,7 @@ bool C_Ending::update() {
     return true;
 }
 
-void C_Ending::draw() {
+void C_Ending::draw() const {
     // The roll rises one pixel every second frame; the division truncates toward zero, so it
     // holds still for three frames around 0.
     const int top = kFirstLineY + scrollY / 2;

@@ -21,7 +21,7 @@ public:
     C_Ending();
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     std::span<const CreditLine> creditLines;
     int scrollY = kStartScroll;

@@ -7,5 +7,5 @@ class C_Exit : public C_Scene {
 public:
     void load() override;
     bool update() override;
-    void draw() override {}
+    void draw() const override {}
 };

@@ -18,4 +18,4 @@ bool C_Logo::update() {
     return false;
 }
 
-void C_Logo::draw() { kit::drawImage(0, 0, logoImage.get(), 1); }
+void C_Logo::draw() const { kit::drawImage(0, 0, logoImage.get(), 1); }

@@ -9,7 +9,7 @@ class C_Logo : public C_Scene {
 public:
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     kit::OwnedImage logoImage;
     kit::OwnedSound logoSound;

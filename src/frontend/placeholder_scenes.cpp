@@ -10,7 +10,7 @@ bool C_Placeholder::update() {
     return true;
 }
 
-void C_Placeholder::draw() {
+void C_Placeholder::draw() const {
     const kit::Colour white = kit::makeColor(255, 255, 255);
     kit::drawText(200, 220, "Zキーで戻る", white);
     kit::drawText(0, 0, heading_, white);

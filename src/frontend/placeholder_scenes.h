@@ -9,7 +9,7 @@ public:
     explicit C_Placeholder(const char* heading) : heading_(heading) {}
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
 private:
     const char* heading_;

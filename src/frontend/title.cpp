@@ -161,7 +161,7 @@ void C_Title::backToPicture() {
     round.field2.releaseRoundImages();
 }
 
-void C_Title::draw() {
+void C_Title::draw() const {
     if (state() == TITLE_SHOWING) {
         drawHeldImage(0, 0, backGround, 1);
         drawHeldImage(0, 0, titleBack, 1);

@@ -28,7 +28,7 @@ public:
 
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     // A new demo: a fresh seed for both fields, two random characters, the count-down full.
     void startDemo();

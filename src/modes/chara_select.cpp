@@ -262,7 +262,7 @@ bool C_CharaSelect::completed() {
     return true;
 }
 
-void C_CharaSelect::draw() {
+void C_CharaSelect::draw() const {
     ui::drawScrolledCheckerboard(tileEven.get(), tileOdd.get(), scroll);
     kit::drawImage(0, 0, background.get(), 1);
     for (int i = 0; i < kCells; ++i)

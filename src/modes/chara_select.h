@@ -36,7 +36,7 @@ public:
 
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     std::array<Side, 2> sides;
     int chooser = CHOOSER_P1;

@@ -164,7 +164,7 @@ void C_GameOver::chooseNextStep() {
     }
 }
 
-void C_GameOver::draw() {
+void C_GameOver::draw() const {
     const int small = fonts.small.get(), large = fonts.large.get();
     ui::drawScrolledCheckerboard(tileEven->handle, tileOdd->handle, scroll);
     drawHeldImage(0, 0, frame, 1);

@@ -26,7 +26,7 @@ public:
     C_GameOver();
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     bool namePending() const;
 

@@ -153,7 +153,7 @@ void C_1Player_Play::updateEnded() {
     if (erasedShown < round.field1.erasedTotal) erasedShown += 1;
 }
 
-void C_1Player_Play::draw() {
+void C_1Player_Play::draw() const {
     round.drawStage();
     round.drawFields(state());
 

@@ -18,7 +18,7 @@ public:
     C_1Player_Play();
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     PlayRound round{1};
     int seed = 0;

@@ -111,7 +111,7 @@ PlayState C_Replay::fieldState() const {
     return runner.frame() > PlayRound::kCountdownFrames + int(replay.playFrames) ? PLAY_ENDED : PLAY_RUNNING;
 }
 
-void C_Replay::draw() {
+void C_Replay::draw() const {
     const int small = fonts.small.get();
     if (status != ReplayStatus::Ok) {
         const char* message = replayStatusMessage(status);
@@ -121,7 +121,7 @@ void C_Replay::draw() {
         ui::drawShadowedText(280, 250, "B:戻る", small);
         return;
     }
-    PlayRound& round = runner.round;
+    const PlayRound& round = runner.round;
     round.drawStage();
     round.drawFields(fieldState());
     const bool timed = replay.mode == MODE_SCORE_ATTACK;

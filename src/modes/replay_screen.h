@@ -22,7 +22,7 @@ public:
     C_Replay();
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     // The frame shown, between 0 and the replay's last.
     int frame() const { return runner.frame(); }

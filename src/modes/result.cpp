@@ -64,7 +64,7 @@ void C_Result::chooseNextStep() {
     if (choices.cursor() == NEXT_QUIT) resetCharactersAndRules();
 }
 
-void C_Result::draw() {
+void C_Result::draw() const {
     const GameSettings& s = gameSettings;
     const int small = fonts.small.get(), large = fonts.large.get();
     ui::drawScrolledCheckerboard(tileEven->handle, tileOdd->handle, scroll);

@@ -17,7 +17,7 @@ public:
     C_Result();
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     int character1 = 0, character2 = 0;
     int scroll = 0;

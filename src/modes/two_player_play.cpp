@@ -243,7 +243,7 @@ void C_2Player_Play::raiseSurvivalComLevel() {
     }
 }
 
-void C_2Player_Play::draw() {
+void C_2Player_Play::draw() const {
     round.drawStage();
     round.drawFields(state());
 

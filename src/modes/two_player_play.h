@@ -20,7 +20,7 @@ public:
     C_2Player_Play();
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     PlayRound round{2};
     int seed = 0;

@@ -33,7 +33,7 @@ protected:
                 kit::drawText(40, top + 25 * int(i), line.text, colour);
             }
         } else {
-            const_cast<C_Ending&>(screen).draw();
+            screen.draw();
         }
         kit::flipScreen();
         return kit::headless::presentedFrame();

@@ -30,13 +30,13 @@ public:
         if (plan) return plan(*this, frame_);
         return false;
     }
-    void draw() override { log("draw"); }
+    void draw() const override { log("draw"); }
 
     static inline std::function<bool(Probe&, int)> plan;
     static inline int lastBrightnessSeen = -1, lastStepSeen = -1;
 
 private:
-    void log(const char* what) { calls.push_back(std::to_string(id_) + ":" + what); }
+    void log(const char* what) const { calls.push_back(std::to_string(id_) + ":" + what); }
     int id_;
     int frame_ = 0;
 };

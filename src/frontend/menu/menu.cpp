@@ -162,7 +162,7 @@ void C_Menu::carryOut(const Effect& effect) {
 
 // ---- drawing -----------------------------------------------------------------------------------
 
-void C_Menu::draw() {
+void C_Menu::draw() const {
     drawBackground();
     pages[page]->draw(*this);
 }

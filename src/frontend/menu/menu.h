@@ -24,7 +24,7 @@ public:
     ~C_Menu() override;
     void load() override;
     bool update() override;
-    void draw() override;
+    void draw() const override;
 
     int cursor() const { return list.cursor; }
     menu::Page& pageObject(int id) const { return *pages[id]; }
