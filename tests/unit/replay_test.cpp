@@ -431,4 +431,35 @@ TEST(ReplayRunner, SeekingLandsOnTheSameMatchAsPlayingThrough) {
     EXPECT_TRUE(seeking.round.save().fields == expected[1].fields);
 }
 
+// A match resumed from a snapshot holds, frame for frame, the checksum of the match played straight
+// through, in every recorded round.
+TEST(ReplayRunner, ASnapshotResumesTheSameChecksums) {
+    const auto files = recordedRounds();
+    ASSERT_GE(files.size(), 5u);
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        const auto bytes = readBytes(path);
+        Replay replay;
+        ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), replay), ReplayStatus::Ok);
+        ReplayRunner straight;
+        straight.start(replay, false);
+        std::vector<std::uint32_t> sums{field::checksum(straight.round.save())};
+        while (straight.step()) sums.push_back(field::checksum(straight.round.save()));
+
+        ReplayRunner resumed;
+        resumed.start(replay, false);
+        resumed.prepareSnapshots();
+        const int total = resumed.totalFrames();
+        for (int from : {total - 1, total / 2 + 5, 1}) {
+            resumed.seek(from);
+            ASSERT_EQ(resumed.frame(), from);
+            int differing = 0;
+            do {
+                if (field::checksum(resumed.round.save()) != sums[std::size_t(resumed.frame())]) ++differing;
+            } while (resumed.step());
+            EXPECT_EQ(differing, 0) << "resumed at " << from;
+        }
+    }
+}
+
 }  // namespace
