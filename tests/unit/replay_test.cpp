@@ -18,6 +18,7 @@
 #include "data/replay_file.h"
 #include "data/replay_store.h"
 #include "modes/replay_runner.h"
+#include "modes/snapshot_ring.h"
 #include "platform/headless.h"
 #include "support/stored_files_fixture.h"
 
@@ -460,6 +461,32 @@ TEST(ReplayRunner, ASnapshotResumesTheSameChecksums) {
             EXPECT_EQ(differing, 0) << "resumed at " << from;
         }
     }
+}
+
+// The ring finds the latest state at or before a frame, gives up its oldest states once full, and
+// drops the states after a frame saved again.
+TEST(SnapshotRing, FindsTheLatestAtOrBeforeAcrossTheWrap) {
+    SnapshotRing<int> ring(3);
+    EXPECT_EQ(ring.latestAtOrBefore(100), nullptr);
+    for (int frame = 0; frame <= 50; frame += 10) ring.save(frame, frame * 2);  // keeps 30, 40, 50
+    ASSERT_EQ(ring.size(), 3u);
+    EXPECT_EQ(ring.oldestFrame(), 30);
+    const std::pair<int, int> lookups[] = {{29, -1}, {30, 60},  {39, 60},  {40, 80},
+                                           {49, 80}, {50, 100}, {999, 100}};
+    for (const auto& [frame, expected] : lookups) {
+        SCOPED_TRACE(frame);
+        const int* found = ring.latestAtOrBefore(frame);
+        EXPECT_EQ(found ? *found : -1, expected);
+    }
+    ring.save(40, 7);  // the match went back to 40: 50 belongs to the course it left
+    EXPECT_EQ(ring.size(), 2u);
+    EXPECT_EQ(ring.newestFrame(), 40);
+    EXPECT_EQ(*ring.latestAtOrBefore(60), 7);
+    ring.save(45, 9);
+    ring.save(47, 11);  // full again: 30 gives way
+    EXPECT_EQ(ring.oldestFrame(), 40);
+    EXPECT_EQ(*ring.latestAtOrBefore(46), 9);
+    EXPECT_EQ(ring.latestAtOrBefore(39), nullptr);
 }
 
 }  // namespace
