@@ -17,8 +17,8 @@
 #include "data/hiscore_table.h"
 #include "data/replay_file.h"
 #include "data/replay_store.h"
-#include "modes/replay_runner.h"
-#include "modes/snapshot_ring.h"
+#include "match/replay_runner.h"
+#include "match/snapshot_ring.h"
 #include "platform/headless.h"
 #include "support/stored_files_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "data/replay_file.h"
 #include "field/match_state.h"
-#include "modes/play_round.h"
-#include "modes/snapshot_ring.h"
+#include "match/play_round.h"
+#include "match/snapshot_ring.h"
 
 class ReplayRunner {
 public:

@@ -1,8 +1,8 @@
-#include "modes/replay_runner.h"
+#include "match/replay_runner.h"
 
 #include <algorithm>
 
-#include "modes/replay_recorder.h"
+#include "match/replay_recorder.h"
 
 void ReplayRunner::start(const Replay& replay, bool withMedia) {
     replay_ = &replay;
