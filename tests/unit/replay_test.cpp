@@ -372,7 +372,8 @@ std::vector<std::filesystem::path> recordedRounds() {
     return files;
 }
 
-TEST(ReplayRunner, RecordedRoundsStillReproduceTheirResults) {
+// Hands each recorded round, decoded, to `check` (under the file's name).
+void forEachRecordedRound(const std::function<void(const Replay&)>& check) {
     const auto files = recordedRounds();
     ASSERT_GE(files.size(), 5u);
     for (const auto& path : files) {
@@ -380,13 +381,19 @@ TEST(ReplayRunner, RecordedRoundsStillReproduceTheirResults) {
         const auto bytes = readBytes(path);
         Replay replay;
         ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), replay), ReplayStatus::Ok);
+        check(replay);
+    }
+}
+
+TEST(ReplayRunner, RecordedRoundsStillReproduceTheirResults) {
+    forEachRecordedRound([](const Replay& replay) {
         ReplayRunner runner;
         runner.start(replay, false);
         while (runner.step()) {
         }
         EXPECT_EQ(runner.result(), replay.result);
         EXPECT_TRUE(runner.matchesRecording());
-    }
+    });
 }
 
 // Seeking to the end, back to the start and to a point in between, then playing on, reaches the
@@ -435,13 +442,7 @@ TEST(ReplayRunner, SeekingLandsOnTheSameMatchAsPlayingThrough) {
 // A match resumed from a snapshot holds, frame for frame, the checksum of the match played straight
 // through, in every recorded round.
 TEST(ReplayRunner, ASnapshotResumesTheSameChecksums) {
-    const auto files = recordedRounds();
-    ASSERT_GE(files.size(), 5u);
-    for (const auto& path : files) {
-        SCOPED_TRACE(path.filename().string());
-        const auto bytes = readBytes(path);
-        Replay replay;
-        ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), replay), ReplayStatus::Ok);
+    forEachRecordedRound([](const Replay& replay) {
         ReplayRunner straight;
         straight.start(replay, false);
         std::vector<std::uint32_t> sums{field::checksum(straight.round.save())};
@@ -460,7 +461,7 @@ TEST(ReplayRunner, ASnapshotResumesTheSameChecksums) {
             } while (resumed.step());
             EXPECT_EQ(differing, 0) << "resumed at " << from;
         }
-    }
+    });
 }
 
 // The ring finds the latest state at or before a frame, gives up its oldest states once full, and
