@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "data/replay_file.h"
-#include "modes/replay_runner.h"
+#include "match/replay_runner.h"
 
 namespace {
 

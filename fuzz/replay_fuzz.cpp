@@ -16,7 +16,7 @@
 #include "data/replay_file.h"
 #include "data/replay_store.h"
 #include "fuzz_support.h"
-#include "modes/replay_runner.h"
+#include "match/replay_runner.h"
 #include "modes/replay_screen.h"
 #include "platform/headless.h"
 #include "platform/kit.h"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/kit.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'R', 'U', 'N', 'E', 'P', 'O', 'R', 'P'};
@@ -10,9 +12,9 @@ constexpr std::uint32_t kMaxRun = 0xFFFF;
 
 // FNV-1a over the body: enough to tell a damaged file from a good one.
 std::uint32_t checksum(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-    return h;
+    kit::Fnv1a hash;
+    hash.add(data, size);
+    return hash.value;
 }
 
 class Writer {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "field/player_field.h"
 #include "platform/kit.h"
@@ -18,6 +19,10 @@ struct MatchState {
 };
 
 static_assert(std::is_trivially_copyable_v<MatchState>);
+
+// A hash of every member of the match (doubles bit for bit): two machines playing the same match
+// hold the same checksum at the same frame.
+std::uint32_t checksum(const MatchState& state);
 
 inline MatchState saveMatch(const PlayerField& field1, const PlayerField& field2,
                             const kit::RandomState& random, int playFrame) {

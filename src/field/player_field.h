@@ -19,7 +19,8 @@ enum class LaunchPhase : int { Ready = 0, Flying = 1, Landed = 2, Advance = 3 };
 enum class FieldOutcome : int { New = 0, Alive = 1, HpOut = 3, KnockedOut = 4 };
 
 // The rules state of a field: everything the game's rules read and write, as plain data. Copying
-// it (with the COM memory and the random generator) copies the field's game exactly.
+// it (with the COM memory and the random generator) copies the field's game exactly. A new member
+// joins the match checksum (match_state.cpp) as well.
 struct FieldState {
     FieldOutcome outcome = FieldOutcome::New;
     int playerNo = 1;
@@ -73,7 +74,8 @@ struct FieldState {
     bool operator==(const FieldState&) const = default;
 };
 
-// What the COM player remembers between frames: its clock, its target and its latest plan.
+// What the COM player remembers between frames: its clock, its target and its latest plan. A new
+// member joins the match checksum (match_state.cpp) as well.
 struct ComMemory {
     int comClock = 0;
     int comTarget = 3;

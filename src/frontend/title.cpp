@@ -2,7 +2,7 @@
 
 #include "data/game_settings.h"
 #include "data/settings_resets.h"
-#include "modes/play_rules.h"
+#include "match/play_rules.h"
 #include "platform/kit.h"
 #include "ui/shadowed_text.h"
 

@@ -6,7 +6,7 @@
 #include "app/scene.h"
 #include "data/resource_handles.h"
 #include "field/field_rules.h"
-#include "modes/play_round.h"
+#include "match/play_round.h"
 #include "ui/fade.h"
 
 class C_Title : public C_Scene {

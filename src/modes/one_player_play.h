@@ -4,8 +4,8 @@
 
 #include "app/scene.h"
 #include "data/resource_handles.h"
-#include "modes/play_round.h"
-#include "modes/replay_recorder.h"
+#include "match/play_round.h"
+#include "match/replay_recorder.h"
 #include "ui/fade.h"
 
 // The three statistics beside the field: blocks erased, the longest chain and the speed level.

@@ -7,7 +7,7 @@
 
 #include "app/scene.h"
 #include "data/replay_file.h"
-#include "modes/replay_runner.h"
+#include "match/replay_runner.h"
 #include "ui/fade.h"
 #include "ui/held_directions.h"
 #include "ui/screen_fonts.h"

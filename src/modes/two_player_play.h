@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/scene.h"
-#include "modes/play_round.h"
-#include "modes/replay_recorder.h"
+#include "match/play_round.h"
+#include "match/replay_recorder.h"
 #include "ui/fade.h"
 
 // The players' labels under the fields ("1P", "2P" or the COM level) and the survival round.

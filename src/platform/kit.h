@@ -264,6 +264,18 @@ std::uint32_t randomDrawsSinceSeed();
 RandomState saveRandom();
 void restoreRandom(const RandomState& state);
 
+// ---- hashing ---------------------------------------------------------------------------------
+
+// 32-bit FNV-1a: the replay file's checksum of its body and the match's checksum of its state.
+struct Fnv1a {
+    std::uint32_t value = 2166136261u;
+
+    void add(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 16777619u;
+    }
+};
+
 // ---- messages and game files -----------------------------------------------------------------
 
 // A message box with an OK button; recorded instead of shown by the headless backend.

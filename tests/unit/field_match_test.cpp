@@ -1,7 +1,11 @@
-// A whole match saved by copying and resumed later plays on exactly as if never interrupted.
+// A whole match saved by copying and resumed later plays on exactly as if never interrupted; its
+// checksum tells any two matches apart.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "field/com_match.h"
 #include "field/match_state.h"
@@ -75,6 +79,37 @@ TEST(MatchCopy, RestoringAFieldShowsItsCountersAtOnce) {
     match->restore(state);
     EXPECT_EQ(match->field1.shownScore[0], 4800);
     EXPECT_EQ(match->field1.shownIncoming, 300);
+}
+
+// Equal matches hash alike; a change of any one member (or a small change of a double) does not.
+TEST(MatchChecksum, EveryMemberCounts) {
+    auto match = newMatch();
+    match->startRound(31);
+    play(*match, 900);
+    const field::MatchState base = match->save();
+    field::MatchState copy = base;
+    EXPECT_EQ(field::checksum(copy), field::checksum(base));
+
+    const std::pair<const char*, std::function<void(field::MatchState&)>> changes[] = {
+        {"a cell of field 2", [](field::MatchState& m) { m.fields[1].cells[4][9] ^= 1; }},
+        {"hp, by a little",
+         [](field::MatchState& m) { m.fields[0].hp = std::nextafter(m.fields[0].hp, 1e9); }},
+        {"score", [](field::MatchState& m) { m.fields[0].score += 1; }},
+        {"a bool", [](field::MatchState& m) { m.fields[1].erasedThisStep = !m.fields[1].erasedThisStep; }},
+        {"a rule", [](field::MatchState& m) { m.fields[0].rules.attackRate += 1; }},
+        {"a COM plan's score", [](field::MatchState& m) { m.com[1].comScores[2] += 1; }},
+        {"a COM copy grid's star", [](field::MatchState& m) { m.com[0].comStars[6][15] ^= 1; }},
+        {"the generator's draw count", [](field::MatchState& m) { m.random.draws += 1; }},
+        {"the generator's position", [](field::MatchState& m) { m.random.generator.discard(1); }},
+        {"the play frame", [](field::MatchState& m) { m.playFrame += 1; }},
+        {"fields swapped", [](field::MatchState& m) { std::swap(m.fields[0], m.fields[1]); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        field::MatchState changed = base;
+        change(changed);
+        EXPECT_NE(field::checksum(changed), field::checksum(base));
+    }
 }
 
 }  // namespace

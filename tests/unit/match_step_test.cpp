@@ -9,8 +9,8 @@
 
 #include "data/music_choice.h"
 #include "data/replay_file.h"
-#include "modes/play_round.h"
-#include "modes/replay_runner.h"
+#include "match/play_round.h"
+#include "match/replay_runner.h"
 #include "modes/two_player_play.h"
 #include "platform/headless.h"
 #include "platform/kit.h"

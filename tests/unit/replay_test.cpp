@@ -17,7 +17,8 @@
 #include "data/hiscore_table.h"
 #include "data/replay_file.h"
 #include "data/replay_store.h"
-#include "modes/replay_runner.h"
+#include "match/replay_runner.h"
+#include "match/snapshot_ring.h"
 #include "platform/headless.h"
 #include "support/stored_files_fixture.h"
 
@@ -371,7 +372,8 @@ std::vector<std::filesystem::path> recordedRounds() {
     return files;
 }
 
-TEST(ReplayRunner, RecordedRoundsStillReproduceTheirResults) {
+// Hands each recorded round, decoded, to `check` (under the file's name).
+void forEachRecordedRound(const std::function<void(const Replay&)>& check) {
     const auto files = recordedRounds();
     ASSERT_GE(files.size(), 5u);
     for (const auto& path : files) {
@@ -379,13 +381,19 @@ TEST(ReplayRunner, RecordedRoundsStillReproduceTheirResults) {
         const auto bytes = readBytes(path);
         Replay replay;
         ASSERT_EQ(decodeReplay(bytes.data(), bytes.size(), replay), ReplayStatus::Ok);
+        check(replay);
+    }
+}
+
+TEST(ReplayRunner, RecordedRoundsStillReproduceTheirResults) {
+    forEachRecordedRound([](const Replay& replay) {
         ReplayRunner runner;
         runner.start(replay, false);
         while (runner.step()) {
         }
         EXPECT_EQ(runner.result(), replay.result);
         EXPECT_TRUE(runner.matchesRecording());
-    }
+    });
 }
 
 // Seeking to the end, back to the start and to a point in between, then playing on, reaches the
@@ -429,6 +437,57 @@ TEST(ReplayRunner, SeekingLandsOnTheSameMatchAsPlayingThrough) {
     seeking.seek(points[1]);
     EXPECT_EQ(seeking.frame(), points[1]);
     EXPECT_TRUE(seeking.round.save().fields == expected[1].fields);
+}
+
+// A match resumed from a snapshot holds, frame for frame, the checksum of the match played straight
+// through, in every recorded round.
+TEST(ReplayRunner, ASnapshotResumesTheSameChecksums) {
+    forEachRecordedRound([](const Replay& replay) {
+        ReplayRunner straight;
+        straight.start(replay, false);
+        std::vector<std::uint32_t> sums{field::checksum(straight.round.save())};
+        while (straight.step()) sums.push_back(field::checksum(straight.round.save()));
+
+        ReplayRunner resumed;
+        resumed.start(replay, false);
+        resumed.prepareSnapshots();
+        const int total = resumed.totalFrames();
+        for (int from : {total - 1, total / 2 + 5, 1}) {
+            resumed.seek(from);
+            ASSERT_EQ(resumed.frame(), from);
+            int differing = 0;
+            do {
+                if (field::checksum(resumed.round.save()) != sums[std::size_t(resumed.frame())]) ++differing;
+            } while (resumed.step());
+            EXPECT_EQ(differing, 0) << "resumed at " << from;
+        }
+    });
+}
+
+// The ring finds the latest state at or before a frame, gives up its oldest states once full, and
+// drops the states after a frame saved again.
+TEST(SnapshotRing, FindsTheLatestAtOrBeforeAcrossTheWrap) {
+    SnapshotRing<int> ring(3);
+    EXPECT_EQ(ring.latestAtOrBefore(100), nullptr);
+    for (int frame = 0; frame <= 50; frame += 10) ring.save(frame, frame * 2);  // keeps 30, 40, 50
+    ASSERT_EQ(ring.size(), 3u);
+    EXPECT_EQ(ring.oldestFrame(), 30);
+    const std::pair<int, int> lookups[] = {{29, -1}, {30, 60},  {39, 60},  {40, 80},
+                                           {49, 80}, {50, 100}, {999, 100}};
+    for (const auto& [frame, expected] : lookups) {
+        SCOPED_TRACE(frame);
+        const int* found = ring.latestAtOrBefore(frame);
+        EXPECT_EQ(found ? *found : -1, expected);
+    }
+    ring.save(40, 7);  // the match went back to 40: 50 belongs to the course it left
+    EXPECT_EQ(ring.size(), 2u);
+    EXPECT_EQ(ring.newestFrame(), 40);
+    EXPECT_EQ(*ring.latestAtOrBefore(60), 7);
+    ring.save(45, 9);
+    ring.save(47, 11);  // full again: 30 gives way
+    EXPECT_EQ(ring.oldestFrame(), 40);
+    EXPECT_EQ(*ring.latestAtOrBefore(46), 9);
+    EXPECT_EQ(ring.latestAtOrBefore(39), nullptr);
 }
 
 }  // namespace

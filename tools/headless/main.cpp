@@ -20,7 +20,7 @@
 #include "data/replay_file.h"
 #include "data/replay_store.h"
 #include "input_script.h"
-#include "modes/replay_runner.h"
+#include "match/replay_runner.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 

@@ -1,11 +1,11 @@
-#include "modes/replay_recorder.h"
+#include "match/replay_recorder.h"
 
 #include "data/music_choice.h"
 #include "data/replay_store.h"
 #include "field/character_table.h"
 #include "field/com_tables.h"
+#include "match/play_round.h"
 #include "modes/chara_select.h"
-#include "modes/play_round.h"
 #include "platform/kit.h"
 
 // The reader refuses what lies outside the ranges the screens can set; they must agree.

@@ -4,11 +4,10 @@
 // seconds let it jump to any frame quickly.
 #pragma once
 
-#include <vector>
-
 #include "data/replay_file.h"
 #include "field/match_state.h"
-#include "modes/play_round.h"
+#include "match/play_round.h"
+#include "match/snapshot_ring.h"
 
 class ReplayRunner {
 public:
@@ -70,5 +69,5 @@ private:
     int playEndedAt_ = -1;
     bool resultTaken_ = false;
     ReplayResult result_;
-    std::vector<Snapshot> snapshots_;
+    SnapshotRing<Snapshot> snapshots_;
 };

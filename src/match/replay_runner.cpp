@@ -1,8 +1,8 @@
-#include "modes/replay_runner.h"
+#include "match/replay_runner.h"
 
 #include <algorithm>
 
-#include "modes/replay_recorder.h"
+#include "match/replay_recorder.h"
 
 void ReplayRunner::start(const Replay& replay, bool withMedia) {
     replay_ = &replay;
@@ -139,12 +139,11 @@ void ReplayRunner::setMuted(bool muted) {
 void ReplayRunner::prepareSnapshots() {
     const bool wasMuted = muted_;
     setMuted(true);
-    snapshots_.clear();
-    snapshots_.reserve(std::size_t(totalFrames_ / kSnapshotFrames + 1));
+    snapshots_ = SnapshotRing<Snapshot>(std::size_t(totalFrames_ / kSnapshotFrames + 1));
     do {
-        if (frame_ % kSnapshotFrames == 0) snapshots_.push_back(save());
+        if (frame_ % kSnapshotFrames == 0) snapshots_.save(frame_, save());
     } while (step());
-    restore(snapshots_.front());
+    restore(*snapshots_.latestAtOrBefore(0));
     setMuted(wasMuted);
 }
 
@@ -154,11 +153,7 @@ void ReplayRunner::seek(int target) {
     setMuted(true);
     // Forward within reach is played on; anything else starts from the nearest snapshot.
     if (target < frame_ || target - frame_ > kSnapshotFrames) {
-        const std::size_t index = std::size_t(target / kSnapshotFrames);
-        if (index < snapshots_.size())
-            restore(snapshots_[index]);
-        else if (!snapshots_.empty())
-            restore(snapshots_.back());
+        if (const Snapshot* nearest = snapshots_.latestAtOrBefore(target)) restore(*nearest);
     }
     while (frame_ < target && step()) {
     }

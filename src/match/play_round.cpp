@@ -1,4 +1,4 @@
-#include "modes/play_round.h"
+#include "match/play_round.h"
 
 #include <algorithm>
 

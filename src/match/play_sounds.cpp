@@ -1,4 +1,4 @@
-#include "modes/play_sounds.h"
+#include "match/play_sounds.h"
 
 #include "data/music_choice.h"
 

@@ -1,4 +1,4 @@
-#include "modes/play_rules.h"
+#include "match/play_rules.h"
 
 #include "data/game_settings.h"
 
