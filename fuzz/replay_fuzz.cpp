@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/game_system.h"
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/replay_file.h"
 #include "data/replay_store.h"
@@ -20,6 +19,7 @@
 #include "modes/replay_screen.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "ui/input.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "data/music_choice.h"
 #include "data/number_reader.h"
 #include "fuzz_support.h"
+#include "ui/input.h"
 
 namespace {
 

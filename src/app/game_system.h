@@ -5,14 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/input.h"
-#include "app/scene.h"
-
-// Brightness protocol between the screens and the loop.
-struct FadeState {
-    int brightness = 0;      // 0..255 multiplier for everything drawn
-    int brightnessStep = 0;  // added once per frame by the loop
-};
+#include "app/scene_registry.h"
+#include "ui/input.h"
 
 // How the frame loop ended.
 enum class LoopExit { WindowClosed, ExitKey, SceneExit };

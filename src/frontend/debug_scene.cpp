@@ -1,9 +1,9 @@
 #include "frontend/debug_scene.h"
 
-#include "app/input.h"
 #include "platform/kit.h"
 #include "ui/auto_repeat.h"
 #include "ui/cursor_list.h"
+#include "ui/input.h"
 
 namespace {
 constexpr const char* kEntries[12] = {

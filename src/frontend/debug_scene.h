@@ -1,8 +1,8 @@
 // Scene select for testing: opens any screen by its number.
 #pragma once
 
-#include "app/scene.h"
 #include "ui/held_directions.h"
+#include "ui/scene.h"
 
 class C_Debug : public C_Scene {
 public:

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/input.h"
 #include "platform/kit.h"
+#include "ui/input.h"
 
 namespace {
 

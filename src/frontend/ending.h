@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "app/scene.h"
 #include "data/resource_handles.h"
+#include "ui/scene.h"
 
 struct CreditLine {
     enum Kind : int { PLAIN = 0, ROLE = 1, TITLE = 2 };

@@ -1,7 +1,7 @@
 // The end-of-program screen; the loop stops in the frame that names it, so it is never updated.
 #pragma once
 
-#include "app/scene.h"
+#include "ui/scene.h"
 
 class C_Exit : public C_Scene {
 public:

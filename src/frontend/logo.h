@@ -1,9 +1,9 @@
 // The studio logo shown at start-up: fades in, holds until A or the 200th frame, fades out to the title.
 #pragma once
 
-#include "app/scene.h"
 #include "platform/kit.h"
 #include "ui/fade.h"
+#include "ui/scene.h"
 
 class C_Logo : public C_Scene {
 public:

@@ -1,7 +1,7 @@
 // Placeholder screens for the story and the how-to-play pages: a heading and a way back.
 #pragma once
 
-#include "app/scene.h"
+#include "ui/scene.h"
 
 // Shared by the placeholders: A goes back to the debug scene select.
 class C_Placeholder : public C_Scene {

@@ -3,11 +3,11 @@
 // ends or a button is pressed; Start on the picture opens the menu.
 #pragma once
 
-#include "app/scene.h"
 #include "data/resource_handles.h"
 #include "field/field_rules.h"
 #include "match/play_round.h"
 #include "ui/fade.h"
+#include "ui/scene.h"
 
 class C_Title : public C_Scene {
 public:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/music_choice.h"
 #include "data/replay_file.h"
+#include "ui/input.h"
 
 namespace {
 constexpr int kCountdownY = 160;

@@ -10,9 +10,9 @@
 #include "data/resource_handles.h"
 #include "field/match_state.h"
 #include "field/player_field.h"
+#include "match/pause_menu.h"
 #include "match/play_sounds.h"
-#include "modes/pause_menu.h"
-#include "modes/play_watch.h"
+#include "match/play_watch.h"
 #include "platform/kit.h"
 #include "ui/input_routing.h"
 

@@ -5,13 +5,11 @@
 #include "field/character_table.h"
 #include "field/com_tables.h"
 #include "match/play_round.h"
-#include "modes/chara_select.h"
 #include "platform/kit.h"
 
 // The reader refuses what lies outside the ranges the screens can set; they must agree.
 static_assert(kReplayComLevelCount == field::kComLevelCount);
 static_assert(kReplayCharacterCount == field::kCharacterCount - 1);
-static_assert(kMaxReplayHandicap == C_CharaSelect::kMaxHandicap);
 static_assert(kReplayTrackCount == kTrackNumberCount);
 
 ReplayOutcome twoPlayerOutcome(int hp1, int hp2) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/game_system.h"
-#include "app/input.h"
+#include "data/replay_file.h"
+
 #include "data/game_settings.h"
 #include "data/settings_resets.h"
 #include "field/character_table.h"
@@ -12,8 +12,12 @@
 #include "modes/character_display.h"
 #include "modes/hidden_command.h"
 #include "ui/checkerboard.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 #include "ui/value_text.h"
+
+// A replay keeps every handicap the select can give.
+static_assert(kMaxReplayHandicap == C_CharaSelect::kMaxHandicap);
 
 namespace {
 

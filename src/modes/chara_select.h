@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "app/scene.h"
 #include "data/resource_handles.h"
 #include "platform/kit.h"
 #include "ui/auto_repeat.h"
@@ -13,6 +12,7 @@
 #include "ui/fade.h"
 #include "ui/held_directions.h"
 #include "ui/input_routing.h"
+#include "ui/scene.h"
 #include "ui/screen_fonts.h"
 
 class C_CharaSelect : public C_Scene {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "data/settings_resets.h"
@@ -12,6 +11,7 @@
 #include "modes/hidden_command.h"
 #include "modes/ranking_list.h"
 #include "ui/checkerboard.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 #include "ui/value_text.h"
 

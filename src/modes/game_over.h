@@ -5,13 +5,13 @@
 
 #include <array>
 
-#include "app/scene.h"
 #include "data/resource_handles.h"
 #include "modes/next_step_menu.h"
 #include "modes/replay_offer.h"
 #include "ui/cursor_list.h"
 #include "ui/fade.h"
 #include "ui/held_directions.h"
+#include "ui/scene.h"
 #include "ui/screen_fonts.h"
 
 // The name keyboard: 6 rows of 20 single-byte Shift-JIS characters, rows 0-2 the first page and

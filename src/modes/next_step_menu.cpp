@@ -1,6 +1,6 @@
 #include "modes/next_step_menu.h"
 
-#include "app/input.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "modes/one_player_play.h"
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "data/settings_resets.h"
 #include "match/play_rules.h"
 #include "platform/kit.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // three statistics, a pause menu, and the hand-over of the result to the ranking and game over.
 #pragma once
 
-#include "app/scene.h"
 #include "data/resource_handles.h"
 #include "match/play_round.h"
 #include "match/replay_recorder.h"
 #include "ui/fade.h"
+#include "ui/scene.h"
 
 // The three statistics beside the field: blocks erased, the longest chain and the speed level.
 void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font);

@@ -1,8 +1,8 @@
 #include "modes/replay_offer.h"
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/replay_store.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 void ReplayOffer::check() {

@@ -2,7 +2,7 @@
 // result and game-over screens show it.
 #pragma once
 
-#include "app/scene.h"
+#include "ui/scene.h"
 
 struct InputState;
 

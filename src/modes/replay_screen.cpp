@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/replay_store.h"
 #include "modes/one_player_play.h"
 #include "modes/two_player_play.h"
 #include "ui/auto_repeat.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 #include "ui/value_text.h"
 

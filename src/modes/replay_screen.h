@@ -5,11 +5,11 @@
 // controls at the bottom hides while nobody presses anything.
 #pragma once
 
-#include "app/scene.h"
 #include "data/replay_file.h"
 #include "match/replay_runner.h"
 #include "ui/fade.h"
 #include "ui/held_directions.h"
+#include "ui/scene.h"
 #include "ui/screen_fonts.h"
 
 class C_Replay : public C_Scene {

@@ -1,11 +1,11 @@
 #include "modes/result.h"
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/settings_resets.h"
 #include "field/field_rules.h"
 #include "modes/character_display.h"
 #include "ui/checkerboard.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 #include "ui/value_text.h"
 

@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "app/scene.h"
 #include "data/resource_handles.h"
 #include "modes/next_step_menu.h"
 #include "modes/replay_offer.h"
 #include "ui/fade.h"
 #include "ui/held_directions.h"
+#include "ui/scene.h"
 #include "ui/screen_fonts.h"
 
 class C_Result : public C_Scene {

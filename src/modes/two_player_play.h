@@ -4,10 +4,10 @@
 // another on the same screen object.
 #pragma once
 
-#include "app/scene.h"
 #include "match/play_round.h"
 #include "match/replay_recorder.h"
 #include "ui/fade.h"
+#include "ui/scene.h"
 
 // The players' labels under the fields ("1P", "2P" or the COM level) and the survival round.
 void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font);

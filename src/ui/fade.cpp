@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/game_system.h"
-
 namespace ui {
 
 bool fadeIn(int& level, int step) {

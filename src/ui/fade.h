@@ -2,7 +2,7 @@
 // brightness with step 0. ScreenPhase is the way in and out every screen shares.
 #pragma once
 
-#include "app/scene.h"
+#include "ui/scene.h"
 
 struct FadeState;
 

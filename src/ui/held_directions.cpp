@@ -1,6 +1,6 @@
 #include "ui/held_directions.h"
 
-#include "app/input.h"
+#include "ui/input.h"
 
 namespace ui {
 

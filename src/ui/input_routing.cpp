@@ -1,6 +1,6 @@
 #include "ui/input_routing.h"
 
-#include "app/input.h"
+#include "ui/input.h"
 
 namespace {
 

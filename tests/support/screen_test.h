@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/game_system.h"
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "support/temp_workdir.h"
+#include "ui/input.h"
 
 class ScreenTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "app/scene.h"
+#include "app/scene_registry.h"
 #include "data/game_settings.h"
 #include "platform/headless.h"
 #include "platform/kit.h"

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "data/replay_store.h"
@@ -26,6 +25,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "support/temp_workdir.h"
+#include "ui/input.h"
 
 namespace {
 

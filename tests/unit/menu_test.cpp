@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "frontend/menu/buttons_page.h"
@@ -19,6 +18,7 @@
 #include "modes/two_player_play.h"
 #include "platform/kit.h"
 #include "support/screen_test.h"
+#include "ui/input.h"
 
 namespace {
 

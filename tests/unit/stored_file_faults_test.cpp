@@ -17,13 +17,13 @@
 #include <memory>
 #include <set>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "data/music_choice.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "support/stored_files_fixture.h"
+#include "ui/input.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "support/stored_files_fixture.h"
+#include "ui/input.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/scene.h"
+#include "app/scene_registry.h"
 #include "data/game_settings.h"
 #include "frontend/title.h"
 #include "platform/headless.h"

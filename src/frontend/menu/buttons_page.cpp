@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <iterator>
 
-#include "app/input.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
 #include "frontend/menu/options_page.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 namespace menu {

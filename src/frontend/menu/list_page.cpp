@@ -1,7 +1,7 @@
 #include "frontend/menu/list_page.h"
 
-#include "app/input.h"
 #include "frontend/menu/menu.h"
+#include "ui/input.h"
 
 namespace menu {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "frontend/menu/buttons_page.h"
 #include "frontend/menu/list_page.h"
@@ -13,6 +12,7 @@
 #include "frontend/menu/rule_page.h"
 #include "ui/checkerboard.h"
 #include "ui/fade.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 using namespace menu;

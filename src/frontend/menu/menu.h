@@ -7,7 +7,6 @@
 #include <array>
 #include <memory>
 
-#include "app/scene.h"
 #include "data/resource_handles.h"
 #include "frontend/menu/menu_data.h"
 #include "frontend/menu/menu_music.h"
@@ -16,6 +15,7 @@
 #include "ui/cursor_list.h"
 #include "ui/fade.h"
 #include "ui/held_directions.h"
+#include "ui/scene.h"
 #include "ui/screen_fonts.h"
 
 class C_Menu : public C_Scene {

@@ -5,8 +5,8 @@
 #include <array>
 #include <span>
 
-#include "app/scene.h"
 #include "field/field_rules.h"
+#include "ui/scene.h"
 
 namespace menu {
 

@@ -2,11 +2,11 @@
 
 #include <iterator>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 namespace menu {

@@ -1,10 +1,10 @@
 #include "frontend/menu/records_page.h"
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/replay_store.h"
 #include "frontend/menu/menu.h"
 #include "modes/ranking_list.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 namespace menu {

@@ -1,9 +1,9 @@
 #include "frontend/menu/rule_page.h"
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
+#include "ui/input.h"
 
 namespace menu {
 

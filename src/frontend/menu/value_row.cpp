@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "app/input.h"
 #include "data/game_settings.h"
 #include "data/music_choice.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
 #include "frontend/menu/rule_settings.h"
 #include "ui/auto_repeat.h"
+#include "ui/input.h"
 #include "ui/shadowed_text.h"
 
 namespace menu {

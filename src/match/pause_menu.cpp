@@ -1,8 +1,8 @@
-#include "modes/pause_menu.h"
+#include "match/pause_menu.h"
 
-#include "app/input.h"
 #include "platform/kit.h"
 #include "ui/auto_repeat.h"
+#include "ui/input.h"
 
 namespace {
 constexpr const char* kLines[4] = {"つづける", "キャラを変える", "ルールを変える", "やめる"};

@@ -1,9 +1,8 @@
-#include "app/scene.h"
+#include "app/scene_registry.h"
 
 #include <iterator>
 
 #include "app/game_system.h"
-#include "app/input.h"
 #include "frontend/debug_scene.h"
 #include "frontend/ending.h"
 #include "frontend/exit_scene.h"
@@ -18,11 +17,7 @@
 #include "modes/result.h"
 #include "modes/two_player_play.h"
 #include "ui/fade.h"
-
-void C_Scene::publishFade(int brightness) const { ui::publishFade(*fade, brightness); }
-
-bool C_Scene::pressedA() const { return input->triggered(ROW_A, 1); }
-bool C_Scene::pressedStart() const { return input->triggered(ROW_START, 1); }
+#include "ui/input.h"
 
 namespace {
 

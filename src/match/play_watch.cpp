@@ -1,4 +1,4 @@
-#include "modes/play_watch.h"
+#include "match/play_watch.h"
 
 #include "platform/kit.h"
 

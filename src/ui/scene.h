@@ -7,7 +7,12 @@
 #include "platform/kit.h"
 
 struct InputState;
-struct FadeState;
+
+// Brightness protocol between the screens and the loop.
+struct FadeState {
+    int brightness = 0;      // 0..255 multiplier for everything drawn
+    int brightnessStep = 0;  // added once per frame by the loop
+};
 
 // Screens by number. The cell may hold any int: values outside 1..13 open the debug scene select.
 enum SceneId : int {
@@ -51,6 +56,3 @@ protected:
     bool pressedA() const;
     bool pressedStart() const;
 };
-
-// Builds the screen object for an id (without loading it).
-std::unique_ptr<C_Scene> makeScene(SceneId id);
