@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "platform/headless/direct_blitter.h"
 #include "platform/kit.h"
+#include "platform/render/direct_blitter.h"
 #include "platform/render/images.h"
 #include "support/temp_workdir.h"
 

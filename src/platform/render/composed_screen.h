@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless/direct_blitter.h"
+#include "platform/render/direct_blitter.h"
 #include "platform/render/screen.h"
 
 namespace kit::detail {

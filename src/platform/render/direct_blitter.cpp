@@ -1,6 +1,6 @@
 // The headless backend's direct drawing: pictures written straight into the software renderer's
 // surface with the renderer's own arithmetic.
-#include "platform/headless/direct_blitter.h"
+#include "platform/render/direct_blitter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-// Drawing pictures straight into the headless back buffer with SDL's software renderer's bytes.
+// Drawing pictures straight into the composer's back buffer with SDL's software renderer's bytes.
 #pragma once
 
 #include <SDL.h>
