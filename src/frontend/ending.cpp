@@ -55,6 +55,7 @@ void C_Ending::load() {
     kit::setSoundDataMode(0);
     kit::setSoundLoopStart(9580, endingBgm->handle);
     playHeldSound(endingBgm, 1);
+    lineHeight = kit::textLineHeight();
 }
 
 bool C_Ending::update() {
@@ -75,7 +76,6 @@ void C_Ending::draw() const {
     // The roll rises one pixel every second frame; the division truncates toward zero, so it
     // holds still for three frames around 0.
     const int top = kFirstLineY + scrollY / 2;
-    const int lineHeight = kit::textLineHeight();
     for (int i = 0; i < int(creditLines.size()); ++i) {
         const int y = top + kLinePitch * i;
         if (y + lineHeight <= 0 || y >= kScreenHeight) continue;  // no ink of it in the picture

@@ -26,5 +26,6 @@ public:
     std::span<const CreditLine> creditLines;
     int scrollY = kStartScroll;
     int elapsedFrames = 0;
+    int lineHeight = 0;  // the default font's line box: a line is culled once all of it is above
     SoundRef endingBgm;
 };

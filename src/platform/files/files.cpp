@@ -81,26 +81,34 @@ bool isKindAt(int folderFd, const std::string& name, Kind kind) {
     return ::fstatat(folderFd, name.c_str(), &st, 0) == 0 && isKindStat(st, kind);
 }
 
+// The names in the open folder `folderFd`, "." and ".." left out; none when it cannot be read.
+std::vector<std::string> entriesOf(int folderFd) {
+    std::vector<std::string> names;
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return names;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
 // The entry of the open folder `folderFd` called `name`: as spelled when it exists, else the
 // first one in sorted order that equals it ignoring ASCII case. Empty when there is none of the
 // wanted kind.
 std::string matchEntryAt(int folderFd, const std::string& name, Kind kind) {
     if (isKindAt(folderFd, name, kind)) return name;
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) return {};
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return {};
-    }
     std::string best;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string candidate = entry->d_name;
+    for (std::string& candidate : entriesOf(folderFd)) {
         if (!equalIgnoringCase(candidate, name)) continue;
         if (!best.empty() && candidate >= best) continue;
         if (isKindAt(folderFd, candidate, kind)) best = std::move(candidate);
     }
-    ::closedir(dir);
     return best;
 }
 
@@ -505,12 +513,7 @@ std::vector<std::string> listFolder(const char* folderPath) {
     std::string spelled;
     const detail::SplitPath split = detail::splitPath(folderPath);
     if (!detail::openSaveFolder(split, split.parts.size(), false, folder, spelled)) return names;
-    DIR* dir = ::fdopendir(::dup(folder.get()));
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    ::closedir(dir);
+    names = detail::entriesOf(folder.get());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -540,11 +543,8 @@ void removeLeftoverTemporaries(const char* folderPath) {
     std::string spelled;
     const detail::SplitPath split = detail::splitPath(folderPath);
     if (!detail::openSaveFolder(split, split.parts.size(), false, folder, spelled)) return;
-    DIR* dir = ::fdopendir(::dup(folder.get()));
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir))
-        if (detail::isLeftoverTemporary(entry->d_name)) ::unlinkat(folder.get(), entry->d_name, 0);
-    ::closedir(dir);
+    for (const std::string& name : detail::entriesOf(folder.get()))
+        if (detail::isLeftoverTemporary(name.c_str())) ::unlinkat(folder.get(), name.c_str(), 0);
 }
 
 }  // namespace kit
