@@ -92,7 +92,7 @@ void BM_TwoPlayerScreenFrame(benchmark::State& state) {
     restart();
     for (auto _ : state) {
         b.frame();
-        if (s.screenState != PLAY_RUNNING) {
+        if (s.round.phase != PLAY_RUNNING) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();
@@ -117,7 +117,7 @@ void BM_OnePlayerScreenFrame(benchmark::State& state) {
     restart();
     for (auto _ : state) {
         b.frame();
-        if (s.screenState != PLAY_RUNNING) {
+        if (s.round.phase != PLAY_RUNNING) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();

@@ -86,7 +86,8 @@ bool C_Title::update() {
 
     if (phase.step()) return true;
 
-    if (state() == DEMO_COUNTDOWN) countdownStep();
+    RoundEvents events;
+    if (state() == DEMO_COUNTDOWN) countdownStep(events);
 
     // The picture's wait is over, or a press ends the demo: fade to black, then change over. Not
     // once Start was accepted: a demo set up on the way out would leave its mode to the menu.
@@ -111,6 +112,8 @@ bool C_Title::update() {
         round.exchangeAttacks();
     }
     if (state() == DEMO_PLAYING) playStep();
+    round.collectSounds(events);
+    round.play(events);
 
     // A demo ends 180 frames after its knock-out, or when the title timer runs out.
     if ((state() == DEMO_PLAYING || state() == DEMO_OVER) && titleTimer >= kDemoEnd) {
@@ -129,9 +132,9 @@ bool C_Title::update() {
 
 // The count-down runs from the first frame of the fade-in; its sounds and the start of play
 // wait for full brightness.
-void C_Title::countdownStep() {
+void C_Title::countdownStep(RoundEvents& events) {
     if (phase.fullyShown()) {
-        if (round.sounds.stepCountdown(round.countdown)) screenState = DEMO_PLAYING;
+        if (round.countDown(events)) screenState = DEMO_PLAYING;
     } else {
         round.countdown -= 1;
     }

@@ -50,7 +50,7 @@ public:
 
 private:
     State state() const { return screenState; }
-    void countdownStep();
+    void countdownStep(RoundEvents& events);
     void playStep();
     void backToPicture();
 

@@ -9,7 +9,17 @@
 
 namespace {
 constexpr int kCountdownY = 160;
+constexpr int kLastTicksFrom = PlayRound::kTimedRoundFrames - 600;  // the last ten seconds tick
 }  // namespace
+
+std::uint32_t checksum(const RoundState& state) {
+    kit::Fnv1a hash;
+    const std::uint32_t match = field::checksum(state.match);
+    const std::int32_t counters[3] = {state.countdown, std::int32_t(state.phase), state.pauser};
+    hash.add(&match, sizeof match);
+    hash.add(counters, sizeof counters);
+    return hash.value;
+}
 
 int randomCharacter() { return kit::randomUpTo(kRandomCharacter - 1); }
 
@@ -31,10 +41,91 @@ void PlayRound::loadBoard() {
 void PlayRound::startRound() {
     playFrames = 0;
     countdown = kCountdownFrames;
+    phase = PLAY_COUNTDOWN;
+    pauser = 0;
     pauseMenu.cursor = 0;
 }
 
-bool PlayRound::countdownFrame() { return sounds.stepCountdown(countdown); }
+RoundEvents PlayRound::advance(const RoundButtons& buttons) {
+    RoundEvents events;
+    switch (phase) {
+        case PLAY_COUNTDOWN:
+            if (countDown(events)) phase = PLAY_RUNNING;
+            updateStopped(phase);
+            break;
+        case PLAY_RUNNING: playFrame(buttons, events); break;
+        case PLAY_ENDED: endedStep(buttons, events); break;
+        default: return events;  // paused or over: nothing moves
+    }
+    collectSounds(events);
+    return events;
+}
+
+bool PlayRound::countDown(RoundEvents& events) {
+    countdown -= 1;
+    if (countdown <= 0) {
+        countdown = 0;
+        events.sounds |= ROUND_COUNT_START;
+        return true;
+    }
+    if (countdown % 60 == 0) events.sounds |= ROUND_COUNT_TICK;
+    return false;
+}
+
+void PlayRound::playFrame(const RoundButtons& buttons, RoundEvents& events) {
+    const PlayStep step = fieldCount == 1 ? playOneField(buttons[0]) : playTwoFields(buttons);
+    if (step.pauser != 0) {
+        phase = PLAY_PAUSED;
+        pauser = step.pauser;
+        events.pauser = step.pauser;
+        events.sounds |= ROUND_PAUSE;
+    }
+    if (step.ended) {
+        phase = PLAY_ENDED;
+        events.ended = true;
+        if (timed && playFrames >= kTimedRoundFrames) events.sounds |= ROUND_TIME_OVER;
+    } else if (timed && playFrames >= kLastTicksFrom && playFrames % 60 == 0) {
+        events.sounds |= ROUND_COUNT_TICK;
+    }
+}
+
+void PlayRound::endedStep(const RoundButtons& buttons, RoundEvents& events) {
+    countdown += 1;
+    // The result is taken in the confirming frame, before the fields' last step.
+    if (endConfirmed(buttons)) {
+        events.confirmed = true;
+        events.standing = standing();
+        phase = PLAY_LEAVING;
+    }
+    endedFrame();
+}
+
+void PlayRound::resume() {
+    phase = PLAY_RUNNING;
+    pauser = 0;
+}
+
+RoundStanding PlayRound::standing() const {
+    RoundStanding s;
+    s.score = field1.score;
+    s.score2 = fieldCount == 2 ? field2.score : 0;
+    s.hp1 = int(field1.hp);
+    s.hp2 = int(field2.hp);
+    s.frames = playFrames;
+    s.bestChain = bestChain();
+    return s;
+}
+
+void PlayRound::collectSounds(RoundEvents& events) {
+    events.fieldSounds = {field1.soundEvents, field2.soundEvents};
+    field1.soundEvents = field2.soundEvents = 0;
+}
+
+void PlayRound::play(const RoundEvents& events) const {
+    field1.media.playEvents(events.fieldSounds[0]);
+    field2.media.playEvents(events.fieldSounds[1]);
+    sounds.play(events.sounds);
+}
 
 void PlayRound::updateStopped(PlayState state) {
     if (fieldCount == 1) {
@@ -58,6 +149,14 @@ void PlayRound::updateFields() {
 void PlayRound::exchangeAttacks() { ::exchangeAttacks(field1, field2); }
 
 bool PlayRound::knockedOut() { return field1.checkKnockout() || (fieldCount == 2 && field2.checkKnockout()); }
+
+RoundButtons PlayRound::readEndButtons(const InputState& input) {
+    RoundButtons buttons{};
+    if (input.triggered(ROW_START, 1)) buttons[0] |= BUTTON_PAUSE;
+    for (int n = 1; n <= 2; ++n)
+        if (input.triggered(ROW_A, n)) buttons[std::size_t(n - 1)] |= BUTTON_LAUNCH;
+    return buttons;
+}
 
 std::uint8_t PlayRound::readButtons(const InputState& input, ButtonSource source) {
     std::uint8_t buttons = 0;
@@ -83,7 +182,7 @@ bool PlayRound::steer(PlayerField& field, std::uint8_t buttons) {
     return (buttons & BUTTON_PAUSE) != 0;
 }
 
-PlayRound::PlayStep PlayRound::playOnePlayer(std::uint8_t buttons, bool timed) {
+PlayRound::PlayStep PlayRound::playOneField(std::uint8_t buttons) {
     playFrames += 1;
     PlayStep step;
     step.ended = knockedOut() || (timed && playFrames >= kTimedRoundFrames);
@@ -93,7 +192,7 @@ PlayRound::PlayStep PlayRound::playOnePlayer(std::uint8_t buttons, bool timed) {
     return step;
 }
 
-PlayRound::PlayStep PlayRound::playTwoPlayer(const std::array<std::uint8_t, 2>& buttons) {
+PlayRound::PlayStep PlayRound::playTwoFields(const RoundButtons& buttons) {
     playFrames += 1;
     PlayStep step;
     PlayerField* fields[2] = {&field1, &field2};
@@ -116,11 +215,10 @@ void PlayRound::endedFrame() {
     if (fieldCount == 2) exchangeAttacks();
 }
 
-bool PlayRound::endConfirmed(const InputState& input) {
-    countdown += 1;
-    const bool pressedAnyA = input.triggered(ROW_A, 1) || input.triggered(ROW_A, 2);
+bool PlayRound::endConfirmed(const RoundButtons& buttons) const {
+    const bool pressedAnyA = ((buttons[0] | buttons[1]) & BUTTON_LAUNCH) != 0;
     const bool settled = !field1.erasedThisStep && (fieldCount == 1 || !field2.erasedThisStep);
-    return input.triggered(ROW_START, 1) || (pressedAnyA && countdown >= kConfirmDelay && settled);
+    return (buttons[0] & BUTTON_PAUSE) != 0 || (pressedAnyA && countdown >= kConfirmDelay && settled);
 }
 
 int PlayRound::bestChain() const {
@@ -139,8 +237,6 @@ void PlayRound::drawStage() const {
 void PlayRound::endFrame() {
     for (PlayerField* field : {&field1, &field2}) {
         field->floorHp();
-        field->media.playEvents(field->soundEvents);
-        field->soundEvents = 0;
     }
     shareRandom();
 }

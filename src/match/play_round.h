@@ -1,7 +1,8 @@
-// The core of a round shared by the play screens and the title demonstration: one or two fields,
-// the play clock and the count-down, the stage (background, watch, music, font), the attack
-// exchange, the knock-out test, the end confirmation, the players' controls and the pause menu.
-// Each screen composes these steps in the order its own rules give.
+// The core of a round shared by the play screens, the replay runner and the title demonstration:
+// one or two fields, the play clock and the count-down, the stage (background, watch, music,
+// font), the attack exchange, the knock-out test, the end confirmation, the players' controls and
+// the pause menu. A play screen moves its round with advance, one frame from the players' buttons
+// to the events the screen then plays; the title composes the smaller steps in its own order.
 #pragma once
 
 #include <array>
@@ -17,6 +18,50 @@
 #include "ui/input_routing.h"
 
 struct InputState;
+
+// The buttons of both players for one frame of a round (ReplayButton bits). While play runs they
+// are the players' controls; after the end, Start of player 1 and A of either player confirm.
+using RoundButtons = std::array<std::uint8_t, 2>;
+
+// The screen's own sounds a frame of the round asks for (bits of RoundEvents::sounds).
+enum RoundSound : std::uint8_t {
+    ROUND_COUNT_TICK = 1,
+    ROUND_COUNT_START = 2,
+    ROUND_PAUSE = 4,
+    ROUND_TIME_OVER = 8,
+};
+
+// How the round stands: what the screens hand on as its result.
+struct RoundStanding {
+    int score = 0, score2 = 0;
+    int hp1 = 0, hp2 = 0;
+    int frames = 0;
+    int bestChain = 0;
+};
+
+// What one frame of a round came to, for the screen to play and act on. Nothing here has been
+// played yet, so a frame run again (a rollback, a seek) can drop it.
+struct RoundEvents {
+    std::array<std::uint32_t, 2> fieldSounds{};  // each field's FieldSound bits
+    std::uint8_t sounds = 0;                     // RoundSound bits
+    int pauser = 0;                              // 1 or 2: that player asked for the pause
+    bool ended = false;                          // the rules ended play in this frame
+    bool confirmed = false;                      // the end was confirmed: the round is over
+    RoundStanding standing;                      // with `confirmed`: the round as it ended
+};
+
+// Everything a round is at a frame: the match, the phase, the count-down and who paused. Copying
+// it saves the round; a round restored from it plays on exactly as it would have.
+struct RoundState {
+    field::MatchState match;
+    int countdown = 0;
+    PlayState phase = PLAY_COUNTDOWN;
+    int pauser = 0;
+};
+static_assert(std::is_trivially_copyable_v<RoundState>);
+
+// The match's checksum with the round's own counters.
+std::uint32_t checksum(const RoundState& state);
 
 // A random character is one of 0..10 (the grid's random cell is kRandomCharacter).
 using field::kRandomCharacter;
@@ -37,9 +82,24 @@ public:
     void loadBoard();
     // A new round: the clock at 0, the count-down full, the pause menu on its first line.
     void startRound();
-    // One frame of the count-down with its sounds (the screen fades in meanwhile); true in the
+
+    // One frame of the round from both players' buttons: the count-down, play (one field, or two
+    // with the attack exchange; a COM field thinks instead of reading its buttons), or the frames
+    // after the end up to its confirmation. A paused or finished round stands still.
+    RoundEvents advance(const RoundButtons& buttons);
+    // Plays a frame's events: the fields' sounds and the screen's.
+    void play(const RoundEvents& events) const;
+    // The paused round plays on.
+    void resume();
+    // The players left the round from the pause menu.
+    void abandon() { phase = PLAY_LEAVING_FROM_PAUSE; }
+    RoundStanding standing() const;
+
+    // One frame of the count-down: a tick at every whole second, the start at 0; true in the
     // frame play begins.
-    bool countdownFrame();
+    bool countDown(RoundEvents& events);
+    // The fields' sounds of the frame move into the events.
+    void collectSounds(RoundEvents& events);
 
     // One frame of the fields outside play (count-down, after the end).
     void updateStopped(PlayState state);
@@ -50,25 +110,17 @@ public:
     bool knockedOut();
     // A player's buttons this frame as the round reads them (ReplayButton bits).
     static std::uint8_t readButtons(const InputState& input, ButtonSource source);
+    // After the end, the presses that confirm it: Start of joypad 1 (or the keyboard) as Pause of
+    // player 1, A of joypad 1 or 2 as Launch of that player.
+    static RoundButtons readEndButtons(const InputState& input);
     // One frame of a player's buttons on a field: A launches, B pushes up, left and right move
     // the launcher. True when Start asks for the pause.
     bool steer(PlayerField& field, std::uint8_t buttons);
 
-    // What one frame of play came to: the round ended in it, or player 1 or 2 asked for the pause.
-    struct PlayStep {
-        bool ended = false;
-        int pauser = 0;
-    };
-    // One frame of one-player play: the clock, the end test (knock-out, or the time in a timed
-    // round), the field, then the player's buttons.
-    PlayStep playOnePlayer(std::uint8_t buttons, bool timed);
-    // One frame of two-player play: each player's buttons (a COM field thinks instead), the
-    // fields, the attack exchange and the knock-out test.
-    PlayStep playTwoPlayer(const std::array<std::uint8_t, 2>& buttons);
     // One frame after the end of play: the fields settle (and still exchange attacks).
     void endedFrame();
-    // The end of every frame of the fields: the HP floor, the fields' sounds played (a muted
-    // field drops them) and the kit's generator handed the match's.
+    // The end of every frame of the fields: the HP floor and the kit's generator handed the
+    // match's.
     void endFrame();
     // The kit's generator goes on from the match's, so that what the screens draw from it (the
     // music pick, the seeds of later rounds, the demonstration's characters) stays the numbers it
@@ -77,9 +129,9 @@ public:
     // One frame of what the fields show (counters running on, the face), every frame the screen
     // shows, drawn or not.
     void present(PlayState state);
-    // After the end: Start of player 1 at once, or A of either joypad from the 60th frame once
+    // After the end: Start of player 1 at once, or A of either player from the 60th frame once
     // no field erased in its last step.
-    bool endConfirmed(const InputState& input);
+    bool endConfirmed(const RoundButtons& buttons) const;
     int bestChain() const;
     // The shared settings' longest chain of the game rises with the fields'.
     void raiseMaxChain() const;
@@ -95,14 +147,38 @@ public:
         playFrames = field::restoreMatch(state, field1, field2, random);
         shareRandom();
     }
+    RoundState saveRound() const { return {save(), countdown, phase, pauser}; }
+    void restoreRound(const RoundState& state) {
+        restore(state.match);
+        countdown = state.countdown;
+        phase = state.phase;
+        pauser = state.pauser;
+    }
 
     PlayerField field1, field2;
     kit::RandomState random;  // the match's own generator: the fields draw from nothing else
     int fieldCount;
     int playFrames = 0;
-    int countdown = 0;
+    int countdown = 0;  // down to the start; after the end, up from it
+    PlayState phase = PLAY_COUNTDOWN;
+    int pauser = 0;      // who paused (or asked for the pause in the frame play ended)
+    bool timed = false;  // a three-minute round: the clock ends it, the last ten seconds tick
     PauseMenu pauseMenu;
     PlaySounds sounds;
     ImageRef background;
     PlayWatch watch;
+
+private:
+    struct PlayStep {
+        bool ended = false;
+        int pauser = 0;
+    };
+    // One frame of one-player play: the clock, the end test (knock-out, or the time in a timed
+    // round), the field, then the player's buttons.
+    PlayStep playOneField(std::uint8_t buttons);
+    // One frame of two-player play: each player's buttons (a COM field thinks instead), the
+    // fields, the attack exchange and the knock-out test.
+    PlayStep playTwoFields(const RoundButtons& buttons);
+    void playFrame(const RoundButtons& buttons, RoundEvents& events);
+    void endedStep(const RoundButtons& buttons, RoundEvents& events);
 };

@@ -18,13 +18,9 @@ void PlaySounds::loadCountdown() {
     countStart = makeSound("Material/Snd/SE/Count0.wav");
 }
 
-bool PlaySounds::stepCountdown(int& countdown) const {
-    countdown -= 1;
-    if (countdown <= 0) {
-        countdown = 0;
-        playHeldSound(countStart, 1);
-        return true;
-    }
-    if (countdown % 60 == 0) playHeldSound(countTick, 1);
-    return false;
+void PlaySounds::play(unsigned sounds) const {
+    // In the order of RoundSound's bits: tick, start, pause, time over.
+    const SoundRef* bySound[4] = {&countTick, &countStart, &pause, &timeOver};
+    for (unsigned bit = 0; bit < 4; ++bit)
+        if (sounds & (1u << bit)) playHeldSound(*bySound[bit], 1);
 }

@@ -10,9 +10,8 @@ public:
     void load(int bgmNumber, bool withTimeOver);
     // The count-down's tick and start sounds alone (a round without music or pause).
     void loadCountdown();
-    // One frame of the count-down before play: a tick at every whole second, the start sound at
-    // 0. True in the frame play begins.
-    bool stepCountdown(int& countdown) const;
+    // The round's sounds of a frame (RoundSound bits).
+    void play(unsigned sounds) const;
 
     int bgmNumber = 0;  // the track actually playing
     SoundRef music, countTick, countStart, pause, timeOver, move, leave;

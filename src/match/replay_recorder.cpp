@@ -65,15 +65,16 @@ void ReplayRecorder::recordFrame(const std::array<std::uint8_t, 2>& buttons) {
         if (replayKeepsButtons(replay_, i)) replay_.buttons[i].push_back(buttons[i] & kAllReplayButtons);
 }
 
-void ReplayRecorder::finish(const PlayRound& round, ReplayOutcome outcome, int rankList, int rankPlace) {
+void ReplayRecorder::finish(const RoundStanding& standing, ReplayOutcome outcome, int rankList,
+                            int rankPlace) {
     if (!recording_) return;
     recording_ = false;
     if (full_) return;
     ReplayResult& r = replay_.result;
-    r.score = round.field1.score;
-    r.score2 = round.fieldCount == 2 ? round.field2.score : 0;
-    r.frames = round.playFrames;
-    r.bestChain = round.bestChain();
+    r.score = standing.score;
+    r.score2 = standing.score2;
+    r.frames = standing.frames;
+    r.bestChain = standing.bestChain;
     r.outcome = outcome;
     const auto wins = winsAfter({replay_.p1WinsBefore, replay_.p2WinsBefore}, outcome);
     r.p1Wins = wins[0];

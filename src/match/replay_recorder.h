@@ -7,9 +7,10 @@
 
 #include "data/replay_file.h"
 #include "field/field_rules.h"
+#include "field/play_state.h"
 #include "platform/kit.h"
 
-class PlayRound;
+struct RoundStanding;
 
 // What a play screen knows of its round once the fields are set up.
 struct ReplayRecording {
@@ -36,9 +37,15 @@ public:
     void recordFrame(const std::array<std::uint8_t, 2>& buttons);
     // One frame after the end of play, up to and with the frame that confirms it.
     void recordEndedFrame() { replay_.endedFrames += 1; }
+    // The frame a round in `phase` is about to play with `buttons`: a frame of play or one after
+    // its end (other phases are not kept).
+    void record(PlayState phase, const std::array<std::uint8_t, 2>& buttons) {
+        if (phase == PLAY_RUNNING) recordFrame(buttons);
+        if (phase == PLAY_ENDED) recordEndedFrame();
+    }
     // Writes the round's replay (once) to the kept replays; rankList and rankPlace name the
     // ranking entry the round took (rankPlace 0: none).
-    void finish(const PlayRound& round, ReplayOutcome outcome, int rankList, int rankPlace);
+    void finish(const RoundStanding& standing, ReplayOutcome outcome, int rankList, int rankPlace);
 
     const Replay& replay() const { return replay_; }
 

@@ -40,6 +40,7 @@ void ReplayRunner::start(const Replay& replay, bool withMedia) {
     for (std::uint32_t i = 0; i < replay.drawsAfterSetUp; ++i) round.random.upTo(0);
     round.shareRandom();
     round.startRound();
+    round.timed = replay.mode == MODE_SCORE_ATTACK;
 
     totalFrames_ = PlayRound::kCountdownFrames + int(replay.playFrames) + int(replay.endedFrames);
     frame_ = 0;
@@ -54,30 +55,25 @@ bool ReplayRunner::step() {
     const Replay& replay = *replay_;
     const int playStart = PlayRound::kCountdownFrames;
     const int endStart = playStart + int(replay.playFrames);
-    if (frame_ < playStart) {
-        const bool started = (muted_ ? silent_ : round.sounds).stepCountdown(round.countdown);
-        round.updateStopped(started ? PLAY_RUNNING : PLAY_COUNTDOWN);
-    } else if (frame_ < endStart) {
-        const int at = frame_ - playStart;
-        std::array<std::uint8_t, 2> buttons{};
-        for (int i = 0; i < 2; ++i)
+    RoundButtons buttons{};
+    if (frame_ >= playStart && frame_ < endStart) {
+        const std::size_t at = std::size_t(frame_ - playStart);
+        for (std::size_t i = 0; i < 2; ++i)
             if (!replay.buttons[i].empty()) buttons[i] = replay.buttons[i][at];
-        const PlayRound::PlayStep step = round.fieldCount == 1
-                                             ? round.playOnePlayer(buttons[0],
-                                                                   replay.mode == MODE_SCORE_ATTACK)
-                                             : round.playTwoPlayer(buttons);
-        if (step.ended && !playEnded_) {
-            playEnded_ = true;
-            playEndedAt_ = at;
-        }
-    } else {
-        // The screens take their result in the confirming frame, before the fields' last step.
-        if (frame_ == totalFrames_ - 1) {
-            result_ = currentResult();
-            resultTaken_ = true;
-        }
-        round.countdown += 1;
-        round.endedFrame();
+    } else if (frame_ == totalFrames_ - 1 && frame_ >= endStart) {
+        buttons[0] = BUTTON_PAUSE;  // the recorded round was confirmed in its last frame
+    }
+    const RoundEvents events = round.advance(buttons);
+    // A replay leaves out the frames its round stood paused.
+    if (round.phase == PLAY_PAUSED) round.resume();
+    if (!muted_) round.play(events);
+    if (events.ended && !playEnded_) {
+        playEnded_ = true;
+        playEndedAt_ = frame_ - playStart;
+    }
+    if (events.confirmed) {
+        result_ = resultOf(events.standing);
+        resultTaken_ = true;
     }
     frame_ += 1;
     if (frame_ == totalFrames_ && !resultTaken_) {
@@ -87,19 +83,21 @@ bool ReplayRunner::step() {
     return true;
 }
 
-ReplayResult ReplayRunner::currentResult() const {
+ReplayResult ReplayRunner::currentResult() const { return resultOf(round.standing()); }
+
+ReplayResult ReplayRunner::resultOf(const RoundStanding& standing) const {
     const Replay& replay = *replay_;
     ReplayResult r;
-    r.score = round.field1.score;
-    r.score2 = round.fieldCount == 2 ? round.field2.score : 0;
-    r.frames = round.playFrames;
-    r.bestChain = round.bestChain();
+    r.score = standing.score;
+    r.score2 = standing.score2;
+    r.frames = standing.frames;
+    r.bestChain = standing.bestChain;
     if (!playEnded_)
         r.outcome = ReplayOutcome::Quit;
     else if (round.fieldCount == 2)
-        r.outcome = twoPlayerOutcome(int(round.field1.hp), int(round.field2.hp));
+        r.outcome = twoPlayerOutcome(standing.hp1, standing.hp2);
     else
-        r.outcome = replay.mode == MODE_SCORE_ATTACK && round.playFrames >= PlayRound::kTimedRoundFrames
+        r.outcome = replay.mode == MODE_SCORE_ATTACK && standing.frames >= PlayRound::kTimedRoundFrames
                         ? ReplayOutcome::TimeUp
                         : ReplayOutcome::KnockedOut;
     const auto wins = winsAfter({replay.p1WinsBefore, replay.p2WinsBefore}, r.outcome);
@@ -118,12 +116,11 @@ bool ReplayRunner::matchesRecording() const {
 }
 
 ReplayRunner::Snapshot ReplayRunner::save() const {
-    return {round.save(), round.countdown, frame_, playEnded_, playEndedAt_, resultTaken_, result_};
+    return {round.saveRound(), frame_, playEnded_, playEndedAt_, resultTaken_, result_};
 }
 
 void ReplayRunner::restore(const Snapshot& s) {
-    round.restore(s.match);
-    round.countdown = s.countdown;
+    round.restoreRound(s.round);
     frame_ = s.frame;
     playEnded_ = s.playEnded;
     playEndedAt_ = s.playEndedAt;

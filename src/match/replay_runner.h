@@ -15,8 +15,7 @@ public:
 
     // Where a replay stands: the whole match, the round's counters and the frame.
     struct Snapshot {
-        field::MatchState match;
-        int countdown = 0;
+        RoundState round;
         int frame = 0;
         bool playEnded = false;
         int playEndedAt = -1;
@@ -59,9 +58,9 @@ public:
 
 private:
     ReplayResult currentResult() const;
+    ReplayResult resultOf(const RoundStanding& standing) const;
 
     const Replay* replay_ = nullptr;
-    PlaySounds silent_;  // the count-down's sounds while muted: none loaded
     bool muted_ = false;
     int totalFrames_ = 0;
     int frame_ = 0;

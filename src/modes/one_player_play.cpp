@@ -9,7 +9,6 @@
 #include "ui/shadowed_text.h"
 
 namespace {
-constexpr int kLastTicksFrom = 10200;  // the last ten seconds of score attack tick
 constexpr int kFrameLevelPitch = 500;  // the shown speed level: play frames / 500
 constexpr int kStatsLabelX = 360, kStatsRight = 600;
 constexpr int kStatsY[3] = {330, 360, 390};
@@ -32,7 +31,6 @@ void C_1Player_Play::load() {
     // Character abilities never act in one-player play.
     gameSettings.abilitiesOn = 0;
     erasedShown = 0;
-    screenState = PLAY_COUNTDOWN;
     timed = gameSettings.mode == MODE_SCORE_ATTACK;
 
     character = gameSettings.p1Character;
@@ -54,6 +52,7 @@ void C_1Player_Play::load() {
     recorder.begin(recording, round.random);
 
     round.startRound();
+    round.timed = timed;
     gameSettings.maxChain = 0;
 
     round.shareRandom();
@@ -73,46 +72,30 @@ bool C_1Player_Play::update() {
 }
 
 bool C_1Player_Play::updateScreen() {
-    switch (state()) {
-        case PLAY_COUNTDOWN:
-            phase.step();  // the screen fades in while the count-down runs
-            if (round.countdownFrame()) screenState = PLAY_RUNNING;
-            round.updateStopped(state());
-            round.raiseMaxChain();
-            break;
-        case PLAY_RUNNING: updatePlaying(); break;
-        case PLAY_PAUSED: updatePaused(); break;
-        case PLAY_ENDED: updateEnded(); break;
-        default: break;  // leaving: the fade above
+    const PlayState before = state();
+    if (before == PLAY_COUNTDOWN) phase.step();  // the screen fades in while the count-down runs
+    if (before == PLAY_PAUSED) {
+        updatePaused();
+        return false;
     }
-    return false;
-}
-
-void C_1Player_Play::updatePlaying() {
-    const std::uint8_t buttons = PlayRound::readButtons(*input, ButtonSource::Pad1OrKeys);
-    recorder.recordFrame({buttons, 0});
-    const PlayRound::PlayStep step = round.playOnePlayer(buttons, timed);
-    const int played = round.playFrames;
-    if (step.ended) {
-        screenState = PLAY_ENDED;
-        if (played >= kScoreAttackFrames && gameSettings.mode == MODE_SCORE_ATTACK)
-            playHeldSound(round.sounds.timeOver, 1);
-    } else if (timed && played >= kLastTicksFrom && played % 60 == 0) {
-        playHeldSound(round.sounds.countTick, 1);
-    }
+    const RoundButtons buttons = before == PLAY_ENDED
+                                     ? PlayRound::readEndButtons(*input)
+                                     : RoundButtons{PlayRound::readButtons(*input, ButtonSource::Pad1OrKeys),
+                                                    0};
+    recorder.record(before, buttons);
+    const RoundEvents events = round.advance(buttons);
+    round.play(events);
+    if (events.confirmed) finishRound(events.standing);
     round.raiseMaxChain();
-    if (step.pauser != 0) {
-        screenState = PLAY_PAUSED;
-        playHeldSound(round.sounds.pause, 1);
-    }
-    if (erasedShown < round.field1.erasedTotal) erasedShown += 1;
+    if (before != PLAY_COUNTDOWN && erasedShown < round.field1.erasedTotal) erasedShown += 1;
+    return false;
 }
 
 void C_1Player_Play::updatePaused() {
     switch (round.pauseMenu.update(*input, ButtonSource::Pad1OrKeys)) {
         case PauseInput::Start:
             playHeldSound(round.sounds.pause, 1);
-            screenState = PLAY_RUNNING;
+            round.resume();
             round.pauseMenu.cursor = 0;
             return;
         case PauseInput::None: return;
@@ -120,7 +103,7 @@ void C_1Player_Play::updatePaused() {
     }
     switch (round.pauseMenu.cursor) {
         case PAUSE_CONTINUE:
-            screenState = PLAY_RUNNING;
+            round.resume();
             playHeldSound(round.sounds.pause, 1);
             return;
         case PAUSE_CHANGE_CHARACTER: phase.leave(*sceneId, SCENE_CHARA_SELECT); break;
@@ -130,27 +113,20 @@ void C_1Player_Play::updatePaused() {
             resetRulesForMenu(80);
             break;
     }
-    screenState = PLAY_LEAVING_FROM_PAUSE;
-    recorder.finish(round, ReplayOutcome::Quit, -1, 0);
+    round.abandon();
+    recorder.finish(round.standing(), ReplayOutcome::Quit, -1, 0);
     gameSettings.abilitiesOn = 1;
     playHeldSound(round.sounds.leave, 1);
 }
 
-void C_1Player_Play::updateEnded() {
-    recorder.recordEndedFrame();
-    if (round.endConfirmed(*input)) {
-        gameSettings.resultScore = round.field1.score;
-        gameSettings.resultFrames = round.playFrames;
-        insertResult();
-        const bool timeUp = round.playFrames >= kScoreAttackFrames && timed;
-        recorder.finish(round, timeUp ? ReplayOutcome::TimeUp : ReplayOutcome::KnockedOut,
-                        gameSettings.mode - 1, hiScoreTable.rankEntered);
-        phase.leave(*sceneId, SCENE_GAME_OVER);
-        screenState = PLAY_LEAVING;
-    }
-    round.endedFrame();
-    round.raiseMaxChain();
-    if (erasedShown < round.field1.erasedTotal) erasedShown += 1;
+void C_1Player_Play::finishRound(const RoundStanding& standing) {
+    gameSettings.resultScore = standing.score;
+    gameSettings.resultFrames = standing.frames;
+    insertResult();
+    const bool timeUp = standing.frames >= kScoreAttackFrames && timed;
+    recorder.finish(standing, timeUp ? ReplayOutcome::TimeUp : ReplayOutcome::KnockedOut,
+                    gameSettings.mode - 1, hiScoreTable.rankEntered);
+    phase.leave(*sceneId, SCENE_GAME_OVER);
 }
 
 void C_1Player_Play::draw() const {

@@ -27,15 +27,14 @@ public:
     int erasedShown = 0;
     ImageRef timeUpText, gameOverText;
     ReplayRecorder recorder;
-    PlayState screenState = PLAY_COUNTDOWN;
     // Fades in over the count-down and out once the round is left.
     ui::ScreenPhase phase;
     kit::OwnedFont largeFont;  // 20 pixels, loaded with the stage
 
 private:
-    PlayState state() const { return screenState; }
+    PlayState state() const { return round.phase; }
     bool updateScreen();
-    void updatePlaying();
     void updatePaused();
-    void updateEnded();
+    // The end was confirmed: the result goes to the shared settings, the rankings and the replay.
+    void finishRound(const RoundStanding& standing);
 };

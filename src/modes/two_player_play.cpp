@@ -22,7 +22,6 @@ void C_2Player_Play::load() {
     // skipped the character select) must not pass this round off as a later one.
     if (mode == MODE_SURVIVAL && !stageLoaded) gameSettings.p1Wins = gameSettings.p2Wins = 0;
     const bool laterRound = mode == MODE_SURVIVAL && gameSettings.p1Wins >= 1;
-    screenState = PLAY_COUNTDOWN;
     seed = kit::randomUpTo(kit::nowMs());
     kit::seedRandom(seed);
 
@@ -81,7 +80,6 @@ void C_2Player_Play::load() {
     }
 
     round.startRound();
-    pauser = 0;
 
     round.shareRandom();
     // Later survival rounds keep the music, sounds, pictures and clock of the run.
@@ -104,22 +102,19 @@ bool C_2Player_Play::update() {
 }
 
 bool C_2Player_Play::updateScreen() {
-    switch (state()) {
-        case PLAY_COUNTDOWN:
-            phase.step();  // the screen fades in while the count-down runs
-            if (round.countdownFrame()) screenState = PLAY_RUNNING;
-            updateStopped();
-            return false;
-        case PLAY_RUNNING: updatePlaying(); return false;
-        case PLAY_PAUSED: updatePaused(); return false;
-        case PLAY_ENDED: updateEnded(); return false;
-        default: return false;  // leaving: the fade above
+    const PlayState before = state();
+    if (before == PLAY_COUNTDOWN) phase.step();  // the screen fades in while the count-down runs
+    if (before == PLAY_PAUSED) {
+        updatePaused();
+        return false;
     }
-}
-
-void C_2Player_Play::updateStopped() {
-    round.updateStopped(state());
+    const RoundButtons buttons = before == PLAY_ENDED ? PlayRound::readEndButtons(*input) : playButtons();
+    recorder.record(before, buttons);
+    const RoundEvents events = round.advance(buttons);
+    round.play(events);
+    if (events.confirmed) finishRound(events.standing);
     round.raiseMaxChain();
+    return false;
 }
 
 ButtonSource C_2Player_Play::source(int playerNo) const {
@@ -128,26 +123,19 @@ ButtonSource C_2Player_Play::source(int playerNo) const {
     return playerSource(playerNo, kit::joypadCount(), isCom, otherIsHuman);
 }
 
-void C_2Player_Play::updatePlaying() {
-    std::array<std::uint8_t, 2> buttons{};
+RoundButtons C_2Player_Play::playButtons() const {
+    RoundButtons buttons{};
     for (int n = 1; n <= 2; ++n) {
         const ButtonSource from = source(n);
-        if (from != ButtonSource::Com) buttons[n - 1] = PlayRound::readButtons(*input, from);
+        if (from != ButtonSource::Com) buttons[std::size_t(n - 1)] = PlayRound::readButtons(*input, from);
     }
-    recorder.recordFrame(buttons);
-    const PlayRound::PlayStep step = round.playTwoPlayer(buttons);
-    if (step.pauser != 0) {
-        screenState = PLAY_PAUSED;
-        pauser = step.pauser;
-        playHeldSound(round.sounds.pause, 1);
-    }
-    round.raiseMaxChain();
-    if (step.ended) screenState = PLAY_ENDED;
+    return buttons;
 }
 
 void C_2Player_Play::updatePaused() {
     const int pads = kit::joypadCount();
     const bool versus = gameSettings.mode == MODE_VERSUS;
+    const int pauser = round.pauser;
     // Player 1's Start puts the cursor back unless one pad is shared out; player 2's Start is
     // silent on the keyboard.
     const bool startResetsCursor = pauser == 1 && pads != 1;
@@ -156,57 +144,49 @@ void C_2Player_Play::updatePaused() {
     switch (round.pauseMenu.update(*input, pauseMenuSource(pauser, pads, versus))) {
         case PauseInput::None: return;
         case PauseInput::Start:
-            screenState = PLAY_RUNNING;
-            pauser = 0;
+            round.resume();
             if (startResetsCursor) round.pauseMenu.cursor = 0;
             if (startPlaysSound) playHeldSound(round.sounds.pause, 1);
             return;
         case PauseInput::Confirm: break;
     }
     if (round.pauseMenu.cursor == PAUSE_CONTINUE) {
-        screenState = PLAY_RUNNING;
-        pauser = 0;
+        round.resume();
         playHeldSound(round.sounds.pause, 1);
         return;
     }
     phase.leave(*sceneId, round.pauseMenu.cursor == PAUSE_CHANGE_CHARACTER ? SCENE_CHARA_SELECT : SCENE_MENU);
-    screenState = PLAY_LEAVING_FROM_PAUSE;
-    recorder.finish(round, ReplayOutcome::Quit, -1, 0);
+    round.abandon();
+    recorder.finish(round.standing(), ReplayOutcome::Quit, -1, 0);
     playHeldSound(round.sounds.leave, 1);
 }
 
-void C_2Player_Play::updateEnded() {
-    recorder.recordEndedFrame();
-    if (round.endConfirmed(*input)) {
-        gameSettings.resultScore = round.field1.score;
-        gameSettings.resultScore2 = round.field2.score;
-        const int h1 = int(round.field1.hp), h2 = int(round.field2.hp);
-        if (h2 == 0) {
-            gameSettings.p1WonLast = h1 != 0;
-            gameSettings.p2WonLast = 0;
-            if (h1 > 0) gameSettings.p1Wins += 1;
-        } else if (h1 == 0) {
-            gameSettings.p2Wins += 1;
-            gameSettings.p1WonLast = 0;
-            gameSettings.p2WonLast = 1;
-        }
-        gameSettings.resultFrames = round.playFrames;
-        phase.leave(*sceneId, gameSettings.mode == MODE_SURVIVAL ? SCENE_GAME_OVER : SCENE_RESULT);
-        int rankPlace = 0;
-        if (gameSettings.mode == MODE_SURVIVAL) {
-            // A run lost by both fields at once enters nothing; no older place may be renamed then.
-            if (gameSettings.p2Wins > 0) {
-                insertResult();
-                rankPlace = hiScoreTable.rankEntered;
-            } else {
-                hiScoreTable.rankEntered = 0;
-            }
-        }
-        recorder.finish(round, twoPlayerOutcome(h1, h2), gameSettings.mode - 1, rankPlace);
-        screenState = PLAY_LEAVING;
+void C_2Player_Play::finishRound(const RoundStanding& standing) {
+    gameSettings.resultScore = standing.score;
+    gameSettings.resultScore2 = standing.score2;
+    const int h1 = standing.hp1, h2 = standing.hp2;
+    if (h2 == 0) {
+        gameSettings.p1WonLast = h1 != 0;
+        gameSettings.p2WonLast = 0;
+        if (h1 > 0) gameSettings.p1Wins += 1;
+    } else if (h1 == 0) {
+        gameSettings.p2Wins += 1;
+        gameSettings.p1WonLast = 0;
+        gameSettings.p2WonLast = 1;
     }
-    round.endedFrame();
-    round.raiseMaxChain();
+    gameSettings.resultFrames = standing.frames;
+    phase.leave(*sceneId, gameSettings.mode == MODE_SURVIVAL ? SCENE_GAME_OVER : SCENE_RESULT);
+    int rankPlace = 0;
+    if (gameSettings.mode == MODE_SURVIVAL) {
+        // A run lost by both fields at once enters nothing; no older place may be renamed then.
+        if (gameSettings.p2Wins > 0) {
+            insertResult();
+            rankPlace = hiScoreTable.rankEntered;
+        } else {
+            hiScoreTable.rankEntered = 0;
+        }
+    }
+    recorder.finish(standing, twoPlayerOutcome(h1, h2), gameSettings.mode - 1, rankPlace);
 }
 
 bool C_2Player_Play::survivalGoesOn() const {
@@ -252,6 +232,7 @@ void C_2Player_Play::draw() const {
         for (int x : kCountdownX) round.drawCountdown(x);
 
     const int font = largeFont.get();
+    const int pauser = round.pauser;
     if (state() == PLAY_PAUSED && (pauser == 1 || pauser == 2)) round.pauseMenu.draw(kPauseX[pauser], font);
 
     int roundNumber = gameSettings.p1Wins + gameSettings.p2Wins;

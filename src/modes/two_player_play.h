@@ -32,9 +32,7 @@ public:
     int earlierFrames = 0;
     int savedComLevel = 0;
     bool stageLoaded = false;  // music, pictures, watch and font of this screen are loaded
-    int pauser = 0;
     ReplayRecorder recorder;
-    PlayState screenState = PLAY_COUNTDOWN;
     // Fades in over the count-down and out once the round is left.
     ui::ScreenPhase phase;
     kit::OwnedFont largeFont;  // 20 pixels, loaded with the stage
@@ -44,13 +42,14 @@ public:
     void raiseSurvivalComLevel();
 
 private:
-    PlayState state() const { return screenState; }
+    PlayState state() const { return round.phase; }
     bool updateScreen();
     bool survivalGoesOn() const;
-    void updateStopped();
-    void updatePlaying();
+    // Each player's buttons from their joypad or keys (a COM's are none).
+    RoundButtons playButtons() const;
     void updatePaused();
-    void updateEnded();
+    // The end was confirmed: the result goes to the shared settings, the rankings and the replay.
+    void finishRound(const RoundStanding& standing);
     bool updateLeaving();
     ButtonSource source(int playerNo) const;
 };

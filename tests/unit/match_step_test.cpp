@@ -40,6 +40,7 @@ void setUpNearKnockout(PlayRound& round) {
     round.field1.setUp(round.random, 0, 1, 4321, false, true, 9, MODE_VERSUS, rules);
     round.field2.setUp(round.random, 0, 2, 4321, false, true, 9, MODE_VERSUS, rules);
     round.startRound();
+    round.phase = PLAY_RUNNING;
     PlayerField& f = round.field1;
     for (auto& column : f.cells) column.fill(0);
     for (int r = 0; r < field::kRows; ++r) f.cells[0][r] = 1 + r % 2;  // touches row 0, no group
@@ -59,10 +60,10 @@ TEST_F(MatchStep, ANearKnockoutPlaysTheSameWhetherDrawnOrNot) {
     setUpNearKnockout(drawn);
     setUpNearKnockout(undrawn);
     for (int frame = 0; frame < 6; ++frame) {
-        drawn.playTwoPlayer({0, 0});
+        drawn.advance({0, 0});
         drawn.present(PLAY_RUNNING);
         drawn.drawFields(PLAY_RUNNING);
-        undrawn.playTwoPlayer({0, 0});
+        undrawn.advance({0, 0});
         const field::MatchState a = drawn.save(), b = undrawn.save();
         SCOPED_TRACE(frame);
         EXPECT_TRUE(a.fields == b.fields)
@@ -70,6 +71,102 @@ TEST_F(MatchStep, ANearKnockoutPlaysTheSameWhetherDrawnOrNot) {
     }
     EXPECT_EQ(undrawn.field1.chain, 1) << "the block landed and erased";
     EXPECT_EQ(undrawn.field1.hp, 110.0) << "the chain healed from 0, not from below it";
+}
+
+// A versus round of two human fields with no pictures or sounds.
+void setUpVersus(PlayRound& round) {
+    field::FieldRules rules;
+    rules.loadMedia = false;
+    rules.gameMode = MODE_VERSUS;
+    round.field1.setUp(round.random, 0, 1, 99, false, true, 9, MODE_VERSUS, rules);
+    round.field2.setUp(round.random, 0, 2, 99, false, true, 9, MODE_VERSUS, rules);
+    round.startRound();
+}
+
+// The count-down, the pause and the end confirmation are the round's own state, moved by the
+// buttons it is given; its sounds come out as events and are never played by the step.
+TEST_F(MatchStep, CountdownPauseAndConfirmationFollowTheButtons) {
+    PlayRound round(2);
+    setUpVersus(round);
+    std::vector<int> ticks;
+    for (int frame = 1; round.phase == PLAY_COUNTDOWN; ++frame) {
+        const RoundEvents e = round.advance({BUTTON_PAUSE, BUTTON_PAUSE});  // no pause before play
+        if (e.sounds & ROUND_COUNT_TICK) ticks.push_back(frame);
+        if (e.sounds & ROUND_COUNT_START) ticks.push_back(-frame);
+    }
+    EXPECT_EQ(ticks, (std::vector<int>{60, 120, 180, -240}));
+    EXPECT_TRUE(kit::headless::playingSounds().empty());
+
+    const RoundEvents paused = round.advance({0, BUTTON_PAUSE});
+    EXPECT_EQ(paused.pauser, 2);
+    EXPECT_EQ(paused.sounds, ROUND_PAUSE);
+    ASSERT_EQ(round.phase, PLAY_PAUSED);
+    const std::uint32_t still = checksum(round.saveRound());
+    for (int i = 0; i < 30; ++i) round.advance({BUTTON_LAUNCH | BUTTON_LEFT, BUTTON_LAUNCH});
+    EXPECT_EQ(checksum(round.saveRound()), still) << "a paused round stands still";
+    round.resume();
+    EXPECT_EQ(round.advance({}).pauser, 0);
+    EXPECT_EQ(round.phase, PLAY_RUNNING);
+
+    // After the end: A confirms from the 60th frame once settled, Start of player 1 at once, and
+    // Start of player 2 never.
+    struct Case {
+        RoundButtons buttons;
+        int afterFrames;
+        bool confirms;
+    };
+    const Case cases[] = {
+        {{BUTTON_LAUNCH, 0}, 58, false},
+        {{0, BUTTON_LAUNCH}, 59, true},
+        {{BUTTON_PAUSE, 0}, 0, true},
+        {{0, BUTTON_PAUSE}, 80, false},
+        {{0, 0}, 80, false},
+    };
+    const RoundState running = round.saveRound();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterFrames);
+        round.restoreRound(running);
+        round.phase = PLAY_ENDED;
+        round.field1.hp = 0;
+        for (int i = 0; i < c.afterFrames; ++i) ASSERT_FALSE(round.advance({}).confirmed);
+        const RoundStanding before = round.standing();
+        const RoundEvents e = round.advance(c.buttons);
+        EXPECT_EQ(e.confirmed, c.confirms);
+        EXPECT_EQ(round.phase, c.confirms ? PLAY_LEAVING : PLAY_ENDED);
+        if (c.confirms) {
+            EXPECT_EQ(e.standing.score, before.score);
+            EXPECT_EQ(e.standing.hp1, 0);
+            EXPECT_EQ(e.standing.frames, before.frames);
+        }
+    }
+}
+
+// What a rollback needs: a round restored from its saved state and given the same buttons again
+// reaches the same states with the same events.
+TEST_F(MatchStep, ARestoredRoundReplaysTheSameStatesAndEvents) {
+    PlayRound round(2);
+    setUpVersus(round);
+    kit::RandomState buttonsRandom;
+    buttonsRandom.seed(5);
+    std::vector<RoundButtons> buttons(1500);
+    for (RoundButtons& b : buttons)
+        b = {std::uint8_t(buttonsRandom.upTo(31) & ~BUTTON_PAUSE),
+             std::uint8_t(buttonsRandom.upTo(31) & ~BUTTON_PAUSE)};
+    const auto run = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& sums) {
+        for (std::size_t f = from; f < to; ++f) {
+            const RoundEvents e = round.advance(buttons[f]);
+            sums.push_back(checksum(round.saveRound()) ^ e.fieldSounds[0] ^ (e.fieldSounds[1] << 16) ^
+                           (std::uint32_t(e.sounds) << 24));
+        }
+    };
+    std::vector<std::uint32_t> straight, again;
+    run(0, 600, straight);
+    const RoundState at600 = round.saveRound();
+    run(600, buttons.size(), straight);
+    round.restoreRound(at600);
+    again.assign(straight.begin(), straight.begin() + 600);
+    run(600, buttons.size(), again);
+    EXPECT_EQ(again, straight);
 }
 
 std::vector<std::filesystem::path> recordedRounds() {

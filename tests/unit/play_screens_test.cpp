@@ -40,14 +40,14 @@ TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
     auto screen = open<C_1Player_Play>(1);
     EXPECT_EQ(gameSettings.abilitiesOn, 0);
     frames(*screen, 239);
-    EXPECT_EQ(screen->screenState, PLAY_COUNTDOWN);
+    EXPECT_EQ(screen->round.phase, PLAY_COUNTDOWN);
     frame(*screen);
-    EXPECT_EQ(screen->screenState, PLAY_RUNNING);
+    EXPECT_EQ(screen->round.phase, PLAY_RUNNING);
     frames(*screen, 30);
     EXPECT_EQ(screen->round.playFrames, 30);
 
     frame(*screen, {kit::KEY_SPACE});
-    ASSERT_EQ(screen->screenState, PLAY_PAUSED);
+    ASSERT_EQ(screen->round.phase, PLAY_PAUSED);
     const int played = screen->round.playFrames;
     const double rise = screen->round.field1.riseAccum;
     const int risen = screen->round.field1.risePixels;
@@ -60,7 +60,7 @@ TEST_F(PlayScreens, CountDownThenPlayAndTheWatchStandsStillWhilePaused) {
     frame(*screen, {kit::KEY_DOWN});
     EXPECT_EQ(screen->round.pauseMenu.cursor, 1);
     frame(*screen, {kit::KEY_SPACE});
-    EXPECT_EQ(screen->screenState, PLAY_RUNNING);
+    EXPECT_EQ(screen->round.phase, PLAY_RUNNING);
     EXPECT_EQ(screen->round.pauseMenu.cursor, 0);
 }
 
@@ -68,29 +68,29 @@ TEST_F(PlayScreens, OnePlayerEndConfirmedByStartAtOnceButByAOnlyAfterSixtyFrames
     ASSERT_TRUE(std::filesystem::exists(kForgedMaterial)) << kForgedMaterial;
     std::filesystem::create_directory_symlink(kForgedMaterial, dir.path() / "Material");
     auto screen = open<C_1Player_Play>(2);
-    screen->screenState = PLAY_RUNNING;
+    screen->round.phase = PLAY_RUNNING;
     screen->round.countdown = 0;
     screen->round.playFrames = 10799;
     frame(*screen);
-    ASSERT_EQ(screen->screenState, PLAY_ENDED);
+    ASSERT_EQ(screen->round.phase, PLAY_ENDED);
     EXPECT_EQ(screen->round.playFrames, 10800);
     EXPECT_EQ(isHeldSoundPlaying(screen->round.sounds.timeOver), 1);
 
     for (int i = 0; i < 58; ++i)
         frame(*screen, i % 2 ? std::initializer_list<int>{} : std::initializer_list<int>{kit::KEY_Z});
-    EXPECT_EQ(screen->screenState, PLAY_ENDED);
+    EXPECT_EQ(screen->round.phase, PLAY_ENDED);
     screen->round.field1.erasedThisStep = false;
     frame(*screen);
     frame(*screen, {}, 0, kPadA);  // A of joypad 2 counts too
-    EXPECT_EQ(screen->screenState, PLAY_LEAVING);
+    EXPECT_EQ(screen->round.phase, PLAY_LEAVING);
     EXPECT_EQ(sceneId, SCENE_GAME_OVER);
     EXPECT_EQ(gameSettings.resultFrames, 10800);
 
     auto again = open<C_1Player_Play>(1);
-    again->screenState = PLAY_ENDED;
+    again->round.phase = PLAY_ENDED;
     again->phase.level = 255;
     frame(*again, {kit::KEY_SPACE});
-    EXPECT_EQ(again->screenState, PLAY_LEAVING);
+    EXPECT_EQ(again->round.phase, PLAY_LEAVING);
     frames(*again, 50);
     EXPECT_FALSE(lastUpdate);
     frame(*again);
@@ -112,13 +112,13 @@ TEST_F(PlayScreens, VersusControlsFollowThePadCount) {
         SCOPED_TRACE(c.pads);
         kit::headless::setPadCount(c.pads);
         auto screen = open<C_2Player_Play>(4);
-        screen->screenState = PLAY_RUNNING;
+        screen->round.phase = PLAY_RUNNING;
         frame(*screen, {kit::KEY_Z});
         EXPECT_EQ(screen->round.field1.launchPhase != LaunchPhase::Ready, c.keysLaunch1);
         EXPECT_EQ(screen->round.field2.launchPhase != LaunchPhase::Ready, c.keysLaunch2);
 
         auto pads = open<C_2Player_Play>(4);
-        pads->screenState = PLAY_RUNNING;
+        pads->round.phase = PLAY_RUNNING;
         frame(*pads, {}, kPadA, kPadA);
         EXPECT_EQ(pads->round.field1.launchPhase != LaunchPhase::Ready, c.pad1Launches1);
         EXPECT_EQ(pads->round.field2.launchPhase != LaunchPhase::Ready, c.pad2Launches2);
@@ -128,16 +128,16 @@ TEST_F(PlayScreens, VersusControlsFollowThePadCount) {
 TEST_F(PlayScreens, PlayerTwoPausesOnTheKeyboardWithOnePadAndOnlyThePauserSteersTheMenu) {
     kit::headless::setPadCount(1);
     auto screen = open<C_2Player_Play>(4);
-    screen->screenState = PLAY_RUNNING;
+    screen->round.phase = PLAY_RUNNING;
     frame(*screen, {kit::KEY_SPACE});
-    ASSERT_EQ(screen->screenState, PLAY_PAUSED);
-    EXPECT_EQ(screen->pauser, 2);
+    ASSERT_EQ(screen->round.phase, PLAY_PAUSED);
+    EXPECT_EQ(screen->round.pauser, 2);
     frame(*screen, {}, 1);  // player 1's Down does nothing
     EXPECT_EQ(screen->round.pauseMenu.cursor, 0);
     frame(*screen, {kit::KEY_DOWN});
     EXPECT_EQ(screen->round.pauseMenu.cursor, 1);
     frame(*screen, {kit::KEY_Z});
-    EXPECT_EQ(screen->screenState, PLAY_LEAVING_FROM_PAUSE);
+    EXPECT_EQ(screen->round.phase, PLAY_LEAVING_FROM_PAUSE);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
 }
 
@@ -157,7 +157,7 @@ TEST_F(PlayScreens, BothFieldsLostInOneFrameEndASurvivalRunWithoutRankingOrWins)
     auto screen = open<C_2Player_Play>(3);
     gameSettings.p1Wins = 2;       // two rounds of this run won
     hiScoreTable.rankEntered = 4;  // left by an earlier game: must not be renamed
-    screen->screenState = PLAY_ENDED;
+    screen->round.phase = PLAY_ENDED;
     screen->round.field1.hp = 0.0;
     screen->round.field2.hp = 0.0;
     frame(*screen, {kit::KEY_SPACE});
@@ -178,7 +178,7 @@ TEST_F(PlayScreens, SurvivalWinStartsTheNextRoundOnTheSameScreen) {
     auto screen = open<C_2Player_Play>(3);
     const int player = screen->character1;
     const int opponent = screen->character2;
-    screen->screenState = PLAY_ENDED;
+    screen->round.phase = PLAY_ENDED;
     screen->round.playFrames = 1000;
     screen->round.field1.score = 5000;
     screen->round.field2.hp = 0.0;
@@ -187,7 +187,7 @@ TEST_F(PlayScreens, SurvivalWinStartsTheNextRoundOnTheSameScreen) {
     frames(*screen, 51);
     EXPECT_FALSE(lastUpdate);
     EXPECT_EQ(sceneId, SCENE_TWO_PLAYER);
-    EXPECT_EQ(screen->screenState, PLAY_COUNTDOWN);
+    EXPECT_EQ(screen->round.phase, PLAY_COUNTDOWN);
     EXPECT_EQ(screen->character1, player);
     EXPECT_NE(screen->character2, opponent);
     EXPECT_EQ(screen->round.field1.score, 5000);
