@@ -13,7 +13,6 @@ kit::RandomState rng;
 
 field::FieldRules benchRules() {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.blockPattern = 1;
     rules.gameMode = MODE_FREE_COM;
     rules.attackRate = 100;
@@ -53,7 +52,7 @@ BENCHMARK(BM_CopyMatch);
 
 // A field in the middle of a game: the set-up rows plus a few launched blocks.
 void midGame(PlayerField& f, int comLevel, int character) {
-    f.setUp(rng, 0, 1, 42, true, true, comLevel, MODE_FREE_COM, benchRules());
+    f.setUp(rng, 0, 1, 42, true, true, comLevel, benchRules());
     f.setCharacter(character);
     for (int c = 0; c < 7; ++c) {
         f.cells[c][8] = 1 + (c * 3) % 5;

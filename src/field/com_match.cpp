@@ -6,8 +6,8 @@ ComMatch::ComMatch(ComSide side1, ComSide side2, const FieldRules& rules)
     : side1_(side1), side2_(side2), rules_(rules) {}
 
 void ComMatch::startRound(int seed) {
-    field1.setUp(random, side1_.handicap, 1, seed, true, true, side1_.comLevel, rules_.gameMode, rules_);
-    field2.setUp(random, side2_.handicap, 2, seed, true, true, side2_.comLevel, rules_.gameMode, rules_);
+    field1.setUp(random, side1_.handicap, 1, seed, true, true, side1_.comLevel, rules_);
+    field2.setUp(random, side2_.handicap, 2, seed, true, true, side2_.comLevel, rules_);
     field1.setCharacter(side1_.character);
     field2.setCharacter(side2_.character);
     playFrame = 0;

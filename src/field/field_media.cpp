@@ -4,6 +4,7 @@
 #include <string>
 
 #include "field/character_table.h"
+#include "field/player_field.h"
 #include "platform/kit.h"
 
 namespace field {
@@ -137,3 +138,11 @@ void FieldMedia::releaseBlocks() {
 }
 
 }  // namespace field
+
+void PlayerField::loadMedia(bool withInterface) {
+    if (withInterface) media.loadInterface(playerNo);
+    media.loadBlocks(blockPicture);
+    media.loadCharacter(character, playerNo);
+}
+
+void PlayerField::releaseRoundImages() { media.releaseRound(); }

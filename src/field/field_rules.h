@@ -25,7 +25,6 @@ struct FieldRules {
     int blockPattern = 0;           // block pictures 1..6, 0 = random; clamped to 0..6
     GameMode gameMode = MODE_NONE;  // two-field modes use the faster level schedule
     int survivalWins = 0;           // in survival, wins above 0 keep the pictures already loaded
-    bool loadMedia = true;          // false: load no pictures or sounds at all (tools, benchmarks)
 
     bool operator==(const FieldRules&) const = default;
 };

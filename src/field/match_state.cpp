@@ -32,7 +32,7 @@ void mixField(kit::Fnv1a& hash, const FieldState& f) {
            f.chainMarkRow, f.phase, f.launchPhase, f.waitTimer, f.launchWait, f.nextLevelFrame, f.isCom,
            f.comLevel, f.character, f.powerFactor, f.paceFactor, f.fxClock, f.stepPoints, f.columnSpace,
            f.calmFrames, f.erasedThisStep, f.bestChain);
-    // Which pictures a field loads (loadMedia, survivalWins) changes nothing it plays.
+    // Whether a survival round keeps the first round's pictures (survivalWins) changes nothing it plays.
     mixAll(hash, f.rules.abilitiesOn, f.rules.attackRate, f.rules.blockPattern, f.rules.gameMode);
 }
 

@@ -26,7 +26,7 @@ int PlayerField::attackRate() const { return std::max(1, rules.attackRate); }
 bool PlayerField::ability(int who) const { return rules.abilitiesOn && character == who; }
 
 void PlayerField::setUp(kit::RandomState& random, int handicap, int playerNo_, int seed, bool isCom_,
-                        bool versus_, int comLevel_, GameMode mode, const FieldRules& rules_) {
+                        bool versus_, int comLevel_, const FieldRules& rules_) {
     rules = rules_;
     fxClock = 0;
     isCom = isCom_;
@@ -89,12 +89,9 @@ void PlayerField::setUp(kit::RandomState& random, int handicap, int playerNo_, i
     comLowestTop = 14;
     comBestScore = comBestCount = 0;
 
-    // A survival run keeps the pictures and sounds of its first round.
-    if (rules.loadMedia && !(mode == MODE_SURVIVAL && rules.survivalWins > 0)) media.loadInterface(playerNo);
-
     int pattern = std::clamp(rules.blockPattern, 0, 6);
     if (pattern == 0) pattern = random.upTo(5) + 1;
-    if (rules.loadMedia) media.loadBlocks(pattern);
+    blockPicture = pattern;
 
     for (int col = 0; col < kColumns; ++col) {
         comScores[col] = 0;
@@ -125,13 +122,10 @@ void PlayerField::setCharacter(int character_) {
     character = std::max(0, character_);
     chainTable = kPlainChainTable;
     const bool known = character < kCharacterCount;
-    if (rules.loadMedia) media.loadCharacter(character, playerNo);
     faceFrameLengths = kFaceFrameLengths[known ? character : kCharacterCount - 1];
     if (rules.abilitiesOn && known) chainTable = kChainTables[character];
     starBias = (known && rules.abilitiesOn) ? kStarBias[character] : 0;
 }
-
-void PlayerField::releaseRoundImages() { media.releaseRound(); }
 
 void PlayerField::restore(const FieldState& state, const ComMemory& com) {
     rulesState() = state;

@@ -99,7 +99,8 @@ struct FieldPresentation {
     int drawnIncoming = 0;  // the attack counter drawn this frame (before it counts on)
     int faceFrameCounter = 0, faceCell = 0, blinkClock = 0;
     std::array<int, 4> faceFrameLengths = field::kFaceFrameLengths[0];
-    int faceState = 0;  // 0 normal, 1 danger; chosen before each drawing
+    int faceState = 0;     // 0 normal, 1 danger; chosen before each drawing
+    int blockPicture = 1;  // the block pattern 1..6 whose pictures show
     field::FieldMedia media;
 };
 
@@ -117,8 +118,12 @@ public:
     PlayerField& operator=(const PlayerField&) = delete;
 
     void setUp(kit::RandomState& random, int handicap, int playerNo, int seed, bool isCom, bool versus,
-               int comLevel, GameMode mode, const field::FieldRules& rules);
+               int comLevel, const field::FieldRules& rules);
     void setCharacter(int character);
+    // The pictures and sounds of a field set up with its character: the interface (unless kept
+    // from the first round of a survival run), the blocks and the character's faces. The rules
+    // never need them; they are loaded, drawn and released with the drawing code.
+    void loadMedia(bool withInterface);
     void releaseRoundImages();
 
     void update(kit::RandomState& random, int playFrame, bool opponentChaining);

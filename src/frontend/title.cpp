@@ -56,10 +56,11 @@ void C_Title::startDemo() {
     field::FieldRules rules = fieldRulesFromSettings();
     rules.gameMode = MODE_FREE_COM;
     rules.survivalWins = 0;
-    round.field1.setUp(round.random, 0, 1, demoSeed, demoIsCom1, true, demoComLevel1, kDemoMode, rules);
-    round.field2.setUp(round.random, 0, 2, demoSeed, demoIsCom2, true, demoComLevel2, kDemoMode, rules);
+    round.field1.setUp(round.random, 0, 1, demoSeed, demoIsCom1, true, demoComLevel1, rules);
+    round.field2.setUp(round.random, 0, 2, demoSeed, demoIsCom2, true, demoComLevel2, rules);
     round.field1.setCharacter(demoCharacter1);
     round.field2.setCharacter(demoCharacter2);
+    round.loadFieldMedia(true);
     round.startRound();
     round.shareRandom();
 

@@ -23,7 +23,6 @@ public:
     static constexpr unsigned kKnockoutTimer = 8162;  // the title timer after a knock-out ...
     static constexpr unsigned kDemoEnd = 8342;        // ... runs on to here, where the demo fades
     static constexpr int kDemoComLevel = 9;
-    static constexpr GameMode kDemoMode = GameMode(-99);  // no game mode: the fields load their media
     static constexpr int kMusicLoopMs = 9580;
 
     void load() override;

@@ -9,6 +9,5 @@ field::FieldRules fieldRulesFromSettings() {
     rules.blockPattern = gameSettings.blockPattern;
     rules.gameMode = GameMode(gameSettings.mode);
     rules.survivalWins = gameSettings.p1Wins;
-    rules.loadMedia = true;
     return rules;
 }

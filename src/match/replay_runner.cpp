@@ -14,18 +14,15 @@ void ReplayRunner::start(const Replay& replay, bool withMedia) {
     rules.attackRate = replay.attackRate;
     rules.blockPattern = replay.blockPattern;
     rules.gameMode = GameMode(replay.mode);
-    // A later survival round on the play screen kept the pictures of the first; here each round
-    // is shown on its own.
-    rules.survivalWins = withMedia ? 0 : replay.survivalWins;
-    rules.loadMedia = withMedia;
+    rules.survivalWins = replay.survivalWins;
 
     const ReplayPlayer& p1 = replay.players[0];
     const ReplayPlayer& p2 = replay.players[1];
     if (two) {
         round.field1.setUp(round.random, p1.handicap, 1, replay.seed, p1.isCom != 0, true, p1.comLevel,
-                           GameMode(replay.mode), rules);
+                           rules);
         round.field2.setUp(round.random, p2.handicap, 2, replay.seed, p2.isCom != 0, true, p2.comLevel,
-                           GameMode(replay.mode), rules);
+                           rules);
         round.field1.setCharacter(p1.character);
         round.field2.setCharacter(p2.character);
         if (replay.mode == MODE_SURVIVAL) {
@@ -33,10 +30,12 @@ void ReplayRunner::start(const Replay& replay, bool withMedia) {
             round.field1.shownScore = {round.field1.score, round.field1.score};
         }
     } else {
-        round.field1.setUp(round.random, p1.handicap, 1, replay.seed, false, false, p1.comLevel, MODE_NONE,
-                           rules);
+        round.field1.setUp(round.random, p1.handicap, 1, replay.seed, false, false, p1.comLevel, rules);
         round.field1.setCharacter(p1.character);
     }
+    // A later survival round on the play screen kept the pictures of the first; here each round
+    // is shown on its own.
+    if (withMedia) round.loadFieldMedia(true);
     for (std::uint32_t i = 0; i < replay.drawsAfterSetUp; ++i) round.random.upTo(0);
     round.shareRandom();
     round.startRound();

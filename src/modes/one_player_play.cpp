@@ -39,8 +39,9 @@ void C_1Player_Play::load() {
     seed = kit::randomUpTo(kit::nowMs());
     kit::seedRandom(seed);
     PlayerField& field = round.field1;
-    field.setUp(round.random, 0, 1, seed, false, false, 16, MODE_NONE, fieldRulesFromSettings());
+    field.setUp(round.random, 0, 1, seed, false, false, 16, fieldRulesFromSettings());
     field.setCharacter(character);
+    round.loadFieldMedia(true);
     gameSettings.p1CharacterInPlay = field.character;
 
     ReplayRecording recording;

@@ -53,10 +53,12 @@ void C_2Player_Play::load() {
     PlayerField& field1 = round.field1;
     PlayerField& field2 = round.field2;
     const field::FieldRules rules = fieldRulesFromSettings();
-    field1.setUp(round.random, handicap1, 1, seed, com1, true, level1, GameMode(mode), rules);
-    field2.setUp(round.random, handicap2, 2, seed, com2, true, level2, GameMode(mode), rules);
+    field1.setUp(round.random, handicap1, 1, seed, com1, true, level1, rules);
+    field2.setUp(round.random, handicap2, 2, seed, com2, true, level2, rules);
     field1.setCharacter(character1);
     field2.setCharacter(character2);
+    // A survival run keeps the interface pictures and sounds of its first round.
+    round.loadFieldMedia(!laterRound);
     gameSettings.p1CharacterInPlay = field1.character;
     gameSettings.p2CharacterInPlay = field2.character;
 

@@ -18,11 +18,10 @@ kit::RandomState rng;
 
 std::unique_ptr<PlayerField> comField(int comLevel, int character = 0, int seed = 11) {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.blockPattern = 1;
     rules.gameMode = MODE_FREE_COM;
     auto f = std::make_unique<PlayerField>();
-    f->setUp(rng, 0, 2, seed, true, true, comLevel, MODE_FREE_COM, rules);
+    f->setUp(rng, 0, 2, seed, true, true, comLevel, rules);
     f->setCharacter(character);
     return f;
 }
@@ -262,7 +261,6 @@ TEST(ComScore, FullColumnAndSettleSimulation) {
 // Plays a fixed-seed COM game for `frames` frames, starting a new round after each knock-out.
 std::unique_ptr<field::ComMatch> playCom(int frames) {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.gameMode = MODE_FREE_COM;
     rules.blockPattern = 0;
     auto match = std::make_unique<field::ComMatch>(field::ComSide{12, 3}, field::ComSide{9, 7}, rules);

@@ -38,8 +38,9 @@ protected:
         field::FieldRules rules;
         rules.blockPattern = 1;
         rules.gameMode = MODE_VERSUS;
-        field->setUp(rng, 0, 1, 1234, false, true, 9, MODE_VERSUS, rules);
+        field->setUp(rng, 0, 1, 1234, false, true, 9, rules);
         field->setCharacter(0);
+        field->loadMedia(true);
     }
     void TearDown() override {
         field.reset();

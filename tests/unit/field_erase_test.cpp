@@ -17,12 +17,11 @@ using Cells = std::vector<std::pair<int, int>>;  // (column, row)
 std::unique_ptr<PlayerField> emptyField(int character = 0, int handicap = 0, bool abilities = true,
                                         int seed = 9) {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.blockPattern = 1;
     rules.gameMode = MODE_VERSUS;
     rules.abilitiesOn = abilities;
     auto f = std::make_unique<PlayerField>();
-    f->setUp(rng, handicap, 1, seed, false, true, 9, MODE_VERSUS, rules);
+    f->setUp(rng, handicap, 1, seed, false, true, 9, rules);
     f->setCharacter(character);
     for (auto& c : f->cells) c.fill(0);
     f->columnSpace.fill(16);

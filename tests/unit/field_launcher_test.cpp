@@ -14,11 +14,10 @@ kit::RandomState rng;
 // A set-up field with an empty grid, ready for hand-made positions.
 std::unique_ptr<PlayerField> emptyField(int mode = 4, int seed = 3) {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.blockPattern = 1;
     rules.gameMode = GameMode(mode);
     auto f = std::make_unique<PlayerField>();
-    f->setUp(rng, 0, 1, seed, false, true, 9, GameMode(mode), rules);
+    f->setUp(rng, 0, 1, seed, false, true, 9, rules);
     f->setCharacter(0);
     for (auto& c : f->cells) c.fill(0);
     f->columnSpace.fill(16);

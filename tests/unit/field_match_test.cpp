@@ -15,7 +15,6 @@ namespace {
 
 std::unique_ptr<field::ComMatch> newMatch() {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.gameMode = MODE_FREE_COM;
     rules.blockPattern = 0;
     return std::make_unique<field::ComMatch>(field::ComSide{12, 3}, field::ComSide{9, 7}, rules);

@@ -13,14 +13,13 @@ kit::RandomState rng;
 
 field::FieldRules quietRules() {
     field::FieldRules r;
-    r.loadMedia = false;
     r.blockPattern = 1;
     return r;
 }
 
 std::unique_ptr<PlayerField> setUpField(int seed, int handicap = 0, field::FieldRules rules = quietRules()) {
     auto f = std::make_unique<PlayerField>();
-    f->setUp(rng, handicap, 1, seed, false, true, 9, MODE_VERSUS, rules);
+    f->setUp(rng, handicap, 1, seed, false, true, 9, rules);
     f->setCharacter(0);
     return f;
 }
@@ -138,9 +137,9 @@ TEST(FieldBadInput, OutOfRangeSettingsAreClampedOrFallBack) {
     rules.blockPattern = 42;
     rules.attackRate = 0;
     auto f = std::make_unique<PlayerField>();
-    f->setUp(rng, 0, 1, 5, true, true, 99, MODE_FREE_COM, rules);
+    f->setUp(rng, 0, 1, 5, true, true, 99, rules);
     EXPECT_EQ(f->comLevel, 16);
-    f->setUp(rng, 0, 1, 5, true, true, -4, MODE_FREE_COM, rules);
+    f->setUp(rng, 0, 1, 5, true, true, -4, rules);
     EXPECT_EQ(f->comLevel, 0);
 
     f->setCharacter(25);  // no table, no bias, COM strategy of character 6
@@ -160,17 +159,16 @@ TEST(FieldBadInput, OutOfRangeSettingsAreClampedOrFallBack) {
 
 TEST(FieldMedia, MissingFilesGiveInvalidHandlesAndRoundsReleaseCleanly) {
     field::FieldRules rules = quietRules();
-    rules.loadMedia = true;
     auto f = std::make_unique<PlayerField>();
     for (int round = 0; round < 2; ++round) {
-        f->setUp(rng, 0, 2, 8, false, true, 9, MODE_SURVIVAL, rules);
+        f->setUp(rng, 0, 2, 8, false, true, 9, rules);
         f->setCharacter(round == 0 ? 8 : 30);
+        f->loadMedia(round == 0);
         EXPECT_EQ(f->media.fieldBack.get(), -1);
         EXPECT_EQ(f->media.blocks[1].get(), -1);
         EXPECT_EQ(f->media.faceNormal[0].get(), -1);
         f->update(rng, 1, false);  // sounds of -1 play nothing
         f->releaseRoundImages();
-        rules.survivalWins = 1;  // the second round keeps what the first loaded
     }
 }
 
@@ -180,12 +178,12 @@ TEST(FieldCharacters, AbilitiesSwitchTablesAndBiases) {
     off.abilitiesOn = false;
     auto f = std::make_unique<PlayerField>();
     for (int c = 0; c <= 11; ++c) {
-        f->setUp(rng, 0, 1, 5, false, true, 0, MODE_VERSUS, on);
+        f->setUp(rng, 0, 1, 5, false, true, 0, on);
         f->setCharacter(c);
         EXPECT_EQ(f->chainTable, field::kChainTables[c]);
         EXPECT_EQ(f->starBias, field::kStarBias[c]);
         EXPECT_EQ(f->faceFrameLengths, field::kFaceFrameLengths[c]);
-        f->setUp(rng, 0, 1, 5, false, true, 0, MODE_VERSUS, off);
+        f->setUp(rng, 0, 1, 5, false, true, 0, off);
         f->setCharacter(c);
         EXPECT_EQ(f->chainTable, field::kPlainChainTable);
         EXPECT_EQ(f->starBias, 0);

@@ -34,11 +34,10 @@ protected:
 // colour: the next frame drains it below 0 while the block flies, and the chain then heals it.
 void setUpNearKnockout(PlayRound& round) {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.gameMode = MODE_VERSUS;
     rules.blockPattern = 1;
-    round.field1.setUp(round.random, 0, 1, 4321, false, true, 9, MODE_VERSUS, rules);
-    round.field2.setUp(round.random, 0, 2, 4321, false, true, 9, MODE_VERSUS, rules);
+    round.field1.setUp(round.random, 0, 1, 4321, false, true, 9, rules);
+    round.field2.setUp(round.random, 0, 2, 4321, false, true, 9, rules);
     round.startRound();
     round.phase = PLAY_RUNNING;
     PlayerField& f = round.field1;
@@ -76,10 +75,9 @@ TEST_F(MatchStep, ANearKnockoutPlaysTheSameWhetherDrawnOrNot) {
 // A versus round of two human fields with no pictures or sounds.
 void setUpVersus(PlayRound& round) {
     field::FieldRules rules;
-    rules.loadMedia = false;
     rules.gameMode = MODE_VERSUS;
-    round.field1.setUp(round.random, 0, 1, 99, false, true, 9, MODE_VERSUS, rules);
-    round.field2.setUp(round.random, 0, 2, 99, false, true, 9, MODE_VERSUS, rules);
+    round.field1.setUp(round.random, 0, 1, 99, false, true, 9, rules);
+    round.field2.setUp(round.random, 0, 2, 99, false, true, 9, rules);
     round.startRound();
 }
 

@@ -95,7 +95,6 @@ Tally play(const Options& o, int levelA, int levelB, unsigned seed) {
     rules.gameMode = MODE_FREE_COM;
     rules.abilitiesOn = o.abilities;
     rules.blockPattern = 1;
-    rules.loadMedia = false;
     Tally t;
     for (int round = 0; round < o.rounds; ++round) {
         const int charA = o.characterA >= 0 ? o.characterA : int(pick() % 11);

@@ -1,0 +1,188 @@
+#include "match/match_round.h"
+
+#include <algorithm>
+
+#include "data/replay_file.h"
+
+namespace {
+constexpr int kLastTicksFrom = MatchRound::kTimedRoundFrames - 600;  // the last ten seconds tick
+}  // namespace
+
+void MatchRound::restart() {
+    playFrames = 0;
+    countdown = kCountdownFrames;
+    phase = PLAY_COUNTDOWN;
+    pauser = 0;
+}
+
+std::uint32_t checksum(const RoundState& state) {
+    kit::Fnv1a hash;
+    const std::uint32_t match = field::checksum(state.match);
+    const std::int32_t counters[3] = {state.countdown, std::int32_t(state.phase), state.pauser};
+    hash.add(&match, sizeof match);
+    hash.add(counters, sizeof counters);
+    return hash.value;
+}
+
+RoundEvents MatchRound::advance(const RoundButtons& buttons) {
+    RoundEvents events;
+    switch (phase) {
+        case PLAY_COUNTDOWN:
+            if (countDown(events)) phase = PLAY_RUNNING;
+            updateStopped(phase);
+            break;
+        case PLAY_RUNNING: playFrame(buttons, events); break;
+        case PLAY_ENDED: endedStep(buttons, events); break;
+        default: return events;  // paused or over: nothing moves
+    }
+    collectSounds(events);
+    return events;
+}
+
+bool MatchRound::countDown(RoundEvents& events) {
+    countdown -= 1;
+    if (countdown <= 0) {
+        countdown = 0;
+        events.sounds |= ROUND_COUNT_START;
+        return true;
+    }
+    if (countdown % 60 == 0) events.sounds |= ROUND_COUNT_TICK;
+    return false;
+}
+
+void MatchRound::playFrame(const RoundButtons& buttons, RoundEvents& events) {
+    const PlayStep step = fieldCount == 1 ? playOneField(buttons[0]) : playTwoFields(buttons);
+    if (step.pauser != 0) {
+        phase = PLAY_PAUSED;
+        pauser = step.pauser;
+        events.pauser = step.pauser;
+        events.sounds |= ROUND_PAUSE;
+    }
+    if (step.ended) {
+        phase = PLAY_ENDED;
+        events.ended = true;
+        if (timed && playFrames >= kTimedRoundFrames) events.sounds |= ROUND_TIME_OVER;
+    } else if (timed && playFrames >= kLastTicksFrom && playFrames % 60 == 0) {
+        events.sounds |= ROUND_COUNT_TICK;
+    }
+}
+
+void MatchRound::endedStep(const RoundButtons& buttons, RoundEvents& events) {
+    countdown += 1;
+    // The result is taken in the confirming frame, before the fields' last step.
+    if (endConfirmed(buttons)) {
+        events.confirmed = true;
+        events.standing = standing();
+        phase = PLAY_LEAVING;
+    }
+    endedFrame();
+}
+
+void MatchRound::resume() {
+    phase = PLAY_RUNNING;
+    pauser = 0;
+}
+
+RoundStanding MatchRound::standing() const {
+    RoundStanding s;
+    s.score = field1.score;
+    s.score2 = fieldCount == 2 ? field2.score : 0;
+    s.hp1 = int(field1.hp);
+    s.hp2 = int(field2.hp);
+    s.frames = playFrames;
+    s.bestChain = bestChain();
+    return s;
+}
+
+void MatchRound::collectSounds(RoundEvents& events) {
+    events.fieldSounds = {field1.soundEvents, field2.soundEvents};
+    field1.soundEvents = field2.soundEvents = 0;
+}
+
+void MatchRound::updateStopped(PlayState state) {
+    if (fieldCount == 1) {
+        field1.updateStopped(random, state, false, 0);
+    } else {
+        field1.updateStopped(random, state, field2.chain >= 1, int(field2.hp));
+        field2.updateStopped(random, state, field1.chain >= 1, int(field1.hp));
+    }
+    endFrame();
+}
+
+void MatchRound::updateFields() {
+    if (fieldCount == 1) {
+        field1.update(random, playFrames, false);
+        return;
+    }
+    field1.update(random, playFrames, field2.chain >= 1);
+    field2.update(random, playFrames, field1.chain >= 1);
+}
+
+void MatchRound::exchangeAttacks() { ::exchangeAttacks(field1, field2); }
+
+bool MatchRound::knockedOut() {
+    return field1.checkKnockout() || (fieldCount == 2 && field2.checkKnockout());
+}
+
+bool MatchRound::steer(PlayerField& field, std::uint8_t buttons) {
+    if (buttons & BUTTON_LAUNCH) field.launch();
+    if (buttons & BUTTON_RISE) field.boostRise();
+    if (buttons & BUTTON_LEFT)
+        field.moveLeft();
+    else
+        field.leftHeld = 0;
+    if (buttons & BUTTON_RIGHT)
+        field.moveRight();
+    else
+        field.rightHeld = 0;
+    return (buttons & BUTTON_PAUSE) != 0;
+}
+
+MatchRound::PlayStep MatchRound::playOneField(std::uint8_t buttons) {
+    playFrames += 1;
+    PlayStep step;
+    step.ended = knockedOut() || (timed && playFrames >= kTimedRoundFrames);
+    updateFields();
+    if (steer(field1, buttons) && !step.ended) step.pauser = 1;
+    endFrame();
+    return step;
+}
+
+MatchRound::PlayStep MatchRound::playTwoFields(const RoundButtons& buttons) {
+    playFrames += 1;
+    PlayStep step;
+    PlayerField* fields[2] = {&field1, &field2};
+    for (int n = 1; n <= 2; ++n) {
+        PlayerField& field = *fields[n - 1];
+        if (field.isCom)
+            field.comThink(random);
+        else if (steer(field, buttons[n - 1]) && step.pauser == 0)
+            step.pauser = n;
+    }
+    updateFields();
+    exchangeAttacks();
+    step.ended = knockedOut();
+    endFrame();
+    return step;
+}
+
+void MatchRound::endedFrame() {
+    updateStopped(PLAY_ENDED);
+    if (fieldCount == 2) exchangeAttacks();
+}
+
+bool MatchRound::endConfirmed(const RoundButtons& buttons) const {
+    const bool pressedAnyA = ((buttons[0] | buttons[1]) & BUTTON_LAUNCH) != 0;
+    const bool settled = !field1.erasedThisStep && (fieldCount == 1 || !field2.erasedThisStep);
+    return (buttons[0] & BUTTON_PAUSE) != 0 || (pressedAnyA && countdown >= kConfirmDelay && settled);
+}
+
+int MatchRound::bestChain() const {
+    return fieldCount == 1 ? field1.bestChain : std::max(field1.bestChain, field2.bestChain);
+}
+
+void MatchRound::endFrame() {
+    field1.floorHp();
+    field2.floorHp();
+    shareRandom();
+}
