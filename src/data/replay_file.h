@@ -40,6 +40,9 @@ enum ReplayButton : std::uint8_t {
     BUTTON_PAUSE = 4,   // Start newly pressed
     BUTTON_LEFT = 8,    // held
     BUTTON_RIGHT = 16,  // held
+    // Never kept in a replay: the pauser's choice to play on, given as a button where the pause
+    // menu is on another machine.
+    BUTTON_RESUME = 32,
 };
 inline constexpr std::uint8_t kAllReplayButtons = 31;
 

@@ -33,7 +33,11 @@ RoundEvents MatchRound::advance(const RoundButtons& buttons) {
             break;
         case PLAY_RUNNING: playFrame(buttons, events); break;
         case PLAY_ENDED: endedStep(buttons, events); break;
-        default: return events;  // paused or over: nothing moves
+        case PLAY_PAUSED:
+            // The pauser may play on from the buttons; the round moves again from the next frame.
+            if ((pauser == 1 || pauser == 2) && (buttons[std::size_t(pauser - 1)] & BUTTON_RESUME)) resume();
+            return events;
+        default: return events;  // over: nothing moves
     }
     collectSounds(events);
     return events;

@@ -69,7 +69,8 @@ public:
 
     // One frame of the round from both players' buttons: the count-down, play (one field, or two
     // with the attack exchange; a COM field thinks instead of reading its buttons), or the frames
-    // after the end up to its confirmation. A paused or finished round stands still.
+    // after the end up to its confirmation. A paused round stands still (Resume of the pauser
+    // plays on from the next frame); a finished one too.
     RoundEvents advance(const RoundButtons& buttons);
     // The paused round plays on.
     void resume();

@@ -1,0 +1,152 @@
+// Two machines' rounds joined by a slow, lossy line: each plays its own buttons at once, predicts
+// the other's and goes back when they arrive. Both must play the same match, frame for frame.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "data/replay_file.h"
+#include "match/rollback.h"
+
+namespace {
+
+void setUpVersus(MatchRound& round, int seed) {
+    field::FieldRules rules;
+    rules.gameMode = MODE_VERSUS;
+    round.field1.setUp(round.random, 0, 1, seed, false, true, 9, rules);
+    round.field2.setUp(round.random, 0, 2, seed, false, true, 9, rules);
+    round.field1.setCharacter(seed % 11);
+    round.field2.setCharacter((seed / 11) % 11);
+    round.restart();
+}
+
+// A player's buttons: held directions and B for stretches, presses now and then; never Start.
+struct ScriptedPlayer {
+    kit::RandomState random;
+    std::uint8_t held = 0;
+    std::uint8_t next() {
+        if (random.upTo(20) == 0)
+            held = std::uint8_t(random.upTo(31) & (BUTTON_RISE | BUTTON_LEFT | BUTTON_RIGHT));
+        return std::uint8_t(held | (random.upTo(12) == 0 ? BUTTON_LAUNCH : 0));
+    }
+};
+
+// One side: its round, its rollback and what it confirmed.
+struct Side {
+    MatchRound round{2};
+    Rollback rollback;
+    ScriptedPlayer player;
+    std::vector<Rollback::Confirmed> confirmed;
+    explicit Side(int side) : rollback(round, side) {}
+};
+
+// A one-way line: every message is the sender's last few frames of buttons, delivered after a
+// delay with jitter, sometimes lost, duplicated or overtaken.
+struct Line {
+    struct Packet {
+        int due;
+        int newest;
+        std::vector<std::uint8_t> buttons;
+    };
+    int delay = 0, jitter = 0, lossPercent = 0;
+    kit::RandomState random;
+    std::deque<Packet> inFlight;
+
+    void send(int now, const Rollback& from) {
+        if (random.upTo(99) < lossPercent) return;
+        Packet p{now + delay + (jitter ? random.upTo(jitter) : 0), from.frame() - 1, {}};
+        for (int f = std::max(0, p.newest - 15); f <= p.newest; ++f)
+            p.buttons.push_back(from.localButtons(f));
+        inFlight.push_back(p);
+        if (random.upTo(30) == 0) inFlight.push_back(p);  // duplicated
+    }
+    void deliver(int now, Rollback& to) {
+        for (auto it = inFlight.begin(); it != inFlight.end();) {
+            if (it->due > now) {
+                ++it;
+                continue;
+            }
+            const int first = it->newest + 1 - int(it->buttons.size());
+            for (std::size_t i = 0; i < it->buttons.size(); ++i) to.receive(first + int(i), it->buttons[i]);
+            it = inFlight.erase(it);
+        }
+    }
+};
+
+struct Conditions {
+    int delay, jitter, loss;
+};
+
+// Plays `frames` frames of real time (one per tick on each side) and returns both sides.
+void playOver(const Conditions& c, int seed, int frames, Side& a, Side& b) {
+    for (Side* s : {&a, &b}) {
+        setUpVersus(s->round, seed);
+        s->rollback.start();
+    }
+    a.player.random.seed(seed * 2 + 1);
+    b.player.random.seed(seed * 2 + 2);
+    Line ab, ba;
+    for (Line* l : {&ab, &ba}) {
+        l->delay = c.delay;
+        l->jitter = c.jitter;
+        l->lossPercent = c.loss;
+        l->random.seed(seed + (l == &ab ? 100 : 200));
+    }
+    for (int now = 0; now < frames; ++now) {
+        ab.deliver(now, b.rollback);
+        ba.deliver(now, a.rollback);
+        for (Side* s : {&a, &b}) {
+            if (s->round.phase == PLAY_PAUSED || s->round.phase == PLAY_LEAVING) continue;
+            if (s->rollback.canAdvance()) s->rollback.advance(s->player.next());
+            s->rollback.drainConfirmed([&](const Rollback::Confirmed& f) { s->confirmed.push_back(f); });
+        }
+        ab.send(now, a.rollback);
+        ba.send(now, b.rollback);
+    }
+    // The line goes quiet: everything still in flight arrives and both sides settle.
+    for (int now = frames; now < frames + 400; ++now) {
+        ab.deliver(now, b.rollback);
+        ba.deliver(now, a.rollback);
+        ab.send(now, a.rollback);
+        ba.send(now, b.rollback);
+        for (Side* s : {&a, &b}) {
+            if (s->rollback.frame() < std::min(a.rollback.frame(), b.rollback.frame()) ||
+                s->rollback.remoteKnownUpTo() + 1 < s->rollback.frame())
+                s->rollback.advance(0);
+            s->rollback.drainConfirmed([&](const Rollback::Confirmed& f) { s->confirmed.push_back(f); });
+        }
+    }
+}
+
+TEST(Rollback, BothSidesPlayTheSameMatchUnderDelayLossAndJitter) {
+    const Conditions table[] = {{0, 0, 0}, {3, 0, 0}, {9, 3, 5}, {5, 2, 15}, {15, 0, 0}, {2, 12, 10}};
+    int seed = 1;
+    for (const Conditions& c : table) {
+        SCOPED_TRACE(testing::Message()
+                     << "delay " << c.delay << " jitter " << c.jitter << " loss " << c.loss);
+        Side a(0), b(1);
+        playOver(c, seed++, 1500, a, b);
+        const std::size_t common = std::min(a.confirmed.size(), b.confirmed.size());
+        ASSERT_GT(common, 600u);
+        EXPECT_EQ(a.confirmed.size(), b.confirmed.size());
+        int differing = 0, checksums = 0;
+        for (std::size_t i = 0; i < common; ++i) {
+            const auto &x = a.confirmed[i], &y = b.confirmed[i];
+            if (x.frame != y.frame || x.buttons != y.buttons || x.phaseBefore != y.phaseBefore ||
+                x.checksum != y.checksum)
+                ++differing;
+            checksums += x.hasChecksum;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GE(checksums, 15);
+        if (a.rollback.frame() == b.rollback.frame()) {
+            EXPECT_EQ(checksum(a.round.saveRound()), checksum(b.round.saveRound()));
+        }
+        if (c.delay >= 3) {
+            EXPECT_GT(a.rollback.rollbacks + b.rollback.rollbacks, 0);
+        }
+        EXPECT_LE(a.rollback.maxRollback, Rollback::kMaxRollback);
+    }
+}
+
+}  // namespace
