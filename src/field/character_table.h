@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdio>
 
 namespace field {
 
@@ -52,5 +54,15 @@ inline constexpr int kCounterAttackCharacter = 2;
 inline constexpr int kSecondColourCharacter = 4;
 inline constexpr int kRecolourCharacter = 6;
 inline constexpr int kLastStandCharacter = 9;
+
+// A character's pictures are files numbered by picture number (kPictureNumber; the random cell's
+// are 00): D<nn>_<kind>.png (portraits and face cells: "Normal1", "Lose2", "Rand"...) and
+// CharaName<nn>_S.png (the name).
+inline void characterPicturePath(char* path, std::size_t size, int pictureNumber, const char* kind) {
+    std::snprintf(path, size, "Material/CG/Character/D%02d_%s.png", pictureNumber, kind);
+}
+inline void characterNamePath(char* path, std::size_t size, int pictureNumber) {
+    std::snprintf(path, size, "Material/CG/Character/CharaName%02d_S.png", pictureNumber);
+}
 
 }  // namespace field

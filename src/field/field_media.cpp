@@ -85,11 +85,12 @@ void FieldMedia::loadCharacter(int character, int playerNo) {
     nameImage.reset();
     const int nn = kPictureNumber[character];
     char path[80];
-    std::snprintf(path, sizeof path, "Material/CG/Character/D%02d_Normal%d.png", nn, playerNo);
+    const std::string normal = "Normal" + std::to_string(playerNo), lose = "Lose" + std::to_string(playerNo);
+    characterPicturePath(path, sizeof path, nn, normal.c_str());
     kit::loadImageCells(path, 10, 2, 88, 88, faceNormal);
-    std::snprintf(path, sizeof path, "Material/CG/Character/D%02d_Lose%d.png", nn, playerNo);
+    characterPicturePath(path, sizeof path, nn, lose.c_str());
     kit::loadImageCells(path, 10, 2, 88, 88, faceLose);
-    std::snprintf(path, sizeof path, "Material/CG/Character/CharaName%02d_S.png", nn);
+    characterNamePath(path, sizeof path, nn);
     nameImage.reset(kit::loadImage(path));
 }
 

@@ -48,12 +48,12 @@ const DescriptionLines& characterDescription(int cell, bool abilitiesOn) {
 int characterShown(int chosen, int inPlay) { return chosen == field::kRandomCharacter ? inPlay : chosen; }
 
 void characterPicturePath(char* path, std::size_t size, int cell, const char* kind) {
-    std::snprintf(path, size, "./Material/CG/Character/D%02d_%s.png", pictureNumber(cell), kind);
+    field::characterPicturePath(path, size, pictureNumber(cell), kind);
 }
 
 ImageRef loadCharacterName(int cell) {
     char path[64];
-    std::snprintf(path, sizeof path, "./Material/CG/Character/CharaName%02d_S.png", pictureNumber(cell));
+    field::characterNamePath(path, sizeof path, pictureNumber(cell));
     return makeImage(path);
 }
 
