@@ -1,7 +1,5 @@
 #include "modes/character_display.h"
 
-#include <cstdio>
-
 namespace {
 
 // The two-digit number in a cell's picture file names; the random cell's pictures are number 00.
