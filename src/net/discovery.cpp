@@ -21,30 +21,35 @@ constexpr int kMaxReadsPerPoll = 64;
 
 int udpSocket() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
+// The beacon's fields in wire order, for writing and reading alike.
+template <typename IO>
+void layout(IO& io, Beacon& b) {
+    io.expect(kBeaconMagic);
+    std::uint8_t version = kBeaconVersion;
+    io.template ranged<std::uint8_t>(version, kBeaconVersion, kBeaconVersion);
+    io.template ranged<std::uint16_t>(b.port, 1, 65535);
+    io.text(b.name, validUtf8Text);
+    io.text(b.version, wire::printableAscii);
+}
+
 }  // namespace
 
 std::size_t encodeBeacon(const Beacon& beacon, std::span<std::uint8_t> out) {
     wire::Writer w(out);
-    w.bytes(kBeaconMagic.data(), kBeaconMagic.size());
-    w.number(kBeaconVersion);
-    w.number(beacon.port);
-    w.text(beacon.name);
-    w.text(beacon.version);
+    Beacon fields = beacon;
+    layout(w, fields);
     return w.length();
 }
 
 std::optional<Beacon> decodeBeacon(std::span<const std::uint8_t> datagram) {
     if (datagram.size() > kMaxBeacon) return std::nullopt;
     wire::Reader r(datagram);
-    r.expect(kBeaconMagic);
-    r.ranged<std::uint8_t>(kBeaconVersion, kBeaconVersion);
     Beacon b;
-    b.port = r.ranged<std::uint16_t>(1, 65535);
-    b.name = r.text<kMaxNameBytes>(validUtf8Text);
-    b.version = r.text<kMaxVersionText>(wire::printableAscii);
+    layout(r, b);
     if (!r.atEnd()) return std::nullopt;
     return b;
 }
+
 
 BeaconSender::BeaconSender(const Beacon& beacon, const char* destination, std::uint16_t port) {
     size_ = encodeBeacon(beacon, bytes_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <concepts>
 #include <type_traits>
 
 #include "build_config.h"
@@ -20,139 +21,84 @@ using wire::Writer;
 // Values the game itself produces; anything else on the wire is refused.
 constexpr int kLeaveReasonCount = 4, kNextChoiceCount = 3, kRefuseReasonCount = 2;
 
-// Each kind's fields, in wire order, for writing and reading alike.
-void fields(Writer& w, const Versions& v) {
-    w.text(v.program);
-    w.number(v.rules);
-    w.number(v.protocol);
+// Each kind's fields in wire order, for writing (IO = Writer) and reading (IO = Reader) alike.
+template <typename IO>
+void layout(IO& io, Versions& v) {
+    io.text(v.program, printableAscii);
+    io.number(v.rules);
+    io.number(v.protocol);
 }
-void fields(Reader& r, Versions& v) {
-    v.program = r.text<kMaxVersionText>(printableAscii);
-    v.rules = r.number<std::uint32_t>();
-    v.protocol = r.number<std::uint16_t>();
+template <typename IO>
+void layout(IO& io, RuleSettings& s) {
+    io.template ranged<std::uint8_t>(s.pattern, 0, kReplayPatternCount - 1);
+    io.template ranged<std::uint8_t>(s.music, 0, kReplayTrackCount - 1);
+    io.template ranged<std::uint8_t>(s.abilities, 0, 1);
+    io.template ranged<std::uint16_t>(s.attackRate, kMinReplayAttackRate, kMaxReplayAttackRate);
 }
-void fields(Writer& w, const RuleSettings& s) {
-    w.number(s.pattern);
-    w.number(s.music);
-    w.number(s.abilities);
-    w.number(s.attackRate);
+template <typename IO>
+void layout(IO& io, Hello& m) {
+    layout(io, m.versions);
+    io.number(m.seedHalf);
+    io.text(m.name, validUtf8Text);
 }
-void fields(Reader& r, RuleSettings& s) {
-    s.pattern = r.ranged<std::uint8_t>(0, kReplayPatternCount - 1);
-    s.music = r.ranged<std::uint8_t>(0, kReplayTrackCount - 1);
-    s.abilities = r.ranged<std::uint8_t>(0, 1);
-    s.attackRate = r.ranged<std::uint16_t>(kMinReplayAttackRate, kMaxReplayAttackRate);
+template <typename IO>
+void layout(IO& io, Welcome& m) {
+    io.number(m.session);
+    io.number(m.seedHalf);
+    io.text(m.name, validUtf8Text);
+    layout(io, m.rules);
 }
-
-void body(Writer& w, const Hello& m) {
-    fields(w, m.versions);
-    w.number(m.seedHalf);
-    w.text(m.name);
+template <typename IO>
+void layout(IO& io, Refuse& m) {
+    layout(io, m.versions);
+    io.choice(m.reason, kRefuseReasonCount);
 }
-void body(Reader& r, Hello& m) {
-    fields(r, m.versions);
-    m.seedHalf = r.number<std::uint64_t>();
-    m.name = r.text<kMaxNameBytes>(validUtf8Text);
+template <typename IO>
+void layout(IO& io, Inputs& m) {
+    io.number(m.session);
+    io.number(m.frame);
+    io.template ranged<std::uint8_t>(m.count, 1, kMaxInputRun);
+    io.check(m.count <= m.frame + std::uint64_t(1));  // no run reaches before frame 0
+    if (!io.ok) return;
+    for (std::size_t i = 0; i < m.count; ++i) io.number(m.buttons[i]);
+    io.number(m.ack);
+    io.number(m.currentFrame);
 }
-void body(Writer& w, const Welcome& m) {
-    w.number(m.session);
-    w.number(m.seedHalf);
-    w.text(m.name);
-    fields(w, m.rules);
+template <typename IO>
+void layout(IO& io, Checksum& m) {
+    io.number(m.session);
+    io.number(m.frame);
+    io.number(m.value);
 }
-void body(Reader& r, Welcome& m) {
-    m.session = r.number<std::uint64_t>();
-    m.seedHalf = r.number<std::uint64_t>();
-    m.name = r.text<kMaxNameBytes>(validUtf8Text);
-    fields(r, m.rules);
+template <typename IO>
+void layout(IO& io, Select& m) {
+    io.number(m.session);
+    io.template ranged<std::uint8_t>(m.character, 0, field::kCharacterCount - 1);
+    io.template ranged<std::uint8_t>(m.handicap, 0, kMaxReplayHandicap);
+    io.flag(m.chosen);
 }
-void body(Writer& w, const Refuse& m) {
-    fields(w, m.versions);
-    w.number(std::uint8_t(m.reason));
+template <typename IO>
+void layout(IO& io, Pause& m) {
+    io.number(m.session);
+    io.flag(m.paused);
 }
-void body(Reader& r, Refuse& m) {
-    fields(r, m.versions);
-    m.reason = r.choice<RefuseReason>(kRefuseReasonCount);
+template <typename IO>
+void layout(IO& io, Next& m) {
+    io.number(m.session);
+    io.choice(m.choice, kNextChoiceCount);
 }
-void body(Writer& w, const Inputs& m) {
-    w.number(m.session);
-    w.number(m.frame);
-    w.number(m.count);
-    if (m.count < 1 || m.count > kMaxInputRun) w.ok = false;
-    for (std::uint16_t b : m.run()) w.number(b);
-    w.number(m.ack);
-    w.number(m.currentFrame);
+template <typename IO>
+void layout(IO& io, Leave& m) {
+    io.number(m.session);
+    io.choice(m.reason, kLeaveReasonCount);
 }
-void body(Reader& r, Inputs& m) {
-    m.session = r.number<std::uint64_t>();
-    m.frame = r.number<std::uint32_t>();
-    m.count = r.ranged<std::uint8_t>(1, kMaxInputRun);
-    if (m.count > m.frame + std::uint64_t(1)) r.ok = false;  // a run reaching before frame 0
-    if (!r.ok) return;
-    for (std::size_t i = 0; i < m.count; ++i) m.buttons[i] = r.number<std::uint16_t>();
-    m.ack = r.number<std::uint32_t>();
-    m.currentFrame = r.number<std::uint32_t>();
+// Ping and Pong: a session and a time stamp.
+template <typename IO, typename Stamp>
+    requires std::same_as<Stamp, Ping> || std::same_as<Stamp, Pong>
+void layout(IO& io, Stamp& m) {
+    io.number(m.session);
+    io.number(m.stamp);
 }
-void body(Writer& w, const Checksum& m) {
-    w.number(m.session);
-    w.number(m.frame);
-    w.number(m.value);
-}
-void body(Reader& r, Checksum& m) {
-    m.session = r.number<std::uint64_t>();
-    m.frame = r.number<std::uint32_t>();
-    m.value = r.number<std::uint64_t>();
-}
-void body(Writer& w, const Select& m) {
-    w.number(m.session);
-    w.number(m.character);
-    w.number(m.handicap);
-    w.number(std::uint8_t(m.chosen));
-}
-void body(Reader& r, Select& m) {
-    m.session = r.number<std::uint64_t>();
-    m.character = r.ranged<std::uint8_t>(0, field::kCharacterCount - 1);
-    m.handicap = r.ranged<std::uint8_t>(0, kMaxReplayHandicap);
-    m.chosen = r.flag();
-}
-void body(Writer& w, const Pause& m) {
-    w.number(m.session);
-    w.number(std::uint8_t(m.paused));
-}
-void body(Reader& r, Pause& m) {
-    m.session = r.number<std::uint64_t>();
-    m.paused = r.flag();
-}
-void body(Writer& w, const Next& m) {
-    w.number(m.session);
-    w.number(std::uint8_t(m.choice));
-}
-void body(Reader& r, Next& m) {
-    m.session = r.number<std::uint64_t>();
-    m.choice = r.choice<NextChoice>(kNextChoiceCount);
-}
-void body(Writer& w, const Leave& m) {
-    w.number(m.session);
-    w.number(std::uint8_t(m.reason));
-}
-void body(Reader& r, Leave& m) {
-    m.session = r.number<std::uint64_t>();
-    m.reason = r.choice<LeaveReason>(kLeaveReasonCount);
-}
-template <typename Stamp>
-void stampBody(Writer& w, const Stamp& m) {
-    w.number(m.session);
-    w.number(m.stamp);
-}
-template <typename Stamp>
-void stampBody(Reader& r, Stamp& m) {
-    m.session = r.number<std::uint64_t>();
-    m.stamp = r.number<std::uint32_t>();
-}
-void body(Writer& w, const Ping& m) { stampBody(w, m); }
-void body(Reader& r, Ping& m) { stampBody(r, m); }
-void body(Writer& w, const Pong& m) { stampBody(w, m); }
-void body(Reader& r, Pong& m) { stampBody(r, m); }
 
 // Reads the message of kind I when `kind` is I, else tries the next kind.
 template <std::size_t I = 0>
@@ -162,7 +108,7 @@ std::optional<Message> readKind(std::uint8_t kind, Reader& r) {
     } else {
         if (kind != I) return readKind<I + 1>(kind, r);
         std::variant_alternative_t<I, Message> m;
-        body(r, m);
+        layout(r, m);
         if (!r.atEnd()) return std::nullopt;
         return Message(std::in_place_index<I>, m);
     }
@@ -176,10 +122,11 @@ constexpr std::uint8_t kindOf() {
         return kindOf<T, I + 1>();
 }
 
-void header(Writer& w, std::uint8_t kind) {
-    w.bytes(kMagic.data(), kMagic.size());
-    w.number(kProtocolVersion);
-    w.number(kind);
+template <typename IO>
+void header(IO& io, std::uint16_t& protocol, std::uint8_t& kind) {
+    io.expect(kMagic);
+    io.number(protocol);
+    io.number(kind);
 }
 
 }  // namespace
@@ -263,30 +210,33 @@ std::optional<std::uint64_t> sessionOf(const Message& message) {
 
 std::size_t encode(const Message& message, std::span<std::uint8_t> out) {
     Writer w(out);
-    header(w, std::uint8_t(message.index()));
-    std::visit([&w](const auto& m) { body(w, m); }, message);
+    std::uint16_t protocol = kProtocolVersion;
+    std::uint8_t kind = std::uint8_t(message.index());
+    header(w, protocol, kind);
+    Message fields = message;  // the layouts take the fields by reference, for reading as well
+    std::visit([&w](auto& m) { layout(w, m); }, fields);
     return w.length();
 }
 
 std::optional<Message> decode(std::span<const std::uint8_t> packet) {
     if (packet.size() > kMaxPacket) return std::nullopt;
     Reader r(packet);
-    r.expect(kMagic);
-    if (r.number<std::uint16_t>() != kProtocolVersion) return std::nullopt;
-    const std::uint8_t kind = r.number<std::uint8_t>();
-    if (!r.ok) return std::nullopt;
+    std::uint16_t protocol = 0;
+    std::uint8_t kind = 0;
+    header(r, protocol, kind);
+    if (!r.ok || protocol != kProtocolVersion) return std::nullopt;
     return readKind(kind, r);
 }
 
 std::optional<Versions> peekVersions(std::span<const std::uint8_t> packet) {
     if (packet.size() > kMaxPacket) return std::nullopt;
     Reader r(packet);
-    r.expect(kMagic);
-    r.number<std::uint16_t>();
-    const std::uint8_t kind = r.number<std::uint8_t>();
+    std::uint16_t protocol = 0;
+    std::uint8_t kind = 0;
+    header(r, protocol, kind);
     if (kind != kindOf<Hello>() && kind != kindOf<Refuse>()) return std::nullopt;
     Versions v;
-    fields(r, v);
+    layout(r, v);
     if (!r.ok) return std::nullopt;
     return v;
 }

@@ -52,6 +52,17 @@ void drain(net::Link& link, Heard& heard) {
     }
 }
 
+// One UDP datagram to a port of this machine, from no connection at all.
+void sendDatagram(std::uint16_t port, const Bytes& bytes) {
+    const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(raw, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    ::close(raw);
+}
+
 std::uint32_t sendNumbered(net::Link& link, net::Channel channel, std::uint32_t number) {
     return link.send(channel, packetOf(net::Ping{1, number}));
 }
@@ -264,6 +275,13 @@ struct RawClient {
         enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
     }
+    // Connects to `host`, servicing both until both say so.
+    bool connectTo(net::EnetLink& host, Heard& atHost) {
+        return pumpUntil({{&host, &atHost}}, [&] {
+            service();
+            return host.connected() && connected;
+        });
+    }
     // Vanishes without a word, as a machine that lost its network.
     void vanish() { enet_peer_reset(peer); }
     ENetHost* host;
@@ -284,18 +302,12 @@ TEST(EnetLink, BadPacketsAreDroppedAndCounted) {
     EXPECT_EQ(pair.atHost.raw.size(), 1u);  // only the good one reached the session
 
     // Datagrams that are no ENet at all, from a machine with no connection, reach nobody.
-    const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(pair.host->localPort());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::uint32_t noise = 12345;
     for (int n = 0; n < 200; ++n) {
-        std::array<std::uint8_t, 64> junk;
+        Bytes junk(std::size_t(1 + n % 64));
         for (auto& b : junk) b = std::uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
-        ::sendto(raw, junk.data(), std::size_t(1 + n % 64), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        sendDatagram(pair.host->localPort(), junk);
     }
-    ::close(raw);
     sendNumbered(*pair.joiner, net::Channel::Reliable, 6);
     ASSERT_TRUE(pumpUntil({{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}},
                           [&] { return pair.atHost.reliable.size() == 2; }));
@@ -308,10 +320,7 @@ TEST(EnetLink, AnOversizedPacketFromThePeerIsDropped) {
     ASSERT_TRUE(host);
     RawClient peer(host->localPort());
     Heard atHost;
-    ASSERT_TRUE(pumpUntil({{host.get(), &atHost}}, [&] {
-        peer.service();
-        return host->connected() && peer.connected;
-    }));
+    ASSERT_TRUE(peer.connectTo(*host, atHost));
     peer.send(Bytes(net::kMaxPacket + 1, 0));
     peer.send(packetOf(net::Ping{1, 3}));
     ASSERT_TRUE(pumpUntil({{host.get(), &atHost}}, [&] {
@@ -338,10 +347,7 @@ TEST(EnetLink, DeparturesAreSeenPolitelyAtOnceAndSilentlyWithinTheTimeout) {
         ASSERT_TRUE(host);
         RawClient peer(host->localPort());
         Heard atHost;
-        ASSERT_TRUE(pumpUntil({{host.get(), &atHost}}, [&] {
-            peer.service();
-            return host->connected() && peer.connected;
-        }));
+        ASSERT_TRUE(peer.connectTo(*host, atHost));
         peer.vanish();
         EXPECT_TRUE(pumpUntil({{host.get(), &atHost}}, [&] { return saw(atHost, Type::Disconnected); },
                               quick.silenceMs * 4));
@@ -406,8 +412,8 @@ TEST(Discovery, AListenerHearsHostsOnLoopbackAndForgetsSilentOnes) {
     EXPECT_EQ(heard.version, beacon.version);
 
     // Garbage is counted, never listed.
-    net::BeaconSender garbage({net::PlayerName{}, net::VersionText{}, 0}, "127.0.0.1", listener.port());
-    garbage.tick(0);
+    sendDatagram(listener.port(), {'R', 'N', 'P', 'B', 1, 0, 0});
+    EXPECT_FALSE(net::BeaconSender({}, "127.0.0.1", listener.port()).ready());  // no beacon to send
     for (int i = 0; i < 200 && listener.dropped() == 0; ++i) listener.poll(11000);
     EXPECT_EQ(listener.dropped(), 1u);
 

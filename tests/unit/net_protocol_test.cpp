@@ -90,10 +90,14 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         std::copy(with.begin(), with.end(), b.begin() + long(at));
         return b;
     };
-    auto withName = [](const std::string& name) {
-        net::Hello h = sampleHello();
-        h.name = rawText<net::kMaxNameBytes>(name);
-        return packetOf(h);
+    // A Hello whose name is any bytes: the name's length byte follows the versions and the seed.
+    const Bytes hello = packetOf(sampleHello());
+    const std::size_t helloName = header + 1 + net::localVersions().program.size + 4 + 2 + 8;
+    auto withName = [&](const std::string& name) {
+        Bytes b(hello.begin(), hello.begin() + long(helloName));
+        b.push_back(std::uint8_t(name.size()));
+        b.insert(b.end(), name.begin(), name.end());
+        return b;
     };
     const struct {
         const char* what;
@@ -132,15 +136,31 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         {"name with a surrogate", withName("\xED\xA0\x80")},
         {"name with a control character", withName("a\nb")},
         {"name with a C1 control", withName("a\xC2\x85")},
-        {"version text not ASCII", [] {
-             net::Hello h = sampleHello();
-             h.versions.program = rawText<net::kMaxVersionText>("1.5\xE3\x81\x82");
-             return packetOf(h);
-         }()},
+        {"version text not ASCII", patched(hello, header + 1, {0xE3})},
     };
     for (const auto& c : cases) EXPECT_FALSE(net::decode(c.packet).has_value()) << c.what;
     // The bases themselves are good, so each case failed for its own fault.
-    for (const Bytes& good : {inputs, select, welcome}) EXPECT_TRUE(net::decode(good).has_value());
+    for (const Bytes& good : {inputs, select, welcome, hello, withName("ok")})
+        EXPECT_TRUE(net::decode(good).has_value());
+}
+
+TEST(NetProtocol, NothingIsEncodedThatWouldBeRefused) {
+    net::Hello noName = sampleHello();
+    noName.name = {};
+    net::Hello badName = sampleHello();
+    badName.name = rawText<net::kMaxNameBytes>("a\xFF");
+    net::Welcome badRules{1, 2, net::PlayerName::from("h"), {}};
+    badRules.rules.attackRate = 0;
+    net::Inputs noButtons = inputsOf(10, {1});
+    noButtons.count = 0;
+    net::Inputs tooMany = inputsOf(100, {1});
+    tooMany.count = net::kMaxInputRun + 1;
+    const net::Message refused[] = {
+        noName, badName, badRules, noButtons, tooMany, inputsOf(1, {1, 2, 3}),
+        net::Select{1, 12, 0, false}, net::Leave{1, net::LeaveReason(9)},
+    };
+    std::array<std::uint8_t, net::kMaxPacket> out{};
+    for (const net::Message& m : refused) EXPECT_EQ(net::encode(m, out), 0u) << m.index();
 }
 
 TEST(NetProtocol, TheVersionsOfAnotherProtocolCanStillBeNamed) {
