@@ -45,7 +45,8 @@ BENCHMARK(BM_DecodeInputs);
 
 // One frame of both sides: each sends its input packet, the network moves on 16 ms, both read.
 void BM_SimNetworkFrame(benchmark::State& state) {
-    const net::SimConditions c{.delayMs = 75, .jitterMs = 20, .loss = 0.05, .duplicate = 0.01, .reorder = 0.05};
+    const net::SimConditions c{
+        .delayMs = 75, .jitterMs = 20, .loss = 0.05, .duplicate = 0.01, .reorder = 0.05};
     net::SimNetwork network(1, c, c);
     std::array<std::uint8_t, net::kMaxPacket> out{};
     const std::size_t size = net::encode(fullRun(), out);
@@ -81,7 +82,8 @@ void BM_ConnectOverLoopback(benchmark::State& state) {
     for (auto _ : state) {
         auto joiner = net::EnetLink::join("127.0.0.1", host->localPort());
         while (!(host->connected() && joiner->connected())) {
-            for (net::Link* link : {static_cast<net::Link*>(host.get()), static_cast<net::Link*>(joiner.get())}) {
+            for (net::Link* link :
+                 {static_cast<net::Link*>(host.get()), static_cast<net::Link*>(joiner.get())}) {
                 link->service(nowMs());
                 while (link->poll(e)) {
                 }

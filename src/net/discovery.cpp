@@ -50,7 +50,6 @@ std::optional<Beacon> decodeBeacon(std::span<const std::uint8_t> datagram) {
     return b;
 }
 
-
 BeaconSender::BeaconSender(const Beacon& beacon, const char* destination, std::uint16_t port) {
     size_ = encodeBeacon(beacon, bytes_);
     in_addr address{};
@@ -76,8 +75,8 @@ void BeaconSender::tick(std::uint32_t nowMs) {
     to.sin_port = htons(destinationPort_);
     to.sin_addr.s_addr = destinationAddress_;
     // A full buffer or an unreachable network only costs this beacon; the next one tries again.
-    if (::sendto(socket_, bytes_.data(), size_, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
-        ssize_t(size_))
+    if (::sendto(socket_, bytes_.data(), size_, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to) == ssize_t(size_))
         sent_ += 1;
 }
 
@@ -136,8 +135,9 @@ void HostListener::poll(std::uint32_t nowMs) {
         host->version = beacon->version;
         host->lastHeardMs = nowMs;
     }
-    const auto end = std::remove_if(hosts_.begin(), hosts_.begin() + count_,
-                                    [&](const HeardHost& h) { return nowMs - h.lastHeardMs >= kHostForgetMs; });
+    const auto end = std::remove_if(hosts_.begin(), hosts_.begin() + count_, [&](const HeardHost& h) {
+        return nowMs - h.lastHeardMs >= kHostForgetMs;
+    });
     count_ = std::size_t(end - hosts_.begin());
 }
 

@@ -28,7 +28,8 @@ std::string_view loginName() {
     passwd entry{};
     passwd* found = nullptr;
     std::array<char, 1024> buffer{};
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && entry.pw_name) {
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        entry.pw_name) {
         std::snprintf(name.data(), name.size(), "%s", entry.pw_name);
         return name.data();
     }
@@ -54,7 +55,8 @@ PlayerName sanitisedName(std::string_view text) {
     std::array<char, kMaxNameBytes> kept{};
     std::size_t size = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::size_t length = std::min(sequenceLength(static_cast<unsigned char>(text[i])),
+                                            text.size() - i);
         const std::string_view character = text.substr(i, length);
         const bool whole = validUtf8Text(character);
         i += whole ? length : 1;

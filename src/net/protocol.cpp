@@ -1,8 +1,8 @@
 #include "net/protocol.h"
 
 #include <algorithm>
-#include <cstring>
 #include <concepts>
+#include <cstring>
 #include <type_traits>
 
 #include "build_config.h"
@@ -94,7 +94,7 @@ void layout(IO& io, Leave& m) {
 }
 // Ping and Pong: a session and a time stamp.
 template <typename IO, typename Stamp>
-    requires std::same_as<Stamp, Ping> || std::same_as<Stamp, Pong>
+requires std::same_as<Stamp, Ping> || std::same_as<Stamp, Pong>
 void layout(IO& io, Stamp& m) {
     io.number(m.session);
     io.number(m.stamp);

@@ -60,9 +60,9 @@ Versions localVersions();
 
 // The host's rule page as the guest plays it.
 struct RuleSettings {
-    std::uint8_t pattern = 0;      // block pattern 0..6 (0 random)
-    std::uint8_t music = 0;        // track 0..16 (0 random, 16 none)
-    std::uint8_t abilities = 1;    // 0 or 1
+    std::uint8_t pattern = 0;        // block pattern 0..6 (0 random)
+    std::uint8_t music = 0;          // track 0..16 (0 random, 16 none)
+    std::uint8_t abilities = 1;      // 0 or 1
     std::uint16_t attackRate = 100;  // 1..500, as a replay keeps it
     friend bool operator==(const RuleSettings&, const RuleSettings&) = default;
 };
@@ -149,7 +149,8 @@ struct Pong {
 };
 
 // The kinds in wire order: a message's kind byte is its index here.
-using Message = std::variant<Hello, Welcome, Refuse, Inputs, Checksum, Select, Pause, Next, Leave, Ping, Pong>;
+using Message =
+    std::variant<Hello, Welcome, Refuse, Inputs, Checksum, Select, Pause, Next, Leave, Ping, Pong>;
 
 // The session a message belongs to; none for Hello and Refuse, which come before one.
 std::optional<std::uint64_t> sessionOf(const Message& message);

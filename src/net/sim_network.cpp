@@ -18,7 +18,9 @@ SimNetwork::SimNetwork(std::uint64_t seed, SimConditions aToB, SimConditions bTo
     }
 }
 
-void SimNetwork::setConditions(int from, SimConditions conditions) { directions_[from].conditions = conditions; }
+void SimNetwork::setConditions(int from, SimConditions conditions) {
+    directions_[from].conditions = conditions;
+}
 
 void SimNetwork::sever() {
     severed_ = true;
@@ -41,7 +43,8 @@ void SimNetwork::put(int from, Channel channel, std::span<const std::uint8_t> pa
     } else {
         if (chance(d) < c.loss) return;
         if (chance(d) < c.duplicate) copies = 2;
-        if (chance(d) < c.reorder) dueMs += 1 + std::uint32_t(d.random() % (2 * std::uint64_t(c.jitterMs) + 20));
+        if (chance(d) < c.reorder)
+            dueMs += 1 + std::uint32_t(d.random() % (2 * std::uint64_t(c.jitterMs) + 20));
     }
     for (int k = 0; k < copies; ++k) {
         if (d.queue.size() >= kMaxInFlight) {
@@ -89,7 +92,8 @@ bool SimNetwork::End::poll(LinkEvent& event) {
     auto next = queue.end();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (it->dueMs > nowMs_) continue;
-        if (next == queue.end() || it->dueMs < next->dueMs || (it->dueMs == next->dueMs && it->order < next->order))
+        if (next == queue.end() || it->dueMs < next->dueMs ||
+            (it->dueMs == next->dueMs && it->order < next->order))
             next = it;
     }
     if (next == queue.end()) return false;

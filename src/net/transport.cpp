@@ -283,9 +283,7 @@ void EnetLink::service(std::uint32_t nowMs) {
     if (l.state != Impl::State::Closed) enet_host_flush(l.host);
 }
 
-std::uint32_t EnetLink::pingMs() const {
-    return connected() ? impl_->peer->roundTripTime : 0;
-}
+std::uint32_t EnetLink::pingMs() const { return connected() ? impl_->peer->roundTripTime : 0; }
 
 bool EnetLink::connected() const { return impl_->state == Impl::State::Connected && impl_->peer; }
 

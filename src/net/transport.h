@@ -17,8 +17,8 @@
 namespace net {
 
 enum class Channel : std::uint8_t {
-    Reliable = 0,     // arrives once and in order, however late
-    Unreliable = 1,   // may be lost; never arrives older than one already given (ENet: sequenced)
+    Reliable = 0,    // arrives once and in order, however late
+    Unreliable = 1,  // may be lost; never arrives older than one already given (ENet: sequenced)
 };
 inline constexpr int kChannelCount = 2;
 
@@ -81,7 +81,7 @@ std::optional<JoinAddress> parseJoinAddress(std::string_view text, std::uint16_t
 
 // How long a real link waits before it gives up on a peer.
 struct LinkTimeouts {
-    std::uint32_t connectMs = 5000;  // a join that gets no answer
+    std::uint32_t connectMs = 5000;   // a join that gets no answer
     std::uint32_t silenceMs = 10000;  // a connected peer that stops answering
 };
 
@@ -94,7 +94,8 @@ public:
     static std::unique_ptr<EnetLink> host(std::uint16_t port, LinkTimeouts timeouts = {});
     // Starts joining the host at `address` (dotted numbers or a name); null only when no socket can
     // be opened. A name that does not resolve or a host that does not answer ends in Disconnected.
-    static std::unique_ptr<EnetLink> join(const char* address, std::uint16_t port, LinkTimeouts timeouts = {});
+    static std::unique_ptr<EnetLink> join(const char* address, std::uint16_t port,
+                                          LinkTimeouts timeouts = {});
     ~EnetLink() override;
 
     bool send(Channel channel, std::span<const std::uint8_t> packet) override;

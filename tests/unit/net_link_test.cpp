@@ -118,7 +118,8 @@ TEST(SimNetwork, PacketsArriveAfterTheirDelayOnBothChannels) {
 }
 
 TEST(SimNetwork, TheReliableChannelStaysWholeAndInOrderWhateverTheUnreliableOneSuffers) {
-    const net::SimConditions harsh{.delayMs = 40, .jitterMs = 40, .loss = 0.3, .duplicate = 0.3, .reorder = 0.3};
+    const net::SimConditions harsh{
+        .delayMs = 40, .jitterMs = 40, .loss = 0.3, .duplicate = 0.3, .reorder = 0.3};
     net::SimNetwork network(7, harsh, harsh);
     const Heard heard = runTraffic(network, 500, 1000);
     EXPECT_EQ(heard.reliable, upTo(500));
@@ -184,7 +185,8 @@ TEST(SimNetwork, LeavingIsHeardAfterTheDelayAndACutCableSaysNothing) {
 std::uint32_t elapsedMs() {
     static const auto start = std::chrono::steady_clock::now();
     return std::uint32_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
 }
 
 // Services and drains every link until `done` holds or `limitMs` pass; whether it held.
@@ -229,16 +231,18 @@ TEST(EnetLink, APairExchangesOnBothChannelsAndAThirdJoinerHearsBusy) {
         ASSERT_TRUE(sendNumbered(*pair.joiner, net::Channel::Reliable, n));
         ASSERT_TRUE(sendNumbered(*pair.host, net::Channel::Unreliable, 100 + n));
     }
-    ASSERT_TRUE(pumpUntil({{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}},
-                          [&] { return pair.atHost.reliable.size() == 20 && pair.atJoiner.unreliable.size() == 20; }));
+    ASSERT_TRUE(pumpUntil({{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}}, [&] {
+        return pair.atHost.reliable.size() == 20 && pair.atJoiner.unreliable.size() == 20;
+    }));
     EXPECT_EQ(pair.atHost.reliable, upTo(20));
     EXPECT_EQ(pair.atJoiner.unreliable.front(), 100u);
 
     auto third = net::EnetLink::join("localhost", pair.host->localPort());  // by name, looked up aside
     ASSERT_TRUE(third);
     Heard atThird;
-    ASSERT_TRUE(pumpUntil({{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}, {third.get(), &atThird}},
-                          [&] { return saw(atThird, Type::Disconnected); }));
+    ASSERT_TRUE(pumpUntil(
+        {{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}, {third.get(), &atThird}},
+        [&] { return saw(atThird, Type::Disconnected); }));
     EXPECT_TRUE(saw(pair.atHost, Type::RefusedThirdPeer));
     EXPECT_EQ(pair.host->counters().refused, 1u);
     ASSERT_FALSE(atThird.raw.empty());
@@ -337,9 +341,10 @@ TEST(EnetLink, DeparturesAreSeenPolitelyAtOnceAndSilentlyWithinTheTimeout) {
         LoopbackPair pair(quick);
         ASSERT_TRUE(pair.connected);
         pair.joiner->disconnect();
-        EXPECT_TRUE(pumpUntil({{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}},
-                              [&] { return saw(pair.atHost, Type::Disconnected) && saw(pair.atJoiner, Type::Disconnected); },
-                              quick.silenceMs / 2));
+        EXPECT_TRUE(pumpUntil(
+            {{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}},
+            [&] { return saw(pair.atHost, Type::Disconnected) && saw(pair.atJoiner, Type::Disconnected); },
+            quick.silenceMs / 2));
         EXPECT_FALSE(pair.host->connected());
     }
     {
@@ -349,12 +354,13 @@ TEST(EnetLink, DeparturesAreSeenPolitelyAtOnceAndSilentlyWithinTheTimeout) {
         Heard atHost;
         ASSERT_TRUE(peer.connectTo(*host, atHost));
         peer.vanish();
-        EXPECT_TRUE(pumpUntil({{host.get(), &atHost}}, [&] { return saw(atHost, Type::Disconnected); },
-                              quick.silenceMs * 4));
+        EXPECT_TRUE(pumpUntil(
+            {{host.get(), &atHost}}, [&] { return saw(atHost, Type::Disconnected); }, quick.silenceMs * 4));
         // The host takes the next joiner.
         auto next = net::EnetLink::join("127.0.0.1", host->localPort(), quick);
         Heard atNext;
-        EXPECT_TRUE(pumpUntil({{host.get(), &atHost}, {next.get(), &atNext}}, [&] { return next->connected(); }));
+        EXPECT_TRUE(
+            pumpUntil({{host.get(), &atHost}, {next.get(), &atNext}}, [&] { return next->connected(); }));
     }
 }
 
@@ -372,8 +378,8 @@ TEST(EnetLink, AJoinThatFindsNoHostEndsAfterItsTimeout) {
         auto joiner = net::EnetLink::join(address, port, quick);
         ASSERT_TRUE(joiner);
         Heard heard;
-        EXPECT_TRUE(pumpUntil({{joiner.get(), &heard}}, [&] { return saw(heard, Type::Disconnected); },
-                              quick.connectMs * 10));
+        EXPECT_TRUE(pumpUntil(
+            {{joiner.get(), &heard}}, [&] { return saw(heard, Type::Disconnected); }, quick.connectMs * 10));
         EXPECT_FALSE(saw(heard, Type::Connected));
         EXPECT_FALSE(joiner->send(net::Channel::Reliable, packetOf(net::Ping{})));
     }

@@ -106,7 +106,12 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         {"empty", {}},
         {"only the magic", Bytes(inputs.begin(), inputs.begin() + 4)},
         {"one byte short", Bytes(inputs.begin(), inputs.end() - 1)},
-        {"one byte over", [&] { Bytes b = inputs; b.push_back(0); return b; }()},
+        {"one byte over",
+         [&] {
+             Bytes b = inputs;
+             b.push_back(0);
+             return b;
+         }()},
         {"longer than any packet", Bytes(net::kMaxPacket + 1, 0)},
         {"wrong magic", patched(inputs, 0, {'R', 'N', 'P', 'X'})},
         {"older protocol", patched(inputs, 4, {std::uint8_t(net::kProtocolVersion - 1), 0})},
@@ -115,14 +120,19 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         {"kind 255", patched(inputs, 6, {255})},
         {"no buttons", patched(inputs, header + 12, {0})},
         {"more buttons than a run", patched(inputs, header + 12, {17})},
-        {"a run reaching before frame 0", packetOf(inputsOf(1, {1, 2, 3}))},
+        {"a run reaching before frame 0", patched(inputs, header + 8, {1, 0, 0, 0})},
         {"character past the grid", patched(select, header + 8, {12})},
         {"handicap 10", patched(select, header + 9, {10})},
         {"chosen neither 0 nor 1", patched(select, header + 10, {2})},
         {"pause flag 2", patched(packetOf(net::Pause{42, false}), header + 8, {2})},
         {"unknown result choice", patched(packetOf(net::Next{42, {}}), header + 8, {3})},
         {"unknown leave reason", patched(packetOf(net::Leave{42, {}}), header + 8, {4})},
-        {"unknown refuse reason", [] { Bytes b = packetOf(net::Refuse{net::localVersions(), {}}); b.back() = 2; return b; }()},
+        {"unknown refuse reason",
+         [] {
+             Bytes b = packetOf(net::Refuse{net::localVersions(), {}});
+             b.back() = 2;
+             return b;
+         }()},
         {"pattern 7", patched(welcome, welcomeRules, {7})},
         {"music 17", patched(welcome, welcomeRules + 1, {17})},
         {"abilities 2", patched(welcome, welcomeRules + 2, {2})},
@@ -156,8 +166,14 @@ TEST(NetProtocol, NothingIsEncodedThatWouldBeRefused) {
     net::Inputs tooMany = inputsOf(100, {1});
     tooMany.count = net::kMaxInputRun + 1;
     const net::Message refused[] = {
-        noName, badName, badRules, noButtons, tooMany, inputsOf(1, {1, 2, 3}),
-        net::Select{1, 12, 0, false}, net::Leave{1, net::LeaveReason(9)},
+        noName,
+        badName,
+        badRules,
+        noButtons,
+        tooMany,
+        inputsOf(1, {1, 2, 3}),
+        net::Select{1, 12, 0, false},
+        net::Leave{1, net::LeaveReason(9)},
     };
     std::array<std::uint8_t, net::kMaxPacket> out{};
     for (const net::Message& m : refused) EXPECT_EQ(net::encode(m, out), 0u) << m.index();
@@ -204,12 +220,20 @@ TEST(NetBeacon, RoundTripsAndRefusesWhatIsNotABeacon) {
     const Bytes bad[] = {
         {},
         Bytes(bytes.begin(), bytes.end() - 1),
-        [&] { Bytes b = bytes; b.push_back('x'); return b; }(),
+        [&] {
+            Bytes b = bytes;
+            b.push_back('x');
+            return b;
+        }(),
         patched(0, 'X'),
         patched(4, net::kBeaconVersion + 1),
-        [&] { Bytes b = patched(5, 0); b[6] = 0; return b; }(),  // port 0
-        patched(8, 0x01),                                      // a control character in the name
-        packetOf(net::Ping{1, 2}),                             // a game packet is no beacon
+        [&] {
+            Bytes b = patched(5, 0);
+            b[6] = 0;
+            return b;
+        }(),                        // port 0
+        patched(8, 0x01),           // a control character in the name
+        packetOf(net::Ping{1, 2}),  // a game packet is no beacon
     };
     for (const Bytes& b : bad) EXPECT_FALSE(net::decodeBeacon(b).has_value());
 }
@@ -304,7 +328,10 @@ TEST(OnlineSettingsName, LoginNamesAreMadeShowable) {
         {"", net::kFallbackName},
         {"\x01\x02\x7F", net::kFallbackName},
         {"  bob  ", "bob"},
-        {"a\xFF" "b\xC0\xAF" "c", "abc"},
+        {"a\xFF"
+         "b\xC0\xAF"
+         "c",
+         "abc"},
         {"たなかたろうさんのなまえ", "たなかたろうさん"},  // 12 characters of 3 bytes; 8 fit
         {std::string(30, 'x'), std::string(24, 'x')},
     };
