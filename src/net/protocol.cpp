@@ -122,11 +122,23 @@ constexpr std::uint8_t kindOf() {
         return kindOf<T, I + 1>();
 }
 
+struct Header {
+    std::uint16_t protocol = kProtocolVersion;
+    std::uint8_t kind = 0;
+};
 template <typename IO>
-void header(IO& io, std::uint16_t& protocol, std::uint8_t& kind) {
+void layout(IO& io, Header& h) {
     io.expect(kMagic);
-    io.number(protocol);
-    io.number(kind);
+    io.number(h.protocol);
+    io.number(h.kind);
+}
+// The header at the front of a packet no longer than any of the game's, of any protocol.
+std::optional<Header> readHeader(Reader& r, std::span<const std::uint8_t> packet) {
+    if (packet.size() > kMaxPacket) return std::nullopt;
+    Header h;
+    layout(r, h);
+    if (!r.ok) return std::nullopt;
+    return h;
 }
 
 }  // namespace
@@ -210,31 +222,24 @@ std::optional<std::uint64_t> sessionOf(const Message& message) {
 
 std::size_t encode(const Message& message, std::span<std::uint8_t> out) {
     Writer w(out);
-    std::uint16_t protocol = kProtocolVersion;
-    std::uint8_t kind = std::uint8_t(message.index());
-    header(w, protocol, kind);
+    Header h{kProtocolVersion, std::uint8_t(message.index())};
+    layout(w, h);
     Message fields = message;  // the layouts take the fields by reference, for reading as well
     std::visit([&w](auto& m) { layout(w, m); }, fields);
     return w.length();
 }
 
 std::optional<Message> decode(std::span<const std::uint8_t> packet) {
-    if (packet.size() > kMaxPacket) return std::nullopt;
     Reader r(packet);
-    std::uint16_t protocol = 0;
-    std::uint8_t kind = 0;
-    header(r, protocol, kind);
-    if (!r.ok || protocol != kProtocolVersion) return std::nullopt;
-    return readKind(kind, r);
+    const std::optional<Header> h = readHeader(r, packet);
+    if (!h || h->protocol != kProtocolVersion) return std::nullopt;
+    return readKind(h->kind, r);
 }
 
 std::optional<Versions> peekVersions(std::span<const std::uint8_t> packet) {
-    if (packet.size() > kMaxPacket) return std::nullopt;
     Reader r(packet);
-    std::uint16_t protocol = 0;
-    std::uint8_t kind = 0;
-    header(r, protocol, kind);
-    if (kind != kindOf<Hello>() && kind != kindOf<Refuse>()) return std::nullopt;
+    const std::optional<Header> h = readHeader(r, packet);
+    if (!h || (h->kind != kindOf<Hello>() && h->kind != kindOf<Refuse>())) return std::nullopt;
     Versions v;
     layout(r, v);
     if (!r.ok) return std::nullopt;

@@ -57,7 +57,7 @@ void SimNetwork::put(int from, Channel channel, std::span<const std::uint8_t> pa
         f.channel = channel;
         f.farewell = farewell;
         f.size = std::uint16_t(packet.size());
-        std::memcpy(f.bytes.data(), packet.data(), packet.size());
+        std::copy(packet.begin(), packet.end(), f.bytes.begin());
     }
 }
 
