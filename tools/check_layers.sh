@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The source folders are layers, each built on those before it:
-#   platform -> field -> data -> ui -> match -> modes -> frontend -> app
+#   platform -> field -> data -> ui -> match -> net -> modes -> frontend -> app
 # A file may include headers of its own layer and of the layers before it, never of one after it.
 # (field/ is stricter still: it reaches the machine through platform/kit.h alone.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(platform field data ui match modes frontend app)
+layers=(platform field data ui match net modes frontend app)
 rank() { local i; for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done; echo -1; }
 bad=0
 while IFS= read -r file; do
@@ -26,4 +26,4 @@ while IFS= read -r file; do
   done < <(grep -E '^#include "[a-z_]+/' "$file" || true)
 done < <(git ls-files 'src/*.h' 'src/*.cpp')
 [ "$bad" -eq 0 ] || { echo "Layers: includes against the order above"; exit 1; }
-echo "Layers: every include follows platform -> field -> data -> ui -> match -> modes -> frontend -> app."
+echo "Layers: every include follows platform -> field -> data -> ui -> match -> net -> modes -> frontend -> app."

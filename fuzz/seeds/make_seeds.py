@@ -43,7 +43,7 @@ def wav(channels, bits, rate, samples, extra=b""):
 
 def main():
     k32pack, tiny_ogg = sys.argv[1], sys.argv[2]
-    for family in ("png", "sound", "archive", "stored_files", "input_script", "text"):
+    for family in ("png", "sound", "archive", "stored_files", "input_script", "text", "net"):
         shutil.rmtree(os.path.join(CORPUS, family), ignore_errors=True)
 
     put("png", "rgba_2x2.png", png(2, 2, 6, 8, [bytes([255, 0, 0, 255, 0, 255, 0, 128]),
@@ -85,6 +85,35 @@ def main():
     put("text", "shift_jis", "ランキング ｶﾀｶﾅ abc".encode("cp932"))
     put("text", "utf8", "名前 NO-NAME €𝄞".encode("utf-8"))
     put("text", "lead_byte_at_end", b"abc\x82")
+    net_seeds()
+
+
+def net_seeds():
+    """One online packet of each kind and a discovery beacon (little-endian; texts are a length byte
+    and the bytes)."""
+    def text(t):
+        b = t.encode("utf-8")
+        return bytes([len(b)]) + b
+
+    def packet(kind, body):
+        return b"RNPN" + struct.pack("<HB", 1, kind) + body
+
+    versions = text("1.52") + struct.pack("<IH", 1, 1)
+    session = struct.pack("<Q", 0x1122334455667788)
+    put("net", "hello", packet(0, versions + struct.pack("<Q", 99) + text("るねぽ")))
+    put("net", "welcome", packet(1, session + struct.pack("<Q", 7) + text("Host") + bytes([1, 16, 1]) +
+                                 struct.pack("<H", 100)))
+    put("net", "refuse", packet(2, versions + b"\x01"))
+    put("net", "inputs", packet(3, session + struct.pack("<IB", 40, 4) + struct.pack("<4H", 1, 8, 16, 31) +
+                                struct.pack("<II", 38, 41)))
+    put("net", "checksum", packet(4, session + struct.pack("<IQ", 600, 0xABCDEF)))
+    put("net", "select", packet(5, session + bytes([11, 9, 1])))
+    put("net", "pause", packet(6, session + b"\x01"))
+    put("net", "next", packet(7, session + b"\x02"))
+    put("net", "leave", packet(8, session + b"\x01"))
+    put("net", "ping", packet(9, session + struct.pack("<I", 1234)))
+    put("net", "pong", packet(10, session + struct.pack("<I", 1234)))
+    put("net", "beacon", b"RNPB\x01" + struct.pack("<H", 7360) + text("ホスト") + text("1.52"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,307 @@
+#include "net/transport.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace net {
+
+namespace {
+
+// Bounds on what ENet keeps for a link: the session's peer plus a few joiners being turned away,
+// and no packet or backlog anywhere near ENet's own defaults of 32 MiB.
+constexpr std::size_t kPeerSlots = 4;
+constexpr std::size_t kEnetPacketLimit = 4096;
+constexpr std::size_t kEnetWaitingLimit = 64 * 1024;
+constexpr int kEventBacklog = 4;
+
+void startEnet() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (enet_initialize() == 0) std::atexit(enet_deinitialize);
+    });
+}
+
+// A host name being looked up on its own thread, so that a slow name server never holds a frame.
+// The thread owns a share of this and may outlive the link that started it.
+struct Lookup {
+    std::atomic<int> result{0};  // 0 looking, 1 found, -1 not found
+    ENetAddress address{};
+};
+
+ENetPacketFlag flagsOf(Channel channel) {
+    return channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENetPacketFlag(0);
+}
+
+}  // namespace
+
+struct EnetLink::Impl {
+    enum class State { LookingUp, Connecting, Listening, Connected, Leaving, Closed };
+
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;  // the session's peer, once there is one
+    bool isHost = false;
+    State state = State::Closed;
+    LinkTimeouts timeouts;
+    std::shared_ptr<Lookup> lookup;
+    std::uint16_t port = 0;
+    bool clockStarted = false;
+    std::uint32_t startMs = 0;
+    LinkCounters* counters = nullptr;
+    // Events the link makes itself (a join that failed), given before ENet's.
+    std::array<LinkEvent::Type, kEventBacklog> made{};
+    int madeCount = 0;
+
+    ~Impl() {
+        if (peer) enet_peer_disconnect_now(peer, 0);
+        if (host) enet_host_destroy(host);
+    }
+
+    void announce(LinkEvent::Type type) {
+        if (madeCount < kEventBacklog) made[madeCount++] = type;
+    }
+
+    // A join that cannot go on: the session hears Disconnected.
+    void giveUp() {
+        if (peer) enet_peer_reset(peer);
+        peer = nullptr;
+        state = State::Closed;
+        announce(LinkEvent::Type::Disconnected);
+    }
+
+    void startConnect(const ENetAddress& address) {
+        peer = enet_host_connect(host, &address, kChannelCount, 0);
+        if (!peer) return giveUp();
+        enet_peer_timeout(peer, 0, timeouts.connectMs, timeouts.connectMs);
+        state = State::Connecting;
+    }
+
+    // A joiner more than the one a host plays with is told it is busy and let go.
+    void refuse(ENetPeer* other) {
+        std::array<std::uint8_t, kMaxPacket> bytes;
+        const std::size_t size = encode(Refuse{localVersions(), RefuseReason::Busy}, bytes);
+        if (ENetPacket* packet = enet_packet_create(bytes.data(), size, ENET_PACKET_FLAG_RELIABLE))
+            if (enet_peer_send(other, 0, packet) != 0) enet_packet_destroy(packet);
+        enet_peer_disconnect_later(other, 0);
+        counters->refused += 1;
+    }
+
+    // Turns one ENet event into the link's; false for events the session does not hear of.
+    bool translate(const ENetEvent& e, LinkEvent& out) {
+        switch (e.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (isHost && peer == nullptr && state == State::Listening) {
+                    peer = e.peer;
+                } else if (e.peer != peer) {
+                    refuse(e.peer);
+                    out.type = LinkEvent::Type::RefusedThirdPeer;
+                    return true;
+                }
+                enet_peer_timeout(peer, 0, timeouts.silenceMs, timeouts.silenceMs);
+                state = State::Connected;
+                out.type = LinkEvent::Type::Connected;
+                return true;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (e.peer != peer) return false;
+                peer = nullptr;
+                state = isHost ? State::Listening : State::Closed;
+                out.type = LinkEvent::Type::Disconnected;
+                return true;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const ENetPacket* packet = e.packet;
+                const std::span<const std::uint8_t> bytes(packet->data, packet->dataLength);
+                if (e.peer == peer && state == State::Leaving) return false;
+                if (e.peer != peer || state != State::Connected) {
+                    counters->unknownPeer += 1;
+                    return false;
+                }
+                if (bytes.size() > kMaxPacket) {
+                    counters->oversize += 1;
+                    return false;
+                }
+                // A Hello or Refuse of another protocol still goes through: its versions can be named.
+                if (!decode(bytes) && !peekVersions(bytes)) {
+                    counters->malformed += 1;
+                    return false;
+                }
+                out.type = LinkEvent::Type::Received;
+                out.channel = e.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
+                out.size = std::uint16_t(bytes.size());
+                std::memcpy(out.bytes.data(), bytes.data(), bytes.size());
+                counters->packetsReceived += 1;
+                counters->bytesReceived += bytes.size();
+                return true;
+            }
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+        return false;
+    }
+};
+
+std::optional<JoinAddress> parseJoinAddress(std::string_view text, std::uint16_t defaultPort) {
+    JoinAddress to;
+    to.port = defaultPort;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view digits = text.substr(colon + 1);
+        unsigned port = 0;
+        const auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+        if (digits.empty() || fault != std::errc() || end != digits.data() + digits.size() || port < 1 ||
+            port > 65535)
+            return std::nullopt;
+        to.port = std::uint16_t(port);
+        text = text.substr(0, colon);
+    }
+    if (text.empty() || text.size() >= to.host.size()) return std::nullopt;
+    for (char c : text) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '.' || c == '-';
+        if (!allowed) return std::nullopt;
+    }
+    std::memcpy(to.host.data(), text.data(), text.size());
+    return to;
+}
+
+EnetLink::EnetLink(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->counters = &counters_; }
+
+EnetLink::~EnetLink() = default;
+
+namespace {
+
+ENetHost* makeHost(const ENetAddress* address) {
+    startEnet();
+    ENetHost* host = enet_host_create(address, kPeerSlots, kChannelCount, 0, 0);
+    if (!host) return nullptr;
+    host->maximumPacketSize = kEnetPacketLimit;
+    host->maximumWaitingData = kEnetWaitingLimit;
+    return host;
+}
+
+std::uint16_t boundPort(ENetHost* host) {
+    ENetAddress bound{};
+    return enet_socket_get_address(host->socket, &bound) == 0 ? bound.port : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<EnetLink> EnetLink::host(std::uint16_t port, LinkTimeouts timeouts) {
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    auto impl = std::make_unique<Impl>();
+    impl->host = makeHost(&address);
+    if (!impl->host) return nullptr;
+    impl->isHost = true;
+    impl->state = Impl::State::Listening;
+    impl->timeouts = timeouts;
+    impl->port = boundPort(impl->host);
+    return std::unique_ptr<EnetLink>(new EnetLink(std::move(impl)));
+}
+
+std::unique_ptr<EnetLink> EnetLink::join(const char* address, std::uint16_t port, LinkTimeouts timeouts) {
+    auto impl = std::make_unique<Impl>();
+    impl->host = makeHost(nullptr);
+    if (!impl->host) return nullptr;
+    impl->timeouts = timeouts;
+    impl->port = boundPort(impl->host);
+    ENetAddress target{};
+    target.port = port;
+    if (enet_address_set_host_ip(&target, address) == 0) {
+        impl->startConnect(target);
+    } else {
+        impl->state = Impl::State::LookingUp;
+        impl->lookup = std::make_shared<Lookup>();
+        std::thread([lookup = impl->lookup, name = std::string(address), port] {
+            ENetAddress found{};
+            found.port = port;
+            const bool ok = enet_address_set_host(&found, name.c_str()) == 0;
+            lookup->address = found;
+            lookup->result.store(ok ? 1 : -1, std::memory_order_release);
+        }).detach();
+    }
+    return std::unique_ptr<EnetLink>(new EnetLink(std::move(impl)));
+}
+
+bool EnetLink::send(Channel channel, std::span<const std::uint8_t> packet) {
+    if (packet.size() > kMaxPacket) {
+        counters_.oversize += 1;
+        return false;
+    }
+    Impl& l = *impl_;
+    if (l.state != Impl::State::Connected || !l.peer) return false;
+    ENetPacket* p = enet_packet_create(packet.data(), packet.size(), flagsOf(channel));
+    if (!p) return false;
+    if (enet_peer_send(l.peer, std::uint8_t(channel), p) != 0) {
+        enet_packet_destroy(p);
+        return false;
+    }
+    counters_.packetsSent += 1;
+    counters_.bytesSent += packet.size();
+    return true;
+}
+
+bool EnetLink::poll(LinkEvent& event) {
+    Impl& l = *impl_;
+    if (l.madeCount > 0) {
+        event.type = l.made[0];
+        event.size = 0;
+        for (int i = 1; i < l.madeCount; ++i) l.made[i - 1] = l.made[i];
+        l.madeCount -= 1;
+        return true;
+    }
+    if (l.state == Impl::State::Closed || l.state == Impl::State::LookingUp) return false;
+    ENetEvent e;
+    while (enet_host_service(l.host, &e, 0) > 0) {
+        const bool heard = l.translate(e, event);
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        if (heard) return true;
+    }
+    return false;
+}
+
+void EnetLink::service(std::uint32_t nowMs) {
+    Impl& l = *impl_;
+    if (!l.clockStarted) {
+        l.clockStarted = true;
+        l.startMs = nowMs;
+    }
+    if (l.state == Impl::State::LookingUp) {
+        const int found = l.lookup->result.load(std::memory_order_acquire);
+        if (found == 1)
+            l.startConnect(l.lookup->address);
+        else if (found == -1)
+            l.giveUp();
+    }
+    const bool joining = l.state == Impl::State::LookingUp || l.state == Impl::State::Connecting;
+    if (joining && nowMs - l.startMs >= l.timeouts.connectMs) l.giveUp();
+    if (l.state != Impl::State::Closed) enet_host_flush(l.host);
+}
+
+std::uint32_t EnetLink::pingMs() const { return connected() ? impl_->peer->roundTripTime : 0; }
+
+bool EnetLink::connected() const { return impl_->state == Impl::State::Connected && impl_->peer; }
+
+void EnetLink::disconnect() {
+    Impl& l = *impl_;
+    switch (l.state) {
+        case Impl::State::Connected:
+            enet_peer_disconnect(l.peer, 0);
+            l.state = Impl::State::Leaving;
+            break;
+        case Impl::State::LookingUp:
+        case Impl::State::Connecting: l.giveUp(); break;
+        case Impl::State::Listening:
+        case Impl::State::Leaving:
+        case Impl::State::Closed: break;
+    }
+}
+
+std::uint16_t EnetLink::localPort() const { return impl_->port; }
+
+}  // namespace net
