@@ -104,10 +104,10 @@ def net_seeds():
     put("net", "welcome", packet(1, session + struct.pack("<Q", 7) + text("Host") + bytes([1, 16, 1]) +
                                  struct.pack("<H", 100)))
     put("net", "refuse", packet(2, versions + b"\x01"))
-    put("net", "inputs", packet(3, session + struct.pack("<IB", 40, 4) + struct.pack("<4H", 1, 8, 16, 31) +
+    put("net", "inputs", packet(3, session + struct.pack("<HIB", 2, 40, 4) + struct.pack("<4H", 1, 8, 16, 31) +
                                 struct.pack("<II", 38, 41)))
-    put("net", "checksum", packet(4, session + struct.pack("<IQ", 600, 0xABCDEF)))
-    put("net", "select", packet(5, session + bytes([11, 9, 1])))
+    put("net", "checksum", packet(4, session + struct.pack("<HIQ", 2, 600, 0xABCDEF)))
+    put("net", "select", packet(5, session + bytes([11, 0xF7, 1])))  # handicap -9
     put("net", "pause", packet(6, session + b"\x01"))
     put("net", "next", packet(7, session + b"\x02"))
     put("net", "leave", packet(8, session + b"\x01"))

@@ -66,6 +66,8 @@ void Rollback::play(int frame, RoundEvents& heard) {
     if (!r.remoteKnown) r.remote = prediction();
     const RoundEvents e = round_.advance(buttonsOf(r));
     if ((frame + 1) % kChecksumFrames == 0) r.checksumAfter = checksum(round_.saveRound());
+    r.roundOver = e.confirmed;
+    r.standing = e.standing;
     // What this frame already sounded is not sounded again.
     for (std::size_t i = 0; i < 2; ++i) {
         heard.fieldSounds[i] |= e.fieldSounds[i] & ~r.playedFieldSounds[i];
@@ -113,5 +115,7 @@ Rollback::Confirmed Rollback::confirmed(int frame) const {
     c.buttons = buttonsOf(r);
     c.hasChecksum = (frame + 1) % kChecksumFrames == 0;
     c.checksum = r.checksumAfter;
+    c.roundOver = r.roundOver;
+    c.standing = r.standing;
     return c;
 }

@@ -32,6 +32,8 @@ public:
         RoundButtons buttons{};
         bool hasChecksum = false;
         std::uint32_t checksum = 0;
+        bool roundOver = false;  // the end was confirmed in this frame, as `standing` stood
+        RoundStanding standing;
     };
 
     // localSide 0 plays field 1, 1 plays field 2.
@@ -78,6 +80,8 @@ private:
         std::array<std::uint32_t, 2> playedFieldSounds{};
         std::uint8_t playedSounds = 0;
         std::uint32_t checksumAfter = 0;  // on frames before a multiple of kChecksumFrames
+        bool roundOver = false;
+        RoundStanding standing;
     };
     Record& record(int frame) { return history_[std::size_t(frame) % kHistory]; }
     const Record& record(int frame) const { return history_[std::size_t(frame) % kHistory]; }

@@ -56,6 +56,7 @@ void layout(IO& io, Refuse& m) {
 template <typename IO>
 void layout(IO& io, Inputs& m) {
     io.number(m.session);
+    io.number(m.round);
     io.number(m.frame);
     io.template ranged<std::uint8_t>(m.count, 1, kMaxInputRun);
     io.check(m.count <= m.frame + std::uint64_t(1));  // no run reaches before frame 0
@@ -67,6 +68,7 @@ void layout(IO& io, Inputs& m) {
 template <typename IO>
 void layout(IO& io, Checksum& m) {
     io.number(m.session);
+    io.number(m.round);
     io.number(m.frame);
     io.number(m.value);
 }
@@ -74,7 +76,7 @@ template <typename IO>
 void layout(IO& io, Select& m) {
     io.number(m.session);
     io.template ranged<std::uint8_t>(m.character, 0, field::kCharacterCount - 1);
-    io.template ranged<std::uint8_t>(m.handicap, 0, kMaxReplayHandicap);
+    io.template ranged<std::int8_t>(m.handicap, -kMaxReplayHandicap, kMaxReplayHandicap);
     io.flag(m.chosen);
 }
 template <typename IO>
@@ -205,8 +207,8 @@ Versions localVersions() {
 }
 
 bool operator==(const Inputs& a, const Inputs& b) {
-    return a.session == b.session && a.frame == b.frame && a.count == b.count && a.ack == b.ack &&
-           a.currentFrame == b.currentFrame && std::ranges::equal(a.run(), b.run());
+    return a.session == b.session && a.round == b.round && a.frame == b.frame && a.count == b.count &&
+           a.ack == b.ack && a.currentFrame == b.currentFrame && std::ranges::equal(a.run(), b.run());
 }
 
 std::optional<std::uint64_t> sessionOf(const Message& message) {

@@ -94,6 +94,7 @@ struct Refuse {
 // repeats enough of the past that a lost one costs nothing.
 struct Inputs {
     std::uint64_t session = 0;
+    std::uint16_t round = 0;  // the session's round the frames belong to
     std::uint32_t frame = 0;
     std::uint8_t count = 1;
     std::array<std::uint16_t, kMaxInputRun> buttons{};
@@ -105,6 +106,7 @@ struct Inputs {
 // A checksum of the match after a frame, to find machines that no longer agree.
 struct Checksum {
     std::uint64_t session = 0;
+    std::uint16_t round = 0;
     std::uint32_t frame = 0;
     std::uint64_t value = 0;
     friend bool operator==(const Checksum&, const Checksum&) = default;
@@ -113,7 +115,7 @@ struct Checksum {
 struct Select {
     std::uint64_t session = 0;
     std::uint8_t character = 0;  // a cell of the grid, the random cell included
-    std::uint8_t handicap = 0;   // 0..9
+    std::int8_t handicap = 0;    // -9..9
     bool chosen = false;
     friend bool operator==(const Select&, const Select&) = default;
 };

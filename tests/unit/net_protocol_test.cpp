@@ -34,6 +34,7 @@ net::FixedText<N> rawText(const std::string& bytes) {
 net::Inputs inputsOf(std::uint32_t frame, std::initializer_list<std::uint16_t> run) {
     net::Inputs in;
     in.session = 0x1122334455667788ull;
+    in.round = 513;
     in.frame = frame;
     in.count = std::uint8_t(run.size());
     std::copy(run.begin(), run.end(), in.buttons.begin());
@@ -53,8 +54,8 @@ TEST(NetProtocol, EveryKindSurvivesAnEncodeAndDecodeByteForByte) {
         net::Refuse{net::localVersions(), net::RefuseReason::VersionMismatch},
         inputsOf(1000, {1, 2, 4, 8, 16, 31, 0, 0xFFFF, 3, 5, 9, 17, 1, 1, 1, 2}),
         inputsOf(0, {7}),
-        net::Checksum{42, 600, 0xFFFFFFFFFFFFFFFFull},
-        net::Select{42, 11, 9, true},
+        net::Checksum{42, 3, 600, 0xFFFFFFFFFFFFFFFFull},
+        net::Select{42, 11, -9, true},
         net::Pause{42, true},
         net::Next{42, net::NextChoice::Quit},
         net::Leave{42, net::LeaveReason::BadData},
@@ -118,11 +119,12 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         {"newer protocol", patched(inputs, 4, {std::uint8_t(net::kProtocolVersion + 1), 0})},
         {"unknown kind", patched(inputs, 6, {std::uint8_t(std::variant_size_v<net::Message>)})},
         {"kind 255", patched(inputs, 6, {255})},
-        {"no buttons", patched(inputs, header + 12, {0})},
-        {"more buttons than a run", patched(inputs, header + 12, {17})},
-        {"a run reaching before frame 0", patched(inputs, header + 8, {1, 0, 0, 0})},
+        {"no buttons", patched(inputs, header + 14, {0})},
+        {"more buttons than a run", patched(inputs, header + 14, {17})},
+        {"a run reaching before frame 0", patched(inputs, header + 10, {1, 0, 0, 0})},
         {"character past the grid", patched(select, header + 8, {12})},
         {"handicap 10", patched(select, header + 9, {10})},
+        {"handicap -10", patched(select, header + 9, {0xF6})},
         {"chosen neither 0 nor 1", patched(select, header + 10, {2})},
         {"pause flag 2", patched(packetOf(net::Pause{42, false}), header + 8, {2})},
         {"unknown result choice", patched(packetOf(net::Next{42, {}}), header + 8, {3})},

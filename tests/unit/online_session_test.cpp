@@ -1,0 +1,273 @@
+// Two sessions of the real match code joined by a simulated network that delays, jitters, loses,
+// duplicates and reorders: whatever the line does, both machines play the same match, keep the
+// same replay, and that replay plays the match again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/replay_file.h"
+#include "match/replay_recorder.h"
+#include "match/replay_runner.h"
+#include "net/session.h"
+#include "net/sim_network.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "support/temp_workdir.h"
+
+namespace {
+
+using net::Session;
+
+net::RuleSettings someRules(kit::RandomState& r) {
+    net::RuleSettings rules;
+    rules.pattern = std::uint8_t(r.upTo(6));
+    rules.abilities = std::uint8_t(r.upTo(1));
+    rules.attackRate = std::uint16_t(50 + r.upTo(100));
+    return rules;
+}
+
+// A player on one machine: held directions and B for stretches, presses now and then; after the
+// end, A to confirm. `pauseAt` > 0: Start at that frame, and play on 40 ticks later.
+struct Player {
+    kit::RandomState random;
+    std::uint8_t held = 0;
+    int pauseAt = 0;
+    int pausedTicks = 0;
+    std::uint8_t buttons(const MatchRound& round, int side) {
+        if (round.phase == PLAY_PAUSED) {
+            if (round.pauser != side + 1) return 0;
+            return ++pausedTicks >= 40 ? BUTTON_RESUME : 0;
+        }
+        if (round.phase == PLAY_ENDED) return random.upTo(3) == 0 ? BUTTON_LAUNCH : 0;
+        if (pauseAt > 0 && round.playFrames == pauseAt && round.phase == PLAY_RUNNING) {
+            pauseAt = 0;
+            return BUTTON_PAUSE;
+        }
+        if (random.upTo(20) == 0)
+            held = std::uint8_t(random.upTo(31) & (BUTTON_RISE | BUTTON_LEFT | BUTTON_RIGHT));
+        return std::uint8_t(held | (random.upTo(10) == 0 ? BUTTON_LAUNCH : 0));
+    }
+};
+
+struct Machine {
+    Machine(net::Link& link, net::Role role, const net::RuleSettings& rules)
+        : session(link, role, net::PlayerName::from(role == net::Role::Host ? "ホスト" : "guest"), rules) {}
+    Session session;
+    MatchRound round{2};
+    Player player;
+    ReplayRecorder recorder;
+    std::vector<Rollback::Confirmed> confirmed;
+    bool over = false;
+    RoundStanding standing;
+    int rounds = 0;
+
+    void frame(std::uint32_t now) {
+        session.update(now);
+        switch (session.phase()) {
+            case Session::Phase::Selecting:
+                if (!session.localSelect().chosen) {
+                    session.select(int(player.random.upTo(11)), int(player.random.upTo(6)) - 3, true);
+                } else if (session.remoteSelect().chosen) {
+                    const net::MatchSetup setup = session.setup();
+                    net::setUpRound(round, setup);
+                    ReplayRecording rec;
+                    rec.mode = MODE_VERSUS;
+                    rec.seed = setup.seed;
+                    rec.rules.gameMode = MODE_VERSUS;
+                    rec.rules.abilitiesOn = setup.rules.abilities != 0;
+                    rec.rules.attackRate = setup.rules.attackRate;
+                    rec.rules.blockPattern = setup.rules.pattern;
+                    for (int i = 0; i < 2; ++i)
+                        rec.players[std::size_t(i)] = {setup.handicaps[std::size_t(i)], 0, 0,
+                                                       (i == 0 ? round.field1 : round.field2).character};
+                    recorder.begin(rec, round.random);
+                    recorder.beginPlay(0, round.random);
+                    session.startRound(round);
+                    confirmed.clear();
+                    over = false;
+                }
+                break;
+            case Session::Phase::Playing: {
+                RoundEvents events;
+                session.tick(player.buttons(round, session.localSide()), events);
+                session.drainConfirmed([&](const Rollback::Confirmed& c) {
+                    confirmed.push_back(c);
+                    recorder.record(c.phaseBefore, c.buttons);
+                    if (c.roundOver) {
+                        over = true;
+                        standing = c.standing;
+                        rounds += 1;
+                    }
+                });
+                break;
+            }
+            default: break;
+        }
+    }
+};
+
+struct Outcome {
+    int rounds = 0, rollbacks = 0, pausedFrames = 0;
+    int desyncs = 0, differingFrames = 0, replaysDiffering = 0, replaysNotReproducing = 0, unfinished = 0;
+};
+
+// One session of `rounds` rounds under conditions drawn from `seed`.
+void playSession(int seed, int rounds, Outcome& out) {
+    kit::RandomState r;
+    r.seed(seed);
+    const int roundTrip = r.upTo(300);
+    net::SimConditions line;
+    line.delayMs = std::uint32_t(roundTrip / 2);
+    line.jitterMs = std::uint32_t(r.upTo(40));
+    line.loss = r.upTo(15) / 100.0;
+    line.duplicate = 0.02;
+    line.reorder = 0.05;
+    net::SimNetwork network(std::uint64_t(seed), line, line);
+    const net::RuleSettings rules = someRules(r);
+    Machine host(network.a(), net::Role::Host, rules), guest(network.b(), net::Role::Guest, rules);
+    host.player.random.seed(seed * 3 + 1);
+    guest.player.random.seed(seed * 3 + 2);
+    if (seed % 4 == 0) host.player.pauseAt = 300;
+    if (seed % 4 == 1) guest.player.pauseAt = 200;
+
+    std::uint32_t now = 0;
+    for (int tick = 0; tick < 20000 && host.rounds + guest.rounds < 2 * rounds; ++tick, now += 17) {
+        host.frame(now);
+        guest.frame(now);
+        for (Machine* m : {&host, &guest})
+            if (m->session.phase() == Session::Phase::Results && !m->session.localChoice())
+                m->session.choose(m->rounds < rounds ? net::NextChoice::Rematch : net::NextChoice::Quit);
+        if (host.session.phase() == Session::Phase::Ended && guest.session.phase() == Session::Phase::Ended)
+            break;
+        if (host.over && guest.over && host.rounds == guest.rounds) {
+            // The round's last confirmed frames and its replay, compared side by side.
+            if (host.confirmed.size() != guest.confirmed.size()) out.differingFrames += 1;
+            out.rounds += 1;
+            for (const auto& c : host.confirmed) out.pausedFrames += c.phaseBefore == PLAY_PAUSED;
+            for (std::size_t i = 0; i < std::min(host.confirmed.size(), guest.confirmed.size()); ++i) {
+                const auto &a = host.confirmed[i], &b = guest.confirmed[i];
+                if (a.frame != b.frame || a.buttons != b.buttons || a.checksum != b.checksum)
+                    out.differingFrames += 1;
+            }
+            const Replay& ha = host.recorder.replay();
+            const Replay& gb = guest.recorder.replay();
+            if (ha.buttons != gb.buttons || ha.playFrames != gb.playFrames ||
+                ha.endedFrames != gb.endedFrames || ha.seed != gb.seed)
+                out.replaysDiffering += 1;
+            Replay replay = ha;
+            ReplayRunner runner;
+            runner.start(replay, false);
+            while (runner.step()) {
+            }
+            const RoundStanding ran = runner.round.standing();
+            if (ran.score != host.standing.score || ran.score2 != host.standing.score2 ||
+                ran.frames != host.standing.frames)
+                out.replaysNotReproducing += 1;
+            host.over = guest.over = false;
+        }
+    }
+    out.desyncs += int(host.session.counters().desyncs + guest.session.counters().desyncs);
+    for (const Machine* m : {&host, &guest})
+        if (m->session.rollback()) out.rollbacks += m->session.rollback()->rollbacks;
+    if (host.rounds < rounds || guest.rounds < rounds) out.unfinished += 1;
+}
+
+class OnlineSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::enable();
+        ASSERT_EQ(kit::initialiseKit(), 0);
+    }
+    void TearDown() override { kit::shutdownKit(); }
+    TempWorkdir dir;
+};
+
+TEST_F(OnlineSession, AThousandMatchesOverABadLinePlayTheSameOnBothMachines) {
+    Outcome out;
+    for (int seed = 1; seed <= 1000; ++seed) {
+        SCOPED_TRACE(seed);
+        playSession(seed, seed % 50 == 0 ? 3 : 1, out);
+    }
+    EXPECT_EQ(out.desyncs, 0);
+    EXPECT_EQ(out.differingFrames, 0);
+    EXPECT_EQ(out.replaysDiffering, 0);
+    EXPECT_EQ(out.replaysNotReproducing, 0);
+    EXPECT_EQ(out.unfinished, 0);
+    EXPECT_EQ(out.rounds, 1000 + 20 * 2) << "every session played its rounds";
+    EXPECT_GT(out.pausedFrames, 250 * 40) << "a quarter of them paused for 40 frames or more";
+    EXPECT_GT(out.rollbacks, 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs both machines for `ticks` frames of real time from `now`.
+void run(Machine& host, Machine& guest, std::uint32_t& now, int ticks) {
+    for (int i = 0; i < ticks; ++i, now += 17) {
+        host.frame(now);
+        guest.frame(now);
+    }
+}
+
+TEST_F(OnlineSession, MachinesThatNoLongerAgreeStopWithADesync) {
+    net::SimNetwork network(5, {20, 5}, {20, 5});
+    Machine host(network.a(), net::Role::Host, {}), guest(network.b(), net::Role::Guest, {});
+    std::uint32_t now = 0;
+    run(host, guest, now, 400);
+    ASSERT_EQ(guest.session.phase(), Session::Phase::Playing);
+    guest.round.field1.score += 1;  // a rule the other machine does not share
+    run(host, guest, now, 200);
+    EXPECT_EQ(host.session.end(), net::SessionEnd::Desync);
+    EXPECT_EQ(guest.session.end(), net::SessionEnd::Desync);
+}
+
+TEST_F(OnlineSession, ALineThatGoesSilentShowsTheNoticeThenEndsTheSession) {
+    net::SimNetwork network(6, {30, 0}, {30, 0});
+    Machine host(network.a(), net::Role::Host, {}), guest(network.b(), net::Role::Guest, {});
+    std::uint32_t now = 0;
+    run(host, guest, now, 400);
+    ASSERT_EQ(host.session.phase(), Session::Phase::Playing);
+    network.sever();
+    const int frameThen = host.session.rollback()->frame();
+    run(host, guest, now, 60 * 2);
+    EXPECT_FALSE(host.session.waiting());
+    EXPECT_LE(host.session.rollback()->frame(), frameThen + Rollback::kMaxRollback) << "the game stands";
+    run(host, guest, now, 60 * 2);
+    EXPECT_TRUE(host.session.waiting());
+    EXPECT_TRUE(guest.session.waiting());
+    run(host, guest, now, 60 * 7);
+    EXPECT_EQ(host.session.end(), net::SessionEnd::TimedOut);
+    EXPECT_EQ(guest.session.end(), net::SessionEnd::TimedOut);
+}
+
+TEST_F(OnlineSession, AJoinerOfOtherVersionsIsRefusedAndBothVersionsAreKnown) {
+    net::SimNetwork network(7);
+    Machine host(network.a(), net::Role::Host, {});
+    net::Link& joiner = network.b();
+    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("old")};
+    hello.versions.rules += 1;
+    std::array<std::uint8_t, net::kMaxPacket> packet{};
+    const std::size_t size = net::encode(hello, packet);
+    std::uint32_t now = 0;
+    std::optional<net::Refuse> refused;
+    for (int i = 0; i < 10; ++i, now += 17) {
+        host.session.update(now);
+        joiner.service(now);
+        net::LinkEvent e;
+        while (joiner.poll(e)) {
+            if (e.type == net::LinkEvent::Type::Connected)
+                joiner.send(net::Channel::Reliable, {packet.data(), size});
+            if (e.type == net::LinkEvent::Type::Received)
+                if (const auto m = net::decode(e.data()); m && std::holds_alternative<net::Refuse>(*m))
+                    refused = std::get<net::Refuse>(*m);
+        }
+    }
+    EXPECT_EQ(host.session.end(), net::SessionEnd::VersionMismatch);
+    EXPECT_EQ(host.session.remoteVersions().rules, hello.versions.rules);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->reason, net::RefuseReason::VersionMismatch);
+    EXPECT_TRUE(refused->versions == net::localVersions());
+}
+
+}  // namespace
