@@ -118,7 +118,8 @@ void PlayRound::endedFrame() {
 
 bool PlayRound::endConfirmed(const InputState& input) {
     countdown += 1;
-    const bool pressedAnyA = input.triggered(ROW_A, 1) || input.triggered(ROW_A, 2);
+    const bool pressedAnyA = input.triggered(ROW_A, 1) || input.triggered(ROW_A, 2) ||
+                             (input.p2KeysOn && sourcePressed(input, ButtonSource::Keys2Only, ROW_A));
     const bool settled = !field1.erasedThisStep && (fieldCount == 1 || !field2.erasedThisStep);
     return input.triggered(ROW_START, 1) || (pressedAnyA && countdown >= kConfirmDelay && settled);
 }

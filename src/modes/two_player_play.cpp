@@ -125,7 +125,7 @@ void C_2Player_Play::updateStopped() {
 ButtonSource C_2Player_Play::source(int playerNo) const {
     const bool isCom = playerNo == 1 ? com1 : com2;
     const bool otherIsHuman = playerNo == 1 ? !com2 : !com1;
-    return playerSource(playerNo, kit::joypadCount(), isCom, otherIsHuman);
+    return playerSource(playerNo, kit::joypadCount(), isCom, otherIsHuman, input->p2KeysOn);
 }
 
 void C_2Player_Play::updatePlaying() {
@@ -153,7 +153,7 @@ void C_2Player_Play::updatePaused() {
     const bool startResetsCursor = pauser == 1 && pads != 1;
     const bool startPlaysSound = pauser == 1 || pads >= 2;
 
-    switch (round.pauseMenu.update(*input, pauseMenuSource(pauser, pads, versus))) {
+    switch (round.pauseMenu.update(*input, pauseMenuSource(pauser, pads, versus, input->p2KeysOn))) {
         case PauseInput::None: return;
         case PauseInput::Start:
             screenState = PLAY_RUNNING;
