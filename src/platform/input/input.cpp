@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/detail.h"
@@ -219,19 +220,21 @@ void copyName(char (&to)[kPadNameBytes], const char* from) {
     to[n] = '\0';
 }
 
-// Adds SDL controller mappings from text in the community format; lines SDL cannot use are skipped.
-void addMappings(const void* text, std::size_t size) {
-    if (size == 0 || size > kMappingFileLimit) return;
-    if (SDL_RWops* rw = SDL_RWFromConstMem(text, int(size))) SDL_GameControllerAddMappingsFromRW(rw, 1);
-}
-
-// The mappings of the player's gamecontrollerdb.txt, then those of SDL_GAMECONTROLLERCONFIG again
-// (SDL read them at start), so that a mapping set in the environment wins over the file's.
+// The mappings of the player's gamecontrollerdb.txt (the community's file: lines for this
+// platform only, as SDL reads it), then those of SDL_GAMECONTROLLERCONFIG once more, one a line as
+// SDL read them at start, so that a mapping set in the environment wins over the file's.
 void loadControllerMappings() {
     std::vector<unsigned char> text;
-    if (kit::fileExists(kMappingFile) && kit::readFile(kMappingFile, text, kMappingFileLimit))
-        addMappings(text.data(), text.size());
-    if (const char* env = SDL_getenv("SDL_GAMECONTROLLERCONFIG")) addMappings(env, std::strlen(env));
+    if (kit::fileExists(kMappingFile) && kit::readFile(kMappingFile, text, kMappingFileLimit) && !text.empty())
+        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size())))
+            SDL_GameControllerAddMappingsFromRW(rw, 1);
+    const char* env = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
+    for (const char* line = env; line && *line;) {
+        const char* end = std::strchr(line, '\n');
+        const std::string one(line, end ? std::size_t(end - line) : std::strlen(line));
+        if (!one.empty()) SDL_GameControllerAddMapping(one.c_str());
+        line = end ? end + 1 : nullptr;
+    }
 }
 
 // Opens the device at SDL device index `index` unless it is open already or all slots are taken.
