@@ -100,7 +100,8 @@ void InputState::setDefaultP2Keys() {
 bool InputState::loadP2Keys() {
     std::vector<unsigned char> bytes;
     // Asked for only when it is there: most players never have one.
-    if (!kit::fileExists(p2KeyFilePath.c_str()) || !kit::readFile(p2KeyFilePath.c_str(), bytes, kNumberFileLimit))
+    if (!kit::fileExists(p2KeyFilePath.c_str()) ||
+        !kit::readFile(p2KeyFilePath.c_str(), bytes, kNumberFileLimit))
         return false;
     NumberReader reader(bytes);
     std::array<int, kKeyRows> keys{};

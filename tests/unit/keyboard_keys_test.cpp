@@ -40,8 +40,10 @@ TEST(KeyBindings, SwapWithinAPlayerRefuseTheOtherPlayersAndTheExitKey) {
         {"player 1's key", 2, ROW_A, kit::KEY_Z, KeyBinding::OtherPlayers, kKeyF, ROW_B, kKeyG},
         {"player 1's replay key", 2, ROW_A, kit::KEY_Q, KeyBinding::OtherPlayers, kKeyF, ROW_B, kKeyG},
         {"player 2 swaps in its own keys", 2, ROW_A, kKeyG, KeyBinding::Swapped, kKeyG, ROW_B, kKeyF},
-        {"player 2 takes a spare row's key", 2, ROW_UP, kit::KEY_A, KeyBinding::Bound, kit::KEY_A, ROW_A, kKeyF},
-        {"the exit key", 1, ROW_A, kit::KEY_ESCAPE, KeyBinding::ExitKey, kit::KEY_Z, ROW_EXIT, kit::KEY_ESCAPE},
+        {"player 2 takes a spare row's key", 2, ROW_UP, kit::KEY_A, KeyBinding::Bound, kit::KEY_A, ROW_A,
+         kKeyF},
+        {"the exit key", 1, ROW_A, kit::KEY_ESCAPE, KeyBinding::ExitKey, kit::KEY_Z, ROW_EXIT,
+         kit::KEY_ESCAPE},
         {"the exit key for player 2", 2, ROW_START, kit::KEY_ESCAPE, KeyBinding::ExitKey, kKeyReturn, ROW_A,
          kKeyF},
         {"no key", 2, ROW_A, 300, KeyBinding::NoKey, kKeyF, ROW_B, kKeyG},
@@ -107,9 +109,9 @@ TEST_F(KeyboardKeys, PlayerTwosFileRoundTripsAndABadOneGivesTheDefaultsAndStays)
     std::string switchNotABit = defaultP2File();
     switchNotABit.replace(switchNotABit.size() - 6, 6, "2 0 0\n");
     const std::string withoutSwitch = defaultP2File().substr(0, defaultP2File().size() - 6);
-    const std::string bad[] = {"",           "0 0 23\n0 0 38\n", noFinalBreak,       withoutSwitch,
-                               outOfRange,   negative,           switchNotABit,      "garbage\n",
-                               std::string(500, '\0'),           std::string(100000, '7')};
+    const std::string bad[] = {
+        "",       "0 0 23\n0 0 38\n", noFinalBreak, withoutSwitch,          outOfRange,
+        negative, switchNotABit,      "garbage\n",  std::string(500, '\0'), std::string(100000, '7')};
     for (const std::string& text : bad) {
         SCOPED_TRACE(text.substr(0, 20));
         dir.write("SaveData/keyData2P.dat", text);

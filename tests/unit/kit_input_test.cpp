@@ -116,9 +116,17 @@ TEST_F(InputTest, APressReleasedWithinOneFrameIsStillSeenOnce) {
 
 TEST_F(InputTest, KeysAreNamedAsTheirCapsRead) {
     const std::pair<int, std::string> cases[] = {
-        {kit::KEY_Z, "Z"},    {kit::KEY_SPACE, "Space"}, {kit::KEY_UP, "↑"}, {kit::KEY_LEFT, "←"},
-        {kit::KEY_RETURN, "Enter"}, {kit::KEY_1, "1"},   {157, "Right Ctrl"}, {0, ""},
-        {84, ""} /* no key has it */, {-1, ""},           {256, ""},
+        {kit::KEY_Z, "Z"},
+        {kit::KEY_SPACE, "Space"},
+        {kit::KEY_UP, "↑"},
+        {kit::KEY_LEFT, "←"},
+        {kit::KEY_RETURN, "Enter"},
+        {kit::KEY_1, "1"},
+        {157, "Right Ctrl"},
+        {0, ""},
+        {84, ""} /* no key has it */,
+        {-1, ""},
+        {256, ""},
     };
     for (const auto& [code, name] : cases) EXPECT_EQ(kit::keyName(code), name) << code;
 }
@@ -345,8 +353,7 @@ TEST(InputDevicesTest, PadsAreNamedAndThePlayersMappingsMakeAStickAController) {
     } cases[] = {{nullptr, "From The File"}, {"From The Environment", "From The Environment"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.environment)
-            setenv("SDL_GAMECONTROLLERCONFIG", mapping(c.environment).c_str(), 1);
+        if (c.environment) setenv("SDL_GAMECONTROLLERCONFIG", mapping(c.environment).c_str(), 1);
         kit::detail::inputInit(true);
         index = attachStick();
         ASSERT_GE(index, 0) << SDL_GetError();

@@ -507,7 +507,8 @@ TEST_F(MenuOptions, KeyboardPageTakesAFreshKeySavesItsPlayersFileAndRefusesTheOt
     EXPECT_EQ(page.outcome(), KeyBinding::OtherPlayers);
     EXPECT_EQ(input.p2Keys[ROW_A], kit::KEY_Z);
     EXPECT_EQ(dir.read("SaveData/keyData.dat"), p1File) << "player 2 never writes player 1's file";
-    EXPECT_EQ(dir.read("SaveData/keyData2P.dat").substr(0, 42), "0 0 23\n0 0 38\n0 0 37\n0 0 36\n0 0 44\n0 0 34\n");
+    EXPECT_EQ(dir.read("SaveData/keyData2P.dat").substr(0, 42),
+              "0 0 23\n0 0 38\n0 0 37\n0 0 36\n0 0 44\n0 0 34\n");
 
     // The last row turns player 2's keys off, saved at once; B goes back to the item beside.
     taps({kB, kUp, kUp, kUp, kUp, kUp, kKeyH});

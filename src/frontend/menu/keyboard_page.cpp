@@ -135,8 +135,8 @@ void KeyboardPage::draw(const C_Menu& menu) const {
         case KeyPhase::Choosing: return drawChoosing(menu);
         case KeyPhase::Waiting: {
             const int p = player() - 1;
-            ui::drawShadowedText(kDescriptionX, kDescriptionY, kPlayerNames[p], menu.font(), kPlayerColours[p],
-                                 kPlayerShadows[p]);
+            ui::drawShadowedText(kDescriptionX, kDescriptionY, kPlayerNames[p], menu.font(),
+                                 kPlayerColours[p], kPlayerShadows[p]);
             ui::drawShadowedFormat(kDescriptionX + 40, kDescriptionY, menu.font(), ui::kWhite,
                                    "の「%s」に使うキーを押してください。", kRowTexts[row()].name);
             menu.drawDescription("他のボタンとかぶった場合は、位置が入れ替わります。", 1);
@@ -153,15 +153,20 @@ void KeyboardPage::drawTable(const C_Menu& menu) const {
     const InputState& input = menu.inputState();
     const int font = menu.font();
     for (int p = 0; p < 2; ++p)
-        ui::drawShadowedText(kColumnX[p], kHeadY, kPlayerNames[p], font, kPlayerColours[p], kPlayerShadows[p]);
+        ui::drawShadowedText(kColumnX[p], kHeadY, kPlayerNames[p], font, kPlayerColours[p],
+                             kPlayerShadows[p]);
     for (int r = 0; r < kKeyRowCount; ++r) {
         ui::drawShadowedText(kNameX, rowY(r), kRowTexts[r].name, font);
         for (int p = 0; p < 2; ++p) {
             const bool chosen = cells.cursor == r * 2 + p;
             const bool unused = p == 1 && !input.p2KeysOn;
             ui::drawShadowedText(kColumnX[p], rowY(r), shownName(input.keyOf(p + 1, kKeyboardRows[r])), font,
-                                 chosen ? kChosenColour : unused ? kUnusedColour : ui::kWhite,
-                                 chosen ? kChosenShadow : unused ? kUnusedShadow : ui::kShadowGrey);
+                                 chosen   ? kChosenColour
+                                 : unused ? kUnusedColour
+                                          : ui::kWhite,
+                                 chosen   ? kChosenShadow
+                                 : unused ? kUnusedShadow
+                                          : ui::kShadowGrey);
         }
     }
     ui::drawShadowedText(kNameX, kSwitchY, "２Ｐのキー", font);
@@ -195,19 +200,20 @@ void KeyboardPage::drawOutcome(const C_Menu& menu) const {
         case KeyBinding::Bound:
         case KeyBinding::Unchanged:
         case KeyBinding::Swapped:
-            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, ui::kWhite, "%sの「%s」を %s キーにしました。",
-                                   player, button, key);
+            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, ui::kWhite,
+                                   "%sの「%s」を %s キーにしました。", player, button, key);
             if (binding == KeyBinding::Swapped)
                 menu.drawDescription("他のボタンとかぶったので、位置を入れ替えました。", 1);
             break;
         case KeyBinding::OtherPlayers:
-            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink, "%s キーは%sが使っています。", key,
-                                   kPlayerNames[2 - this->player()]);
+            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink, "%s キーは%sが使っています。",
+                                   key, kPlayerNames[2 - this->player()]);
             menu.drawDescription("他のキーを選んでください。", 1);
             break;
         case KeyBinding::ExitKey:
         case KeyBinding::NoKey:
-            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink, "%s キーは設定できません。", key);
+            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink, "%s キーは設定できません。",
+                                   key);
             break;
     }
     const InputState& input = menu.inputState();

@@ -141,8 +141,7 @@ inline constexpr Item kVersusItems[] = {
     {PIC_VS_COM,
      {"ＣＯＭと対戦するモードです。", "相手の強さを自由に変えて対戦できます。"},
      {.page = PAGE_RULES, .mode = MODE_FREE_COM}},
-    {PIC_VS_2P, {"２人のプレイヤーが対決するモードです。"}, {.page = PAGE_RULES, .mode = MODE_VERSUS},
-     true},
+    {PIC_VS_2P, {"２人のプレイヤーが対決するモードです。"}, {.page = PAGE_RULES, .mode = MODE_VERSUS}, true},
     {PIC_BACK_RED, {kBackLine}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
 };
 

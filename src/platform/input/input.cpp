@@ -225,7 +225,8 @@ void copyName(char (&to)[kPadNameBytes], const char* from) {
 // SDL read them at start, so that a mapping set in the environment wins over the file's.
 void loadControllerMappings() {
     std::vector<unsigned char> text;
-    if (kit::fileExists(kMappingFile) && kit::readFile(kMappingFile, text, kMappingFileLimit) && !text.empty())
+    if (kit::fileExists(kMappingFile) && kit::readFile(kMappingFile, text, kMappingFileLimit) &&
+        !text.empty())
         if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size())))
             SDL_GameControllerAddMappingsFromRW(rw, 1);
     const char* env = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
@@ -253,7 +254,8 @@ void openDevice(int index) {
         pad.joystick = SDL_JoystickOpen(index);
         if (!pad.joystick) return;
     }
-    copyName(pad.name, pad.controller ? SDL_GameControllerName(pad.controller) : SDL_JoystickName(pad.joystick));
+    copyName(pad.name,
+             pad.controller ? SDL_GameControllerName(pad.controller) : SDL_JoystickName(pad.joystick));
     g_input.pads[g_input.deviceCount++] = pad;
 }
 
