@@ -1,5 +1,5 @@
 // The files the game keeps between runs, each read from the same arbitrary bytes: the key file,
-// the option file, the user-music configuration and the ranking.
+// player 2's key file, the option file, the user-music configuration and the ranking.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "data/number_reader.h"
 #include "fuzz_support.h"
 #include "ui/input.h"
+#include "ui/input_routing.h"
 
 namespace {
 
@@ -36,6 +37,19 @@ void checkKeyFile(const std::uint8_t* data, std::size_t size) {
     // Whatever the file said, asking about every row and pad stays inside the tables.
     for (int row = 0; row < kKeyRows; ++row)
         for (int pad = 0; pad <= kPads + 1; ++pad) (void)(input.triggered(row, pad) || input.held(row, pad));
+}
+
+void checkP2KeyFile(const std::uint8_t* data, std::size_t size) {
+    fuzz::writeWhole("KeyConfig2P.dat", data, size);
+    InputState input;
+    input.p2KeyFilePath = "KeyConfig2P.dat";
+    input.setDefaultKeyConfig();
+    if (!input.loadP2Keys()) input.setDefaultP2Keys();
+    for (int row = 0; row < kKeyRows; ++row) {
+        if (input.p2Keys[row] < 0 || input.p2Keys[row] > 255) fuzz::fail("player 2's key outside the table");
+        (void)(sourcePressed(input, ButtonSource::Keys2Only, row) ||
+               sourceHeld(input, ButtonSource::Keys2Only, row));
+    }
 }
 
 void checkOptions(const std::uint8_t* data, std::size_t size) {
@@ -81,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("cannot set up the scratch folder");
     checkNumbers(std::vector<unsigned char>(data, data + size));
     checkKeyFile(data, size);
+    checkP2KeyFile(data, size);
     checkOptions(data, size);
     checkMusicConfig(data, size);
     checkRanking(data, size);

@@ -14,6 +14,8 @@ GameSystem::GameSystem(SceneId firstScene, SceneFactory factory) : factory_(std:
     sceneId = firstScene;
     input.keyFilePath = "SaveData/keyData.dat";
     if (!input.loadKeyConfig()) input.setDefaultKeyConfig();
+    input.p2KeyFilePath = "SaveData/keyData2P.dat";
+    if (!input.loadP2Keys()) input.setDefaultP2Keys();
     // Twice, so that a button already held at start does not count as newly pressed.
     input.pollInput();
     input.pollInput();

@@ -47,6 +47,7 @@ RoundButtons PlayRound::readEndButtons(const InputState& input) {
     if (input.triggered(ROW_START, 1)) buttons[0] |= BUTTON_PAUSE;
     for (int n = 1; n <= 2; ++n)
         if (input.triggered(ROW_A, n)) buttons[std::size_t(n - 1)] |= BUTTON_LAUNCH;
+    if (input.p2KeysOn && sourcePressed(input, ButtonSource::Keys2Only, ROW_A)) buttons[1] |= BUTTON_LAUNCH;
     return buttons;
 }
 

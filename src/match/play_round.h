@@ -41,7 +41,8 @@ public:
     // A player's buttons this frame as the round reads them (ReplayButton bits).
     static std::uint8_t readButtons(const InputState& input, ButtonSource source);
     // After the end, the presses that confirm it: Start of joypad 1 (or the keyboard) as Pause of
-    // player 1, A of joypad 1 or 2 as Launch of that player.
+    // player 1, A of joypad 1 or 2 (or of player 2's keys while they are on) as Launch of that
+    // player.
     static RoundButtons readEndButtons(const InputState& input);
     // One frame of what the fields show (counters running on, the face), every frame the screen
     // shows, drawn or not.

@@ -102,8 +102,8 @@ void C_CharaSelect::updateControls() {
     } else {
         // Both at once. Without a joypad player 1 keeps the keyboard, so the screen can be left.
         const int pads = kit::joypadCount();
-        const ButtonSource source1 = playerSource(1, pads, false, true);
-        const ButtonSource source2 = playerSource(2, pads, false, true);
+        const ButtonSource source1 = playerSource(1, pads, false, true, input->p2KeysOn);
+        const ButtonSource source2 = playerSource(2, pads, false, true, input->p2KeysOn);
         steer(0, source1, p1Held);
         steer(1, source2, p2Held);
     }

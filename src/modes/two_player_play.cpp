@@ -122,7 +122,7 @@ bool C_2Player_Play::updateScreen() {
 ButtonSource C_2Player_Play::source(int playerNo) const {
     const bool isCom = playerNo == 1 ? com1 : com2;
     const bool otherIsHuman = playerNo == 1 ? !com2 : !com1;
-    return playerSource(playerNo, kit::joypadCount(), isCom, otherIsHuman);
+    return playerSource(playerNo, kit::joypadCount(), isCom, otherIsHuman, input->p2KeysOn);
 }
 
 RoundButtons C_2Player_Play::playButtons() const {
@@ -143,7 +143,7 @@ void C_2Player_Play::updatePaused() {
     const bool startResetsCursor = pauser == 1 && pads != 1;
     const bool startPlaysSound = pauser == 1 || pads >= 2;
 
-    switch (round.pauseMenu.update(*input, pauseMenuSource(pauser, pads, versus))) {
+    switch (round.pauseMenu.update(*input, pauseMenuSource(pauser, pads, versus, input->p2KeysOn))) {
         case PauseInput::None: return;
         case PauseInput::Start:
             round.resume();

@@ -85,6 +85,7 @@ void inputHandleEvent(const SDL_Event& event);  // keyboard, controller and joys
 void inputSetKey(int keyCode, bool down);
 void inputSetPad(int pad, int bits);
 void inputSetPadCount(int count);
+void inputSetPadName(int pad, const char* name);
 
 // ---- files (files/)
 // Resolves a relative game path to an existing plain file, matching components without regard

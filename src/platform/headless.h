@@ -28,6 +28,7 @@ int frameNumber();  // frames begun so far
 void setKey(int keyCode, bool down);
 void setPad(int pad, int bits);  // pad 1..16
 void setPadCount(int count);
+void setPadName(int pad, const char* name);  // pad 1..16; kept until the next name
 
 // Writes the last presented frame (640 x 480 RGB) as PNG; false on failure.
 bool savePresentedFrame(const std::string& pngPath);

@@ -201,6 +201,13 @@ int keyboardState(unsigned char* keys256);
 // Button bits of joypad 1..16 (1 down, 2 left, 4 right, 8 up, 16 << n button n+1); 0 when absent.
 int joypadState(int pad);
 int joypadCount();
+// The name of joypad 1..16 as its driver gives it (a scripted pad's as the script gave it); ""
+// when it is absent or has none. At start the player's gamecontrollerdb.txt (the community's
+// format) and SDL_GAMECONTROLLERCONFIG add controller mappings; a pad no mapping knows still
+// reads as a raw joystick.
+const char* joypadName(int pad);
+// How the key of kit code `code` is labelled ("Z", "Space", "↑"); "" for a code no key has.
+const char* keyName(int code);
 
 // Auto-repeat of a held button or direction, counted in frames held (1 = the first): it acts on
 // the first frame, then on every multiple of 3 above the caller's threshold.

@@ -69,6 +69,64 @@ bool InputState::loadKeyConfig() {
     return true;
 }
 
+int InputState::keyOf(int player, int row) const {
+    if (row < 0 || row >= kKeyRows) return 0;
+    return player == 2 ? p2Keys[row] : keyConfig[row][COL_KEY];
+}
+
+KeyBinding InputState::bindKey(int player, int row, int code) {
+    if (!validKey(code)) return KeyBinding::NoKey;
+    if (code == keyConfig[ROW_EXIT][COL_KEY]) return KeyBinding::ExitKey;
+    const int other = player == 2 ? 1 : 2;
+    for (int r : kKeyboardRows)
+        if (keyOf(other, r) == code) return KeyBinding::OtherPlayers;
+    auto key = [&](int r) -> int& { return player == 2 ? p2Keys[r] : keyConfig[r][COL_KEY]; };
+    const int old = key(row);
+    if (old == code) return KeyBinding::Unchanged;
+    key(row) = code;
+    for (int r : kKeyboardRows)
+        if (r != row && key(r) == code) {
+            key(r) = old;
+            return KeyBinding::Swapped;
+        }
+    return KeyBinding::Bound;
+}
+
+void InputState::setDefaultP2Keys() {
+    p2Keys = kDefaultP2Keys;
+    p2KeysOn = true;
+}
+
+bool InputState::loadP2Keys() {
+    std::vector<unsigned char> bytes;
+    // Asked for only when it is there: most players never have one.
+    if (!kit::fileExists(p2KeyFilePath.c_str()) ||
+        !kit::readFile(p2KeyFilePath.c_str(), bytes, kNumberFileLimit))
+        return false;
+    NumberReader reader(bytes);
+    std::array<int, kKeyRows> keys{};
+    int unused = 0;
+    for (int row = 0; row < kStoredKeyRows; ++row) {
+        const bool ok = reader.read(unused) && reader.read(unused) && reader.read(keys[row]);
+        if (!ok || reader.reachedEnd() || (keys[row] != 0 && !validKey(keys[row]))) return false;
+    }
+    int on = 0;
+    if (!reader.read(on) || !reader.read(unused) || !reader.read(unused) || reader.reachedEnd()) return false;
+    if (on != 0 && on != 1) return false;
+    p2Keys = keys;
+    p2KeysOn = on == 1;
+    return true;
+}
+
+void InputState::saveP2Keys() const {
+    char text[(kStoredKeyRows + 1) * 40];
+    int length = 0;
+    for (int row = 0; row < kStoredKeyRows; ++row)
+        length += std::snprintf(text + length, sizeof text - length, "0 0 %d\n", p2Keys[row]);
+    length += std::snprintf(text + length, sizeof text - length, "%d 0 0\n", p2KeysOn ? 1 : 0);
+    kit::writeFileAtomic(p2KeyFilePath.c_str(), text, static_cast<std::size_t>(length));
+}
+
 void InputState::saveKeyConfig() const {
     char text[kStoredKeyRows * 40];
     int length = 0;

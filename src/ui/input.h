@@ -2,6 +2,7 @@
 // (up, A, start, ...) to a player-1 pad bit, a keyboard key and a player-2 pad bit.
 #pragma once
 
+#include <array>
 #include <string>
 
 // Logical buttons: rows of the key table.
@@ -12,6 +13,9 @@ enum KeyRow : int {
     ROW_LEFT = 3,
     ROW_A = 4,
     ROW_B = 5,
+    ROW_C = 6,
+    ROW_Q = 10,
+    ROW_W = 11,
     ROW_EXIT = 12,
     ROW_START = 13,
 };
@@ -33,6 +37,32 @@ inline constexpr int kDefaultKeyConfig[kKeyRows][3] = {
 };
 // clang-format on
 
+// The rows a player can give keys to on the keyboard page; the others are never read from the
+// keyboard (the exit key stays the exit key).
+inline constexpr int kKeyboardRows[] = {ROW_UP, ROW_RIGHT, ROW_DOWN, ROW_LEFT, ROW_A,
+                                        ROW_B,  ROW_C,     ROW_Q,    ROW_W,    ROW_START};
+
+// Player 2's default keys, clear of player 1's so that two people can share one keyboard:
+// I J K L to move (right hand), F and G for A and B (left hand), Enter to pause.
+// clang-format off
+inline constexpr std::array<int, kKeyRows> kDefaultP2Keys = {
+    23, 38, 37, 36,   // up I, right L, down K, left J
+    33, 34, 47, 0,    // A F, B G, C V
+    0, 0, 19, 20,     // Q R, W T
+    0, 28, 0, 0,      // start Enter
+};
+// clang-format on
+
+// What became of a key given to a row on the keyboard page.
+enum class KeyBinding {
+    Bound,         // the row has the key
+    Swapped,       // and the row that had it took the row's old key
+    Unchanged,     // the row had it already
+    OtherPlayers,  // refused: the other player uses it
+    ExitKey,       // refused: it ends the program
+    NoKey,         // refused: not a key code
+};
+
 struct InputState {
     KeyConfig keyConfig{};
     int pad[kPads]{};
@@ -40,6 +70,10 @@ struct InputState {
     unsigned char key[256]{};
     unsigned char prevKey[256]{};
     std::string keyFilePath;
+    // Player 2's keyboard keys by row (0 = none), read as a second joypad would be while on.
+    std::array<int, kKeyRows> p2Keys = kDefaultP2Keys;
+    bool p2KeysOn = true;
+    std::string p2KeyFilePath;
 
     // Reads joypads 1..16 and the keyboard, keeping the previous frame's state.
     void pollInput();
@@ -55,4 +89,18 @@ struct InputState {
     bool loadKeyConfig();
     void saveKeyConfig() const;
     void setDefaultKeyConfig();
+
+    // Player `player`'s (1 or 2) key of a row.
+    int keyOf(int player, int row) const;
+    // Gives `code` to `row` of player `player`'s keys. A key on another of the player's keyboard
+    // rows swaps places with the row's old one; the other player's keys and the exit key are
+    // refused. Nothing is saved here.
+    KeyBinding bindKey(int player, int row, int code);
+
+    // Player 2's keys in their own file beside the key file, in its line format: rows 0..13 as
+    // "0 0 KEY", then "1 0 0" when player 2 reads them or "0 0 0" when not. A missing, short or
+    // damaged file, or a key out of range, loads nothing and returns false.
+    bool loadP2Keys();
+    void saveP2Keys() const;
+    void setDefaultP2Keys();
 };

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <string>
 
 #include "platform/detail.h"
 #include "platform/kit.h"
+#include "support/temp_workdir.h"
 
 namespace {
 
@@ -109,6 +112,37 @@ TEST_F(InputTest, APressReleasedWithinOneFrameIsStillSeenOnce) {
     kit::detail::inputHandleEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
     EXPECT_EQ(keysDown(), std::vector<int>{kit::KEY_ESCAPE});
     EXPECT_TRUE(keysDown().empty());
+}
+
+TEST_F(InputTest, KeysAreNamedAsTheirCapsRead) {
+    const std::pair<int, std::string> cases[] = {
+        {kit::KEY_Z, "Z"},
+        {kit::KEY_SPACE, "Space"},
+        {kit::KEY_UP, "↑"},
+        {kit::KEY_LEFT, "←"},
+        {kit::KEY_RETURN, "Enter"},
+        {kit::KEY_1, "1"},
+        {157, "Right Ctrl"},
+        {0, ""},
+        {84, ""} /* no key has it */,
+        {-1, ""},
+        {256, ""},
+    };
+    for (const auto& [code, name] : cases) EXPECT_EQ(kit::keyName(code), name) << code;
+}
+
+TEST_F(InputTest, ScriptedPadsAreNamedWhileConnected) {
+    kit::detail::inputSetPadName(2, "Pad Two");
+    EXPECT_STREQ(kit::joypadName(2), "") << "not connected";
+    kit::detail::inputSetPadCount(2);
+    EXPECT_STREQ(kit::joypadName(2), "Pad Two");
+    EXPECT_STREQ(kit::joypadName(1), "");
+    EXPECT_STREQ(kit::joypadName(17), "");
+    // A long name is cut at a whole character.
+    std::string long_name(61, 'x');
+    long_name += "ゲーム";
+    kit::detail::inputSetPadName(1, long_name.c_str());
+    EXPECT_EQ(std::string(kit::joypadName(1)), std::string(61, 'x') + "");
 }
 
 TEST_F(InputTest, ScriptedPadsRespectTheCount) {
@@ -275,6 +309,63 @@ TEST(InputDevicesTest, ControllersAndJoysticksHotPlugInConnectionOrder) {
     kit::detail::inputShutdown();
     EXPECT_EQ(kit::joypadCount(), 0);
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+}
+
+// A raw joystick SDL has no mapping for becomes a controller through the player's
+// gamecontrollerdb.txt, and a mapping in SDL_GAMECONTROLLERCONFIG wins over the file's.
+TEST(InputDevicesTest, PadsAreNamedAndThePlayersMappingsMakeAStickAController) {
+    // A stick with a maker's and a product's number, as a real one has: mappings name it by them.
+    const auto attachStick = [] {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.naxes = 2;
+        desc.nbuttons = 4;
+        desc.vendor_id = 0x1234;
+        desc.product_id = 0x5678;
+        desc.name = "test stick";
+        return SDL_JoystickAttachVirtualEx(&desc);
+    };
+    TempWorkdir dir;
+    kit::detail::inputInit(true);
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK) || SDL_NumJoysticks() != 0) {
+        kit::detail::inputShutdown();
+        GTEST_SKIP() << "no joystick support here, or real joysticks are connected";
+    }
+    int index = attachStick();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    pumpEvents();
+    ASSERT_FALSE(SDL_IsGameController(index));
+    EXPECT_STREQ(kit::joypadName(1), "test stick");
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    kit::detail::inputShutdown();
+
+    // The start button is raw button 2; A (south) raw button 0.
+    const auto mapping = [&guid](const char* name) {
+        return std::string(guid) + "," + name + ",a:b0,b:b1,start:b2,leftx:a0,lefty:a1,";
+    };
+    dir.write("gamecontrollerdb.txt",
+              "# a comment\nnot a mapping at all\n" + mapping("From The File") + "platform:Linux,\n");
+    struct Case {
+        const char* environment;
+        const char* name;
+    } cases[] = {{nullptr, "From The File"}, {"From The Environment", "From The Environment"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.environment) setenv("SDL_GAMECONTROLLERCONFIG", mapping(c.environment).c_str(), 1);
+        kit::detail::inputInit(true);
+        index = attachStick();
+        ASSERT_GE(index, 0) << SDL_GetError();
+        pumpEvents();
+        EXPECT_TRUE(SDL_IsGameController(index));
+        EXPECT_STREQ(kit::joypadName(1), c.name);
+        SDL_JoystickSetVirtualButton(virtualJoystick(index), 2, 1);
+        pumpEvents();
+        EXPECT_EQ(kit::joypadState(1), 8192) << "start by position, as a controller";
+        kit::detail::inputShutdown();
+    }
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "frontend/menu/buttons_page.h"
+#include "frontend/menu/keyboard_page.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/options_page.h"
 #include "frontend/menu/rule_page.h"
@@ -249,7 +250,8 @@ TEST_F(Menu, MainPageBackLeavesForTheTitleAndExitEndsTheProgram) {
     EXPECT_EQ(sceneId, SCENE_EXIT);
 }
 
-TEST_F(Menu, TheTwoPlayerItemNeedsAJoypadWhenChosenAndWhenCarriedOut) {
+TEST_F(Menu, TheTwoPlayerItemNeedsAJoypadWhenChosenAndWhenCarriedOutWhilePlayerTwosKeysAreOff) {
+    input.p2KeysOn = false;
     open();
     taps({kDown});
     choose(kA);
@@ -277,6 +279,12 @@ TEST_F(Menu, TheTwoPlayerItemNeedsAJoypadWhenChosenAndWhenCarriedOut) {
     EXPECT_EQ(screen->cursor(), 1);
     EXPECT_EQ(gameSettings.mode, MODE_FREE_COM);
     fadeIn();
+
+    // With player 2's keys on, no pad is needed.
+    input.p2KeysOn = true;
+    choose(kA);
+    EXPECT_EQ(screen->page, menu::PAGE_RULES);
+    EXPECT_EQ(gameSettings.mode, MODE_VERSUS);
 }
 
 TEST_F(Menu, RulePageRowsValuesAndStart) {
@@ -454,6 +462,63 @@ TEST_F(MenuOptions, WithOnePadPlayerTwosRowIsOutOfReach) {
     EXPECT_EQ(buttons().where(), at(Choosing, 2));
     taps({kRight});
     EXPECT_EQ(buttons().where(), at(Choosing, 0));
+}
+
+// The keyboard page stands beside the gamepad buttons: right from that item, A, no fade.
+TEST_F(MenuOptions, KeyboardPageTakesAFreshKeySavesItsPlayersFileAndRefusesTheOthers) {
+    constexpr int kKeyH = 35;
+    input.p2KeyFilePath = "SaveData/keyData2P.dat";
+    openOptions(0);
+    taps({kDown, kRight});
+    EXPECT_EQ(screen->cursor(), menu::OPTION_KEYBOARD);
+    taps({kDown});
+    EXPECT_EQ(screen->cursor(), menu::OPTION_FRAME_RATE) << "up and down move on from the item beside";
+    taps({kUp, kRight, kLeft});
+    EXPECT_EQ(screen->cursor(), menu::OPTION_BUTTONS);
+    taps({kRight, kA});
+    ASSERT_EQ(screen->page, menu::PAGE_KEYBOARD);
+    EXPECT_EQ(screen->phase.level, 255);
+    const auto& page = static_cast<const menu::KeyboardPage&>(screen->pageObject(menu::PAGE_KEYBOARD));
+
+    // Player 1's A (row 4): Z is still down as the wait begins and is not taken; H then is.
+    taps({kDown, kDown, kDown, kDown});
+    frame({kA});
+    ASSERT_EQ(page.phase(), menu::KeyPhase::Waiting);
+    frame({kA});
+    frame({kA, kKeyH});
+    EXPECT_EQ(page.phase(), menu::KeyPhase::Waiting) << "nothing while a key was down the frame before";
+    frame();
+    frame({kKeyH});
+    EXPECT_EQ(page.phase(), menu::KeyPhase::Outcome);
+    EXPECT_EQ(input.keyConfig[ROW_A][COL_KEY], kKeyH);
+    EXPECT_NE(dir.read("SaveData/keyData.dat").find("128 128 35\n"), std::string::npos);
+    EXPECT_FALSE(dir.exists("SaveData/keyData2P.dat"));
+    taps({kB});
+
+    // Player 2's A, next column: player 1's key is refused and nothing is written.
+    const std::string p1File = dir.read("SaveData/keyData.dat");
+    taps({kRight});
+    EXPECT_EQ(page.player(), 2);
+    taps({kKeyH});  // player 1's new A opens the wait
+    taps({kit::KEY_Z});
+    EXPECT_EQ(page.outcome(), KeyBinding::Bound) << "Z is free now";
+    taps({kKeyH, kKeyH});
+    taps({kit::KEY_X});
+    EXPECT_EQ(page.outcome(), KeyBinding::OtherPlayers);
+    EXPECT_EQ(input.p2Keys[ROW_A], kit::KEY_Z);
+    EXPECT_EQ(dir.read("SaveData/keyData.dat"), p1File) << "player 2 never writes player 1's file";
+    EXPECT_EQ(dir.read("SaveData/keyData2P.dat").substr(0, 42),
+              "0 0 23\n0 0 38\n0 0 37\n0 0 36\n0 0 44\n0 0 34\n");
+
+    // The last row turns player 2's keys off, saved at once; B goes back to the item beside.
+    taps({kB, kUp, kUp, kUp, kUp, kUp, kKeyH});
+    EXPECT_EQ(page.row(), 10);
+    EXPECT_FALSE(input.p2KeysOn);
+    const std::string p2File = dir.read("SaveData/keyData2P.dat");
+    EXPECT_EQ(p2File.substr(p2File.size() - 6), "0 0 0\n");
+    taps({kB});
+    EXPECT_EQ(screen->page, menu::PAGE_OPTIONS);
+    EXPECT_EQ(screen->cursor(), menu::OPTION_KEYBOARD);
 }
 
 TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {

@@ -125,6 +125,39 @@ TEST_F(PlayScreens, VersusControlsFollowThePadCount) {
     }
 }
 
+// Player 2's own keys steer field 2 whatever the pad count while they are on, and never field 1.
+TEST_F(PlayScreens, PlayerTwosKeysSteerFieldTwoWhileTheyAreOn) {
+    constexpr int kKeyF = 33;  // player 2's A by default
+    for (const bool on : {true, false})
+        for (int pads = 0; pads <= 2; ++pads) {
+            SCOPED_TRACE(testing::Message() << pads << " pads, keys on " << on);
+            input.p2KeysOn = on;
+            kit::headless::setPadCount(pads);
+            auto screen = open<C_2Player_Play>(4);
+            screen->round.phase = PLAY_RUNNING;
+            frame(*screen);  // the last case's press let go
+            frame(*screen, {kKeyF});
+            EXPECT_EQ(screen->round.field2.launchPhase != LaunchPhase::Ready, on);
+            EXPECT_EQ(screen->round.field1.launchPhase, LaunchPhase::Ready);
+        }
+}
+
+// With no pad, player 2 pauses on its own keys and steers the menu alone; player 1's keys do not.
+TEST_F(PlayScreens, PlayerTwoPausesOnItsOwnKeysWithoutAPad) {
+    constexpr int kKeyReturn = 28, kKeyK = 37, kKeyF = 33;
+    auto screen = open<C_2Player_Play>(4);
+    screen->round.phase = PLAY_RUNNING;
+    frame(*screen, {kKeyReturn});
+    ASSERT_EQ(screen->round.phase, PLAY_PAUSED);
+    EXPECT_EQ(screen->round.pauser, 2);
+    frame(*screen, {kit::KEY_DOWN});
+    EXPECT_EQ(screen->round.pauseMenu.cursor, 0);
+    frame(*screen, {kKeyK});
+    EXPECT_EQ(screen->round.pauseMenu.cursor, 1);
+    frame(*screen, {kKeyF});
+    EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
+}
+
 TEST_F(PlayScreens, PlayerTwoPausesOnTheKeyboardWithOnePadAndOnlyThePauserSteersTheMenu) {
     kit::headless::setPadCount(1);
     auto screen = open<C_2Player_Play>(4);

@@ -1,5 +1,6 @@
 #include "input_script.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,17 +13,21 @@ struct NamedKey {
     const char* name;
     int code;
 };
-// Names a script may use for keys, laid out by hand.
+// Names a script may use for keys, laid out by hand: the letters by keyboard row.
 // clang-format off
 constexpr NamedKey kNamedKeys[] = {
-    {"Z", kit::KEY_Z},           {"X", kit::KEY_X},         {"C", kit::KEY_C},
-    {"A", kit::KEY_A},           {"S", kit::KEY_S},         {"D", kit::KEY_D},
-    {"Q", kit::KEY_Q},           {"W", kit::KEY_W},         {"SPACE", kit::KEY_SPACE},
-    {"ESCAPE", kit::KEY_ESCAPE}, {"RETURN", kit::KEY_RETURN}, {"UP", kit::KEY_UP},
-    {"DOWN", kit::KEY_DOWN},     {"LEFT", kit::KEY_LEFT},   {"RIGHT", kit::KEY_RIGHT},
+    {"Q", 16}, {"W", 17}, {"E", 18}, {"R", 19}, {"T", 20}, {"Y", 21}, {"U", 22}, {"I", 23},
+    {"O", 24}, {"P", 25},
+    {"A", 30}, {"S", 31}, {"D", 32}, {"F", 33}, {"G", 34}, {"H", 35}, {"J", 36}, {"K", 37},
+    {"L", 38},
+    {"Z", 44}, {"X", 45}, {"C", 46}, {"V", 47}, {"B", 48}, {"N", 49}, {"M", 50},
+    {"SPACE", kit::KEY_SPACE},   {"ESCAPE", kit::KEY_ESCAPE}, {"RETURN", kit::KEY_RETURN},
+    {"UP", kit::KEY_UP},         {"DOWN", kit::KEY_DOWN},     {"LEFT", kit::KEY_LEFT},
+    {"RIGHT", kit::KEY_RIGHT},
     {"1", kit::KEY_1}, {"2", kit::KEY_2}, {"3", kit::KEY_3}, {"4", kit::KEY_4}, {"5", kit::KEY_5},
     {"6", kit::KEY_6}, {"7", kit::KEY_7}, {"8", kit::KEY_8}, {"9", kit::KEY_9}, {"0", kit::KEY_0},
 };
+static_assert(kNamedKeys[19].code == kit::KEY_Z && kNamedKeys[10].code == kit::KEY_A);
 // clang-format on
 
 bool toInt(const std::string& s, int& out) {
@@ -97,6 +102,11 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             events_.insert({frame, e});
             e.down = false;
             events_.insert({frame + 1, e});
+        } else if (w.size() >= 4 && w[1] == "plug") {
+            Event e{Event::Plug};
+            if (!toInt(w[2], e.code) || e.code < 1 || e.code > 16) return fail("pad number must be 1..16");
+            for (std::size_t i = 3; i < w.size(); ++i) e.name += (i > 3 ? " " : "") + w[i];
+            events_.insert({frame, e});
         } else if (w.size() == 5 && w[1] == "pad") {
             Event e{Event::Pad};
             if (!toInt(w[2], e.code) || e.code < 1 || e.code > 16) return fail("pad number must be 1..16");
@@ -120,6 +130,10 @@ bool InputScript::apply(int frame) {
             case Event::Pad:
                 padBits_[e.code] = e.down ? (padBits_[e.code] | e.bit) : (padBits_[e.code] & ~e.bit);
                 kit::headless::setPad(e.code, padBits_[e.code]);
+                break;
+            case Event::Plug:
+                kit::headless::setPadName(e.code, e.name.c_str());
+                kit::headless::setPadCount(std::max(kit::joypadCount(), e.code));
                 break;
             case Event::Close: close = true; break;
         }

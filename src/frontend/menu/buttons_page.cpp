@@ -29,6 +29,8 @@ constexpr ButtonRow kButtonRows[] = {
 constexpr int kRowsPerPlayer = int(std::size(kButtonRows));
 constexpr const char* kPlayerNames[2] = {"１Ｐ", "２Ｐ"};
 constexpr int kFirstAssignableBit = 16;  // bits below are directions
+// The connected joypads by name, beside the erase and back items (free of values on this page).
+constexpr int kPadNamesX = 340, kPadNamesY = 252, kPadNamePitch = 18, kNamedPads = 4;
 
 int playerOf(int item) { return item / kRowsPerPlayer; }
 int columnOf(int item) { return playerOf(item) == 0 ? COL_P1_PAD : COL_P2_PAD; }
@@ -117,6 +119,7 @@ void ButtonsPage::catchButton(C_Menu& menu) {
 
 void ButtonsPage::draw(const C_Menu& menu) const {
     static_cast<const OptionsPage&>(menu.pageObject(PAGE_OPTIONS)).drawRows(menu, true);
+    drawPadNames(menu);
     switch (state.phase) {
         case ButtonPhase::Choosing: return drawChoosing(menu);
         case ButtonPhase::Waiting:
@@ -127,6 +130,23 @@ void ButtonsPage::draw(const C_Menu& menu) const {
             ui::drawShadowedText(60, 380, "のゲームパッドで変更後のボタンを押してください。", menu.font());
             return;
         case ButtonPhase::Outcome: return drawOutcome(menu);
+    }
+}
+
+// Each connected joypad's name, so that a player with several knows which is 1P and which 2P.
+void ButtonsPage::drawPadNames(const C_Menu& menu) const {
+    const int pads = kit::joypadCount();
+    if (pads == 0) return;
+    const int font = menu.smallFont();
+    ui::drawShadowedText(kPadNamesX, kPadNamesY, "接続中のゲームパッド", font);
+    for (int n = 1; n <= pads && n <= kNamedPads; ++n) {
+        const int y = kPadNamesY + kPadNamePitch * n;
+        if (n == kNamedPads && pads > kNamedPads) {
+            ui::drawShadowedFormat(kPadNamesX, y, font, ui::kWhite, "ほか %d 台", pads - kNamedPads + 1);
+            break;
+        }
+        const char* name = kit::joypadName(n);
+        ui::drawShadowedFormat(kPadNamesX, y, font, ui::kWhite, "%d：%s", n, name[0] ? name : "（名前なし）");
     }
 }
 

@@ -32,6 +32,7 @@ private:
     void choose(C_Menu& menu);
     void catchButton(C_Menu& menu);
     void backToOptions(C_Menu& menu, bool confirmed) const;
+    void drawPadNames(const C_Menu& menu) const;
     void drawChoosing(const C_Menu& menu) const;
     void drawOutcome(const C_Menu& menu) const;
 

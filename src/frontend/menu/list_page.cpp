@@ -1,7 +1,9 @@
 #include "frontend/menu/list_page.h"
 
 #include "frontend/menu/menu.h"
+#include "frontend/menu/menu_layout.h"
 #include "ui/input.h"
+#include "ui/shadowed_text.h"
 
 namespace menu {
 
@@ -16,7 +18,7 @@ void ListPage::act(C_Menu& menu) {
         const Item& item = data.items[menu.cursor()];
         if (menu.cursor() == data.backItem) {
             menu.goBack();
-        } else if ((!item.needsJoypad || kit::joypadCount() >= 1) && leadsSomewhere(item.effect)) {
+        } else if ((!item.needsSecondPlayer || menu.secondPlayerReady()) && leadsSomewhere(item.effect)) {
             menu.choose();
         } else if (openItem(menu)) {
             return;
@@ -34,7 +36,7 @@ void ListPage::leave(C_Menu& menu) {
     const Item& item = data.items[menu.cursor()];
     // The last joypad went while the page faded out: a two-player game cannot start, so the page
     // comes back, its description saying why.
-    if (item.needsJoypad && kit::joypadCount() < 1) {
+    if (item.needsSecondPlayer && !menu.secondPlayerReady()) {
         menu.decided = false;
         return;
     }
@@ -50,7 +52,17 @@ void ListPage::draw(const C_Menu& menu) const {
     menu.drawTextBoard();
     const Item& item = data.items[menu.cursor()];
     menu.drawDescription(item.lines);
-    if (item.needsJoypad && kit::joypadCount() == 0) menu.drawDescription(kNeedsJoypadLine, 1);
+    if (!item.needsSecondPlayer) return;
+    const InputState& input = menu.inputState();
+    if (input.p2KeysOn) {
+        menu.drawDescription(kOneKeyboardLine, 1);
+        const auto key = [&input](int row) { return kit::keyName(input.p2Keys[row]); };
+        ui::drawShadowedFormat(kDescriptionX, kDescriptionY + 2 * kDescriptionPitch, menu.font(), ui::kWhite,
+                               kSecondKeysFormat, key(ROW_UP), key(ROW_RIGHT), key(ROW_DOWN), key(ROW_LEFT),
+                               key(ROW_A), key(ROW_B), key(ROW_START));
+    } else if (!menu.secondPlayerReady()) {
+        menu.drawDescription(kNeedsJoypadLine, 1);
+    }
 }
 
 }  // namespace menu

@@ -5,6 +5,7 @@
 
 #include "data/game_settings.h"
 #include "frontend/menu/buttons_page.h"
+#include "frontend/menu/keyboard_page.h"
 #include "frontend/menu/list_page.h"
 #include "frontend/menu/menu_layout.h"
 #include "frontend/menu/options_page.h"
@@ -37,7 +38,7 @@ constexpr PageRow kPageTable[] = {
     {PAGE_MAIN, makeListPage<kMainList>},     {PAGE_ONE_PLAYER, makeListPage<kOnePlayerList>},
     {PAGE_VERSUS, makeListPage<kVersusList>}, {PAGE_RULES, makePage<RulePage>},
     {PAGE_RECORDS, makePage<RecordsPage>},    {PAGE_OPTIONS, makePage<OptionsPage>},
-    {PAGE_BUTTONS, makePage<ButtonsPage>},
+    {PAGE_BUTTONS, makePage<ButtonsPage>},    {PAGE_KEYBOARD, makePage<KeyboardPage>},
 };
 
 }  // namespace
@@ -57,8 +58,10 @@ void C_Menu::load() {
 
     music.readUserTracks();
     for (int i = 0; i < PIC_COUNT; ++i) {
-        const bool vs2pWithoutPad = i == PIC_VS_2P && kit::joypadCount() < 1;
-        pictures[i] = makeImage(vs2pWithoutPad ? kVs2pWithoutPadFile : kPictureFiles[i]);
+        if (i == PIC_VS_2P)
+            refreshVersusPicture();
+        else
+            pictures[i] = makeImage(kPictureFiles[i]);
     }
     for (const auto& each : pages)
         if (each) each->loadPictures();
@@ -129,6 +132,12 @@ int C_Menu::heldFrames(int row) {
 
 bool C_Menu::bPressed() const { return input->triggered(ROW_B, 1); }
 
+bool C_Menu::secondPlayerReady() const { return kit::joypadCount() >= 1 || input->p2KeysOn; }
+
+void C_Menu::refreshVersusPicture() {
+    pictures[PIC_VS_2P] = makeImage(secondPlayerReady() ? kPictureFiles[PIC_VS_2P] : kVs2pWithoutPadFile);
+}
+
 void C_Menu::choose() {
     decided = true;
     list.playConfirm();
@@ -173,8 +182,9 @@ void C_Menu::drawBackground() const {
                          scrollCounter - ui::kCheckerTile, kBoardColumns, kBoardRows);
 }
 
-void C_Menu::drawRow(int row, Picture which, bool selected) const {
-    drawHeldImage(selected ? kSelectedItemX : kItemX, kItemY + kItemPitch * row, pictures[which], 1);
+void C_Menu::drawRow(int row, Picture which, bool selected, int column) const {
+    drawHeldImage((selected ? kSelectedItemX : kItemX) + kBesideColumnX * column, kItemY + kItemPitch * row,
+                  pictures[which], 1);
 }
 
 void C_Menu::drawTextBoard() const { drawHeldImage(0, kTextBoardY, pictures[PIC_TEXT_BOARD], 1); }

@@ -36,6 +36,10 @@ public:
     bool aPressed() const { return pressedA(); }
     bool bPressed() const;
     InputState& inputState() const { return *input; }
+    // Player 2 can play: a joypad is connected, or player 2's keys are on.
+    bool secondPlayerReady() const;
+    // Loads the two-player item's picture for whether player 2 can play now.
+    void refreshVersusPicture();
     // A choice made (confirm sound) or a way back taken (cancel sound): the page fades out and its
     // leave carries it out.
     void choose();
@@ -47,7 +51,8 @@ public:
     void carryOut(const menu::Effect& effect);
     void leaveFor(SceneId next) { *sceneId = next; }
 
-    void drawRow(int row, menu::Picture picture, bool selected) const;
+    // An item picture on a row, moved out when selected; column 1 stands beside the item column.
+    void drawRow(int row, menu::Picture picture, bool selected, int column = 0) const;
     void drawRow(int row, menu::Picture picture) const { drawRow(row, picture, row == list.cursor); }
     void drawTextBoard() const;
     void drawDescription(const char* text, int line) const;

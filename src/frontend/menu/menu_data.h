@@ -18,8 +18,9 @@ enum PageId : int {
     PAGE_RECORDS = 5,
     PAGE_OPTIONS = 6,
     PAGE_BUTTONS = 7,
+    PAGE_KEYBOARD = 8,
 };
-inline constexpr int kPageCount = 8;  // page numbers are 1..7
+inline constexpr int kPageCount = 9;  // page numbers are 1..8
 
 // The item pictures and boards, in the order the menu loads them.
 enum Picture : int {
@@ -50,6 +51,7 @@ enum Picture : int {
     PIC_TEXT_BOARD,
     PIC_BACK_TILE_1,
     PIC_BACK_TILE_2,
+    PIC_KEYBOARD,  // last, so that the others keep their handles
     PIC_COUNT,
 };
 
@@ -67,7 +69,7 @@ inline constexpr std::array<const char*, PIC_COUNT> kPictureFiles = {
     "Material/CG/Menu/Menu_BGM.png",       "Material/CG/Menu/Menu_Ojama.png",
     "Material/CG/Menu/Menu_Block.png",     "Material/CG/Menu/Menu_Play.png",
     "Material/CG/Menu/TextBoard.png",      "Material/CG/BG/Back_Menu01.png",
-    "Material/CG/BG/Back_Menu02.png",
+    "Material/CG/BG/Back_Menu02.png",      "Material/CG/Menu/Menu_Keyboard.png",
 };
 inline constexpr char kVs2pWithoutPadFile[] = "Material/CG/Menu/Menu_VS2P_not.png";
 
@@ -90,7 +92,8 @@ struct Item {
     Picture picture;
     Lines lines;
     Effect effect;
-    bool needsJoypad = false;  // A does nothing while no joypad is connected
+    // A does nothing while player 2 has no way to play: no joypad, and player 2's keys off.
+    bool needsSecondPlayer = false;
 };
 
 // A list page: its items, and what B does.
@@ -101,8 +104,12 @@ struct ListData {
     bool movesFirst = false;  // up and down before A and B (else A, B, up, down)
 };
 
-// Said under the two-player item while no joypad is connected.
+// Said under the two-player item while no joypad is connected and player 2's keys are off.
 inline constexpr char kNeedsJoypadLine[] = "ゲームパッドが１つ以上接続されていないと選択できません。";
+// Said under it while player 2's keys are on: how two play at one keyboard, with player 2's keys
+// (up, right, down, left, A, B, start).
+inline constexpr char kOneKeyboardLine[] = "ゲームパッドがなくても、キーボード１つで２人で遊べます。";
+inline constexpr char kSecondKeysFormat[] = "２Ｐ　移動：%s %s %s %s　Ａ：%s　Ｂ：%s　スタート：%s";
 inline constexpr char kBackLine[] = "前の画面に戻ります。";
 
 inline constexpr Item kMainItems[] = {

@@ -10,6 +10,7 @@ namespace menu {
 inline constexpr int kScrollPeriod = 128;
 inline constexpr int kBoardColumns = 6, kBoardRows = 6;
 inline constexpr int kItemX = 10, kSelectedItemX = 30, kItemY = 12, kItemPitch = 58;
+inline constexpr int kBesideColumnX = 320;  // an item beside another: 330, or 350 when selected
 inline constexpr int kTextBoardY = 360;
 inline constexpr int kDescriptionX = 20, kDescriptionY = 380, kDescriptionPitch = 20;
 inline constexpr kit::Colour kChosenColour = 0xFFFF00, kChosenShadow = 0x7F7F00;

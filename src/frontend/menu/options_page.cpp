@@ -100,16 +100,25 @@ void OptionsPage::leaveSaving(C_Menu& menu) {
 // the sound test's number. A plays the sound test's number.
 void OptionsPage::act(C_Menu& menu) {
     erase.burn();
-    if (const int held = menu.heldFrames(ROW_LEFT)) stepValue(menu, kOptionRows[menu.cursor()], -1, held);
-    if (const int held = menu.heldFrames(ROW_RIGHT)) stepValue(menu, kOptionRows[menu.cursor()], +1, held);
+    if (const int held = menu.heldFrames(ROW_LEFT)) {
+        stepValue(menu, kOptionRows[menu.cursor()], -1, held);
+        moveBeside(menu, kOptionRows, -1, held);
+    }
+    if (const int held = menu.heldFrames(ROW_RIGHT)) {
+        stepValue(menu, kOptionRows[menu.cursor()], +1, held);
+        moveBeside(menu, kOptionRows, +1, held);
+    }
     if (menu.aPressed()) {
         switch (menu.cursor()) {
             case OPTION_BUTTONS:
-                // The gamepad-button page opens at once, without a fade.
-                menu.showPage(PAGE_BUTTONS);
-                menu.pageObject(PAGE_BUTTONS).enter(menu);
+            case OPTION_KEYBOARD: {
+                // The gamepad-button and keyboard pages open at once, without a fade.
+                const PageId next = menu.cursor() == OPTION_BUTTONS ? PAGE_BUTTONS : PAGE_KEYBOARD;
+                menu.showPage(next);
+                menu.pageObject(next).enter(menu);
                 menu.list.playConfirm();
                 return;
+            }
             case OPTION_SOUND_TEST:
                 menu.music.play(gameSettings.bgmNumber, MenuMusic::Use::SoundTest);
                 menu.list.playConfirm();

@@ -19,6 +19,7 @@ enum OptionItem : int {
     OPTION_SOUND_TEST,
     OPTION_ERASE,
     OPTION_BACK,
+    OPTION_KEYBOARD,  // beside the gamepad buttons
     OPTION_ITEM_COUNT
 };
 
@@ -58,6 +59,9 @@ inline constexpr ValueRow kOptionRows[OPTION_ITEM_COUNT] = {
      .captionNameX = 220},
     {.picture = PIC_ERASE},
     {.picture = PIC_BACK_YELLOW, .lines = {kBackLine}},
+    {.picture = PIC_KEYBOARD,
+     .lines = {"キーボードのキー配置を変更します。", "１Ｐと２Ｐのキーを、それぞれ自由に決められます。"},
+     .besideOf = OPTION_BUTTONS},
 };
 
 // Erasing every record: asked, then a fuse that cannot be stopped, the explosion, and done.

@@ -66,12 +66,35 @@ void setSetting(Setting setting, int value) {
 
 bool rowShown(const ValueRow& row) { return !row.versusOnly || versusMode(gameSettings.mode); }
 
+namespace {
+bool inColumn(const ValueRow& row) { return rowShown(row) && row.besideOf < 0; }
+}  // namespace
+
 void moveOverRows(C_Menu& menu, std::span<const ValueRow> rows) {
     ui::CursorList& list = menu.list;
-    if (list.up(menu.heldFrames(ROW_UP)))
-        while (!rowShown(rows[list.cursor])) list.cursor -= 1;
-    if (list.down(menu.heldFrames(ROW_DOWN)))
-        while (!rowShown(rows[list.cursor])) list.cursor += 1;
+    const int from = list.cursor;
+    if (rows[from].besideOf >= 0) list.cursor = rows[from].besideOf;
+    bool moved = false;
+    if (list.up(menu.heldFrames(ROW_UP))) {
+        moved = true;
+        while (!inColumn(rows[list.cursor])) list.cursor = (list.cursor + list.count - 1) % list.count;
+    }
+    if (list.down(menu.heldFrames(ROW_DOWN))) {
+        moved = true;
+        while (!inColumn(rows[list.cursor])) list.cursor = (list.cursor + 1) % list.count;
+    }
+    if (!moved) list.cursor = from;
+}
+
+void moveBeside(C_Menu& menu, std::span<const ValueRow> rows, int delta, int heldFrames) {
+    // Only on the first frame of a press, so that a held direction does not swing back and forth.
+    if (heldFrames != 1) return;
+    ui::CursorList& list = menu.list;
+    const int from = list.cursor;
+    if (delta < 0 && rows[from].besideOf >= 0) list.cursor = rows[from].besideOf;
+    for (int k = 0; delta > 0 && k < int(rows.size()); ++k)
+        if (rows[k].besideOf == from && rowShown(rows[k])) list.cursor = k;
+    if (list.cursor != from) playHeldSound(list.sounds.move, 1);
 }
 
 void stepValue(C_Menu& menu, const ValueRow& row, int delta, int heldFrames) {
@@ -103,8 +126,13 @@ void stepValue(C_Menu& menu, const ValueRow& row, int delta, int heldFrames) {
 }
 
 void drawRowPictures(const C_Menu& menu, std::span<const ValueRow> rows) {
-    for (int k = 0; k < int(rows.size()); ++k)
-        if (rowShown(rows[k])) menu.drawRow(k, rows[k].picture);
+    for (int k = 0; k < int(rows.size()); ++k) {
+        if (!rowShown(rows[k])) continue;
+        if (rows[k].besideOf >= 0)
+            menu.drawRow(rows[k].besideOf, rows[k].picture, k == menu.cursor(), 1);
+        else
+            menu.drawRow(k, rows[k].picture);
+    }
     menu.drawTextBoard();
 }
 

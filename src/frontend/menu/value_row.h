@@ -55,12 +55,17 @@ struct ValueRow {
     const char* const* valueNames = nullptr;
     int captionNameX = 0;
     bool versusOnly = false;  // hidden, and passed over, outside the versus modes
+    // The row whose item this one stands beside (-1: in the item column). Right on that row
+    // reaches it, left goes back; up and down move from it as from that row.
+    int besideOf = -1;
 };
 
 bool rowShown(const ValueRow& row);
 
-// Moves the list's cursor up or down, passing over hidden rows.
+// Moves the list's cursor up or down, passing over hidden rows and those beside others.
 void moveOverRows(C_Menu& menu, std::span<const ValueRow> rows);
+// One frame of left (−1) or right (+1) held `heldFrames` frames: between a row and the one beside it.
+void moveBeside(C_Menu& menu, std::span<const ValueRow> rows, int delta, int heldFrames);
 // One frame of left (−1) or right (+1) held `heldFrames` frames on a row, with its sound.
 void stepValue(C_Menu& menu, const ValueRow& row, int delta, int heldFrames);
 

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/detail.h"
 #include "platform/kit.h"
@@ -91,6 +93,30 @@ constexpr std::array<unsigned char, SDL_NUM_SCANCODES> kKeyCodes = [] {
 
 static_assert(kKeyCodes[SDL_SCANCODE_Z] == kit::KEY_Z && kKeyCodes[SDL_SCANCODE_UP] == kit::KEY_UP);
 
+// The scancode each kit key code names (the first of the table where several share a code).
+constexpr std::array<SDL_Scancode, 256> kScancodeOfCode = [] {
+    std::array<SDL_Scancode, 256> table{};
+    for (const KeyPair& pair : kKeyPairs)
+        if (table[pair.code] == SDL_SCANCODE_UNKNOWN) table[pair.code] = pair.scancode;
+    return table;
+}();
+
+// Key caps labelled otherwise than SDL names them: arrows as arrows, Return as on the key.
+struct KeyCap {
+    SDL_Scancode scancode;
+    const char* name;
+};
+constexpr KeyCap kKeyCaps[] = {{SDL_SCANCODE_UP, "↑"},
+                               {SDL_SCANCODE_RIGHT, "→"},
+                               {SDL_SCANCODE_DOWN, "↓"},
+                               {SDL_SCANCODE_LEFT, "←"},
+                               {SDL_SCANCODE_RETURN, "Enter"}};
+
+// Controller mappings the player may add without a new build, in the community's text format.
+constexpr char kMappingFile[] = "gamecontrollerdb.txt";
+constexpr std::size_t kMappingFileLimit = 4 << 20;
+constexpr std::size_t kPadNameBytes = 64;
+
 // Bits of each game controller button, by position: with the game's default key table the south
 // face button confirms (button 4) and the east one backs out (button 1).
 constexpr std::array<int, SDL_CONTROLLER_BUTTON_MAX> kControllerBits = [] {
@@ -127,6 +153,7 @@ struct Pad {
     SDL_JoystickID id = -1;
     SDL_GameController* controller = nullptr;
     SDL_Joystick* joystick = nullptr;
+    char name[kPadNameBytes] = {};
 };
 
 // Everything the module knows; fixed size, so reading it never allocates.
@@ -137,6 +164,7 @@ struct InputState {
     Pad pads[kMaxPads];
     int deviceCount = 0;
     int scripted[kMaxPads] = {};
+    char scriptedNames[kMaxPads][kPadNameBytes] = {};
     int scriptedCount = 0;
     bool useSdl = false;
     bool subsystemStarted = false;
@@ -181,6 +209,35 @@ int joystickBits(SDL_Joystick* j) {
     return static_cast<int>(bits);
 }
 
+// Copies a device name, cut short at a whole UTF-8 character when it is too long.
+void copyName(char (&to)[kPadNameBytes], const char* from) {
+    std::size_t n = from ? std::strlen(from) : 0;
+    if (n >= kPadNameBytes) {
+        n = kPadNameBytes - 1;
+        while (n > 0 && (static_cast<unsigned char>(from[n]) & 0xC0) == 0x80) --n;
+    }
+    if (n > 0) std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
+// The mappings of the player's gamecontrollerdb.txt (the community's file: lines for this
+// platform only, as SDL reads it), then those of SDL_GAMECONTROLLERCONFIG once more, one a line as
+// SDL read them at start, so that a mapping set in the environment wins over the file's.
+void loadControllerMappings() {
+    std::vector<unsigned char> text;
+    if (kit::fileExists(kMappingFile) && kit::readFile(kMappingFile, text, kMappingFileLimit) &&
+        !text.empty())
+        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size())))
+            SDL_GameControllerAddMappingsFromRW(rw, 1);
+    const char* env = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
+    for (const char* line = env; line && *line;) {
+        const char* end = std::strchr(line, '\n');
+        const std::string one(line, end ? std::size_t(end - line) : std::strlen(line));
+        if (!one.empty()) SDL_GameControllerAddMapping(one.c_str());
+        line = end ? end + 1 : nullptr;
+    }
+}
+
 // Opens the device at SDL device index `index` unless it is open already or all slots are taken.
 void openDevice(int index) {
     SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
@@ -197,6 +254,8 @@ void openDevice(int index) {
         pad.joystick = SDL_JoystickOpen(index);
         if (!pad.joystick) return;
     }
+    copyName(pad.name,
+             pad.controller ? SDL_GameControllerName(pad.controller) : SDL_JoystickName(pad.joystick));
     g_input.pads[g_input.deviceCount++] = pad;
 }
 
@@ -239,6 +298,7 @@ void inputInit(bool useSdlJoysticks) {
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) != 0) return;
     g_input.subsystemStarted = true;
+    loadControllerMappings();
     for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) openDevice(i);
 }
 
@@ -287,6 +347,10 @@ void inputSetPad(int pad, int bits) {
     if (pad >= 1 && pad <= kMaxPads) g_input.scripted[pad - 1] = bits;
 }
 
+void inputSetPadName(int pad, const char* name) {
+    if (pad >= 1 && pad <= kMaxPads) copyName(g_input.scriptedNames[pad - 1], name);
+}
+
 void inputSetPadCount(int count) {
     g_input.scriptedCount = count < 0 ? 0 : count > kMaxPads ? kMaxPads : count;
 }
@@ -318,6 +382,26 @@ int joypadState(int pad) {
                                   : detail::joystickBits(device.joystick);
     }
     return bits;
+}
+
+}  // namespace kit
+
+namespace kit {
+
+const char* keyName(int code) {
+    if (code <= 0 || code >= 256) return "";
+    const SDL_Scancode scancode = detail::kScancodeOfCode[code];
+    if (scancode == SDL_SCANCODE_UNKNOWN) return "";
+    for (const detail::KeyCap& cap : detail::kKeyCaps)
+        if (cap.scancode == scancode) return cap.name;
+    return SDL_GetScancodeName(scancode);
+}
+
+const char* joypadName(int pad) {
+    if (pad < 1 || pad > joypadCount()) return "";
+    const auto& in = detail::g_input;
+    if (pad <= in.deviceCount && in.pads[pad - 1].name[0]) return in.pads[pad - 1].name;
+    return pad <= in.scriptedCount ? in.scriptedNames[pad - 1] : "";
 }
 
 }  // namespace kit

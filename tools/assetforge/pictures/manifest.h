@@ -199,6 +199,7 @@ inline constexpr PictureEntry kPictures[] = {
     {"CG/Menu/Menu_SoundTest.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Size.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Button.png", 290, 52, 1, 1},
+    {"CG/Menu/Menu_Keyboard.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Frame.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Delete.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_AdvRule.png", 290, 52, 1, 1},

@@ -10,8 +10,8 @@
 namespace forge::pic {
 namespace {
 
-// What sits in an item's round badge: a character face, a block, or a glyph.
-enum class Icon { Face, Block, Glyph };
+// What sits in an item's round badge: a character face, a block, a glyph, or a small keyboard.
+enum class Icon { Face, Block, Glyph, Keyboard };
 
 // One menu item picture (290 × 52, drawn at x 10 or 30 on a 58-pixel pitch).
 struct MenuItem {
@@ -42,6 +42,7 @@ constexpr MenuItem kItems[] = {
     {"Menu_SoundTest.png", "サウンドテスト", 0xD8A018, Icon::Face, 5, "", false},
     {"Menu_Size.png", "画面サイズ", 0xC89A1A, Icon::Glyph, 0, "□", false},
     {"Menu_Button.png", "ボタン設定", 0xC8901A, Icon::Glyph, 0, "Ａ", false},
+    {"Menu_Keyboard.png", "キーボード設定", 0xC8841A, Icon::Keyboard, 0, "", false},
     {"Menu_Frame.png", "フレームレート", 0xC8A020, Icon::Glyph, 0, "60", false},
     {"Menu_Delete.png", "記録の消去", 0xC8681A, Icon::Glyph, 0, "×", false},
     {"Menu_Block.png", "ブロック", 0x3A78D8, Icon::Block, 2, "", false},
@@ -50,6 +51,32 @@ constexpr MenuItem kItems[] = {
     {"Menu_Ojama.png", "攻撃力", 0x4A5AC0, Icon::Block, 5, "", false},
     {"Menu_Play.png", "プレイ開始！", 0xF07A1A, Icon::Glyph, 0, "▶", false},
 };
+
+// A keyboard seen from above, centred in the badge: a case in the item's tone and three rows of
+// light keys, the last with a space bar.
+void keyboardIcon(cairo_t* cr, Rgb tone) {
+    cairo_new_path(cr);
+    roundRect(cr, 9, 16, 34, 21, 4);
+    setLinear(cr, 0, 16, 0, 37, lighter(tone, 0.1), darker(tone, 0.35));
+    cairo_fill_preserve(cr);
+    setColour(cr, darker(tone, 0.6));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    const Rgb key = hex(0xFFFFFF);
+    for (int row = 0; row < 2; ++row)
+        for (int k = 0; k < 5; ++k) {
+            cairo_new_path(cr);
+            roundRect(cr, 12 + 6 * k + 1.5 * row, 19 + 5.5 * row, 4.5, 4, 0.8);
+            setColour(cr, key);
+            cairo_fill(cr);
+        }
+    cairo_new_path(cr);
+    roundRect(cr, 12, 30, 5, 4, 0.8);
+    roundRect(cr, 18.5, 30, 15, 4, 0.8);
+    roundRect(cr, 35, 30, 5, 4, 0.8);
+    setColour(cr, key);
+    cairo_fill(cr);
+}
 
 void menuItem(Output& out, const MenuItem& item) {
     Canvas cv(290, 52);
@@ -97,6 +124,8 @@ void menuItem(Output& out, const MenuItem& item) {
         cairo_translate(cr, 10, 10);
         cairo_scale(cr, 32 / 26.0, 32 / 26.0);
         drawBlock(cr, 0, 0, item.value, 1, true);
+    } else if (item.icon == Icon::Keyboard) {
+        keyboardIcon(cr, tone);
     } else {
         TextStyle g;
         g.size = std::string(item.glyph) == "60" ? 20 : 26;
