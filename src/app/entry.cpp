@@ -4,7 +4,12 @@
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
 #include "data/replay_store.h"
+#include "net/online_game.h"
 #include "platform/kit.h"
+
+namespace {
+constexpr std::uint32_t kPortMappingWaitMs = 1500;
+}  // namespace
 
 int runGame(const EntryHooks& hooks) {
     // Saves cut short by an earlier run's end leave their temporary files behind.
@@ -44,6 +49,9 @@ int runGame(const EntryHooks& hooks) {
         saveHiScores();
         if (hooks.beforeShutdown) hooks.beforeShutdown(system, how);
     }
+    // The other side is told, and the router's port given back, before the program ends.
+    net::onlineGame().close();
+    net::waitForPortMappings(kPortMappingWaitMs);
     kit::shutdownKit();
     return 0;
 }

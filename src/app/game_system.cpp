@@ -1,6 +1,7 @@
 #include "app/game_system.h"
 
 #include "data/game_settings.h"
+#include "net/online_game.h"
 #include "platform/kit.h"
 
 GameSystem::GameSystem(SceneId firstScene, SceneFactory factory) : factory_(std::move(factory)) {
@@ -37,6 +38,8 @@ LoopExit GameSystem::runFrameLoop() {
     for (;;) {
         if (kit::processMessages() != 0) return LoopExit::WindowClosed;
         input.pollInput();
+        // An online session lives across screens: its link is heard every frame, whatever shows.
+        net::onlineGame().update();
 
         if (changeScene) createScene();
         changeScene = scene->update();

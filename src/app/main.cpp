@@ -1,10 +1,14 @@
 // runepo: the game.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/entry.h"
 #include "build_config.h"
+#include "data/game_settings.h"
+#include "net/online_game.h"
 #include "platform/kit.h"
 
 namespace {
@@ -30,11 +34,43 @@ void reportMissingMaterial(const std::string& searched) {
 }
 
 constexpr char kUsage[] =
-    "usage: runepo [--help | --version]\n"
+    "usage: runepo [--help | --version | --host [PORT] | --join ADDRESS[:PORT]]\n"
     "Starts the game. An installed copy keeps each player's files in $XDG_DATA_HOME/runepo\n"
-    "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n";
+    "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n"
+    "  --host [PORT]          waits for an online opponent (port 7360 unless given)\n"
+    "  --join ADDRESS[:PORT]  plays online against the game hosted there\n";
 
-// The game itself takes no arguments; these two answer and end.
+// How an online game given on the command line starts: hosting on a port or joining an address.
+struct OnlineStart {
+    int hostPort = -1;
+    std::optional<net::JoinAddress> join;
+};
+
+// --host [PORT] or --join ADDRESS[:PORT]; nothing, with a message, when they are not well formed.
+std::optional<OnlineStart> onlineArguments(int argc, char** argv) {
+    const std::string first = argv[1];
+    OnlineStart start;
+    if (first == "--host") {
+        start.hostPort = net::kDefaultPort;
+        if (argc > 2) {
+            char* end = nullptr;
+            const long port = std::strtol(argv[2], &end, 10);
+            if (*end != '\0' || port < 1 || port > 65535 || argc > 3) {
+                std::fprintf(stderr, "runepo: --host takes a port from 1 to 65535\n%s", kUsage);
+                return std::nullopt;
+            }
+            start.hostPort = int(port);
+        }
+        return start;
+    }
+    if (argc != 3 || !(start.join = net::parseJoinAddress(argv[2], net::kDefaultPort))) {
+        std::fprintf(stderr, "runepo: --join takes an address, with a port if not 7360\n%s", kUsage);
+        return std::nullopt;
+    }
+    return start;
+}
+
+// The game itself takes no other arguments; these two answer and end.
 int commandLine(const std::string& argument) {
     if (argument == "--help" || argument == "-h") {
         std::fputs(kUsage, stdout);
@@ -51,14 +87,32 @@ int commandLine(const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) return commandLine(argv[1]);
+    std::optional<OnlineStart> online;
+    if (argc > 1) {
+        const std::string first = argv[1];
+        if (first != "--host" && first != "--join") return commandLine(first);
+        online = onlineArguments(argc, argv);
+        if (!online) return 2;
+    }
     try {
         if (!kit::settleWorkingFolder()) return 1;
         if (std::string searched; !kit::gameMaterialFound(&searched)) {
             reportMissingMaterial(searched);
             return 1;
         }
-        return runGame();
+        EntryHooks hooks;
+        if (online) {
+            // Straight into the online game: its character select waits for the other side.
+            hooks.firstScene = SCENE_CHARA_SELECT;
+            hooks.afterSettingsLoaded = [&] {
+                gameSettings.mode = MODE_VERSUS;
+                if (online->join)
+                    net::onlineGame().join(*online->join);
+                else if (!net::onlineGame().host(std::uint16_t(online->hostPort)))
+                    std::fprintf(stderr, "runepo: %s\n", net::onlineGame().notice().c_str());
+            };
+        }
+        return runGame(hooks);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "runepo: %s\n", e.what());
         return 1;

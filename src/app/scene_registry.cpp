@@ -13,6 +13,7 @@
 #include "modes/chara_select.h"
 #include "modes/game_over.h"
 #include "modes/one_player_play.h"
+#include "modes/online_play.h"
 #include "modes/replay_screen.h"
 #include "modes/result.h"
 #include "modes/two_player_play.h"
@@ -48,6 +49,7 @@ constexpr ScreenEntry kScreens[] = {
     {SCENE_ENDING, build<C_Ending>},
     {SCENE_EXIT, build<C_Exit>},
     {SCENE_REPLAY, build<C_Replay>},
+    {SCENE_ONLINE_PLAY, build<C_OnlinePlay>},
 };
 
 // Every id from the debug select to the end of the program has its entry, at its own index.

@@ -224,8 +224,8 @@ constexpr StatusText kStatusTexts[] = {
     {"truncated", "リプレイファイルが途中で切れています"},
     {"corrupt", "リプレイファイルが壊れています"},
 };
-constexpr const char* kOutcomeNames[kReplayOutcomeCount] = {"quit",   "knocked-out", "time-up",
-                                                            "p1-won", "p2-won",      "both-out"};
+constexpr const char* kOutcomeNames[kReplayOutcomeCount] = {"quit",   "knocked-out", "time-up",     "p1-won",
+                                                            "p2-won", "both-out",    "disconnected"};
 
 }  // namespace
 

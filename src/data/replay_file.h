@@ -54,8 +54,9 @@ enum class ReplayOutcome : std::uint8_t {
     Player1Won = 3,
     Player2Won = 4,
     BothOut = 5,
+    Disconnected = 6,  // an online round whose session ended before the round did
 };
-inline constexpr int kReplayOutcomeCount = 6;
+inline constexpr int kReplayOutcomeCount = 7;
 
 // One side of the round as it was set up.
 struct ReplayPlayer {

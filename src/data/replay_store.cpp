@@ -215,6 +215,11 @@ ReplayStatus loadLatestReplay(Replay& out) {
     return loadReplayFile(inFolder(recentName(l.recent.back())).c_str(), out);
 }
 
+std::string latestReplayPath() {
+    const Listing l = listStore();
+    return l.recent.empty() ? std::string() : inFolder(recentName(l.recent.back()));
+}
+
 ReplayStatus loadRankReplay(int rankList, int rankPlace, Replay& out) {
     if (rankList < 0 || rankList > 2 || rankPlace < 1 || rankPlace > 10) return ReplayStatus::Missing;
     const Listing l = listStore();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/replay_file.h"
@@ -25,6 +26,8 @@ bool storeReplay(const std::vector<std::uint8_t>& file, int rankList, int rankPl
 
 // The round stored last, the stored replay of a ranking entry, or any replay file.
 ReplayStatus loadLatestReplay(Replay& out);
+// The path of the newest of the last rounds kept; empty when none is.
+std::string latestReplayPath();
 ReplayStatus loadRankReplay(int rankList, int rankPlace, Replay& out);
 ReplayStatus loadReplayFile(const char* path, Replay& out);
 

@@ -11,6 +11,7 @@
 #include "match/play_round.h"
 #include "modes/character_display.h"
 #include "modes/hidden_command.h"
+#include "net/online_game.h"
 #include "ui/checkerboard.h"
 #include "ui/input.h"
 #include "ui/shadowed_text.h"
@@ -77,6 +78,10 @@ void C_CharaSelect::load() {
         side.blink = 0;
     }
     chooser = gameSettings.mode == MODE_VERSUS ? CHOOSER_BOTH : CHOOSER_P1;
+    if (net::onlineGame().active()) {
+        chooser = CHOOSER_ONLINE;
+        gameSettings.mode = MODE_VERSUS;
+    }
     scroll = 0;
     phase.start(*fade);
 }
@@ -95,7 +100,11 @@ void C_CharaSelect::updateControls() {
     ui::HeldDirections& p1Held = held[0];
     ui::HeldDirections& p2Held = held[1];
     // Who drives which side is fixed for the frame, before any decision changes the chooser.
-    if (chooser == CHOOSER_P1) {
+    if (chooser == CHOOSER_ONLINE) {
+        if (const net::Session* session = net::onlineGame().session())
+            steer(session->localSide(), ButtonSource::Pad1OrKeys, p1Held);
+        mirrorOnline();
+    } else if (chooser == CHOOSER_P1) {
         steer(0, ButtonSource::Pad1OrKeys, p1Held);
     } else if (chooser == CHOOSER_P1_FOR_P2) {
         steer(1, ButtonSource::Pad1OrKeys, p1Held);
@@ -183,6 +192,17 @@ void C_CharaSelect::decide(int sideNo) {
 void C_CharaSelect::cancel(int sideNo) {
     const int mode = gameSettings.mode;
     Side& side = sides[sideNo];
+    if (chooser == CHOOSER_ONLINE) {
+        // A choice sent stands; B before any choice leaves the online game.
+        if (side.step == STEP_DONE) return;
+        if (side.step == STEP_CHARACTER) {
+            net::onlineGame().close();
+            clearPlayersAndWins();
+            phase.leave(*sceneId, SCENE_MENU);
+            playHeldSound(cancelSound, 1);
+            return;
+        }
+    }
     if (sideNo == 0) {
         switch (side.step) {
             case STEP_CHARACTER: {
@@ -219,10 +239,38 @@ void C_CharaSelect::cancel(int sideNo) {
     playHeldSound(cancelSound, 1);
 }
 
+void C_CharaSelect::mirrorOnline() {
+    net::Session* session = net::onlineGame().session();
+    if (session == nullptr) return;
+    const int local = session->localSide();
+    const Side& mine = sides[local];
+    session->select(mine.grid.cursor, mine.handicap, mine.step == STEP_DONE);
+    Side& theirs = sides[1 - local];
+    const net::Select& remote = session->remoteSelect();
+    if (session->phase() != net::Session::Phase::Selecting) return;
+    theirs.grid.cursor = remote.character < kCells ? remote.character : 0;
+    theirs.handicap = remote.handicap;
+    const int step = remote.chosen ? STEP_DONE : STEP_CHARACTER;
+    if (step != theirs.step) setStep(1 - local, step);
+}
+
 bool C_CharaSelect::completed() {
     GameSettings& s = gameSettings;
     const Side& p1 = sides[0];
     const Side& p2 = sides[1];
+    if (chooser == CHOOSER_ONLINE) {
+        const net::OnlineGame& online = net::onlineGame();
+        const net::Session* session = online.session();
+        if (session == nullptr || session->phase() == net::Session::Phase::Ended) {
+            *sceneId = SCENE_MENU;
+            return true;
+        }
+        if (session->phase() != net::Session::Phase::Selecting || !session->localSelect().chosen ||
+            !session->remoteSelect().chosen)
+            return false;
+        *sceneId = SCENE_ONLINE_PLAY;
+        return true;
+    }
     switch (s.mode) {
         case MODE_ENDLESS:
         case MODE_SCORE_ATTACK:
@@ -288,6 +336,7 @@ void C_CharaSelect::draw() const {
     if (!p1Under) drawCursor(sides[0], cursor1.get());
 
     drawValues();
+    if (chooser == CHOOSER_ONLINE) drawOnline();
     if (hiddenLevel)
         ui::drawShadowedText(20, 290, "その隠しコマンドを知っているだと！？", fonts.large.get(),
                              kHiddenColour, kHiddenShadow);
@@ -321,4 +370,26 @@ void C_CharaSelect::drawValues() const {
         if (side.step == STEP_HANDICAP && !shown(side.blink)) continue;
         ui::drawHandicap(kHandicapX[n], kValueY, side.handicap, font);
     }
+}
+
+void C_CharaSelect::drawOnline() const {
+    const net::OnlineGame& online = net::onlineGame();
+    const net::Session* session = online.session();
+    const int font = fonts.small.get();
+    if (session == nullptr) return;
+    if (session->phase() == net::Session::Phase::Connecting) {
+        if (session->role() == net::Role::Host)
+            ui::drawShadowedFormat(20, 20, font, ui::kWhite, "相手を待っています（ポート %u）",
+                                   unsigned(online.port()));
+        else
+            ui::drawShadowedText(20, 20, "相手に接続しています…", font);
+        return;
+    }
+    const int local = session->localSide();
+    const net::PlayerName* names[2] = {local == 0 ? &session->localName() : &session->remoteName(),
+                                       local == 0 ? &session->remoteName() : &session->localName()};
+    for (int i = 0; i < 2; ++i)
+        ui::drawShadowedFormat(kChosenX[i], 330, font, ui::kWhite, "%.*s", int(names[i]->size),
+                               names[i]->bytes.data());
+    ui::drawShadowedFormat(270, 20, font, ui::kWhite, "ping %u ms", unsigned(session->pingMs()));
 }

@@ -22,8 +22,10 @@ public:
 
     // What one side is choosing; the screen is done with a side at STEP_DONE.
     enum Step : int { STEP_CHARACTER = 0, STEP_COM_LEVEL = 1, STEP_HANDICAP = 2, STEP_DONE = 3 };
-    // Who chooses: both players at once, player 1 alone, or player 1 for the COM opponent.
-    enum Chooser : int { CHOOSER_BOTH = 0, CHOOSER_P1 = 1, CHOOSER_P1_FOR_P2 = 2 };
+    // Who chooses: both players at once, player 1 alone, player 1 for the COM opponent, or this
+    // machine's player for its side of an online game (the other side shows what the other
+    // machine chooses).
+    enum Chooser : int { CHOOSER_BOTH = 0, CHOOSER_P1 = 1, CHOOSER_P1_FOR_P2 = 2, CHOOSER_ONLINE = 3 };
 
     // One player's choices on the screen.
     struct Side {
@@ -55,6 +57,9 @@ private:
     void setStep(int sideNo, int step);
     void drawSide(int sideNo, bool withFace, bool withName) const;
     void drawValues() const;
+    void drawOnline() const;
+    // The online game: this side's choice sent, the other side's shown.
+    void mirrorOnline();
 
     std::array<kit::OwnedImage, kCells> portraits, faces;
     std::array<ImageRef, kCells> names;

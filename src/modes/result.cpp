@@ -4,6 +4,7 @@
 #include "data/settings_resets.h"
 #include "field/field_rules.h"
 #include "modes/character_display.h"
+#include "net/online_game.h"
 #include "ui/checkerboard.h"
 #include "ui/input.h"
 #include "ui/shadowed_text.h"
@@ -44,7 +45,9 @@ void C_Result::load() {
 bool C_Result::update() {
     scroll = (scroll + 1) % 256;
     const bool done = phase.run([this] {
-        if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
+        if (net::onlineGame().active()) {
+            updateOnline();
+        } else if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
             phase.fadeOut();
         else if (choices.update(*input, held))
             chooseNextStep();
@@ -56,6 +59,34 @@ bool C_Result::update() {
     }
     phase.publish(*fade);
     return done;
+}
+
+void C_Result::updateOnline() {
+    net::OnlineGame& online = net::onlineGame();
+    net::Session* session = online.session();
+    // Either side's choice moves both: a rematch once both chose it, a character change or a
+    // quit as soon as one side chose it.
+    switch (session->phase()) {
+        case net::Session::Phase::Results:
+            if (!session->localChoice() && choices.update(*input, held)) {
+                constexpr net::NextChoice kChoice[4] = {net::NextChoice::Rematch, net::NextChoice::ChangeCharacter,
+                                                        net::NextChoice::Quit, net::NextChoice::Quit};
+                session->choose(kChoice[choices.cursor()]);
+            }
+            return;
+        case net::Session::Phase::Selecting: {
+            const bool rematch = session->localSelect().chosen && session->remoteSelect().chosen;
+            phase.leave(*sceneId, rematch ? SCENE_ONLINE_PLAY : SCENE_CHARA_SELECT);
+            return;
+        }
+        case net::Session::Phase::Ended:
+            if (++endedFrames < kNoticeFrames) return;
+            online.close();
+            clearSeries();
+            phase.leave(*sceneId, SCENE_MENU);
+            return;
+        default: return;
+    }
 }
 
 void C_Result::chooseNextStep() {
@@ -98,5 +129,12 @@ void C_Result::draw() const {
     kit::drawTextWithFont(220, 280, "対戦時間", ui::kWhite, large);
     ui::drawPlayTime(338, 280, s.resultFrames, kCyan, large);
     choices.draw(large);
+    if (const net::Session* session = net::onlineGame().session()) {
+        if (session->localChoice() && session->phase() == net::Session::Phase::Results)
+            ui::drawShadowedText(220, 440, "相手を待っています…", small);
+        if (!net::onlineGame().notice().empty())
+            ui::drawShadowedText(100, 440, net::onlineGame().notice().c_str(), small);
+        return;
+    }
     replayOffer.draw(440, 432, small);
 }

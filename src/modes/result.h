@@ -26,8 +26,13 @@ public:
     ui::ScreenPhase phase;
     ui::HeldDirections held;
 
+    // Frames the notice of an ended online session shows before the screen leaves.
+    static constexpr int kNoticeFrames = 180;
+    int endedFrames = 0;
+
 private:
     void chooseNextStep();
+    void updateOnline();
 
     kit::OwnedImage face1, face2;
     std::array<kit::OwnedImage, 10> digits;

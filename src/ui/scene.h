@@ -14,7 +14,7 @@ struct FadeState {
     int brightnessStep = 0;  // added once per frame by the loop
 };
 
-// Screens by number. The cell may hold any int: values outside 1..13 open the debug scene select.
+// Screens by number. The cell may hold any int: values outside 1..14 open the debug scene select.
 enum SceneId : int {
     SCENE_DEBUG = 0,
     SCENE_LOGO = 1,
@@ -30,8 +30,9 @@ enum SceneId : int {
     SCENE_ENDING = 11,
     SCENE_EXIT = 12,
     SCENE_REPLAY = 13,
+    SCENE_ONLINE_PLAY = 14,  // versus against another machine
 };
-inline constexpr int kLastSceneId = SCENE_REPLAY;
+inline constexpr int kLastSceneId = SCENE_ONLINE_PLAY;
 
 // Base of every screen: the three pointers it talks through. What screens share beyond them are
 // pieces a screen owns where it needs them: ui::ScreenPhase for the way in and out,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/entry.h"
@@ -21,6 +23,7 @@
 #include "data/replay_store.h"
 #include "input_script.h"
 #include "match/replay_runner.h"
+#include "net/online_game.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 
@@ -38,6 +41,10 @@ struct Options {
     std::string reportFile;
     int sampleEvery = 0;     // frames between samples of the live handles and resident memory
     std::string replayFile;  // plays this replay to its end instead of running the game
+    // Online versus from the character select on, at 60 frames a second of real time.
+    int hostPort = -1;
+    std::string joinAddress;
+    bool online() const { return hostPort >= 0 || !joinAddress.empty(); }
 };
 
 // One sample of a long run: the frame, the live kit handles and the resident memory.
@@ -63,6 +70,7 @@ long residentKb() {
         "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
         "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
         "                       [--clock-start MS] [--report FILE.json] [--sample-every FRAMES]\n"
+        "                       [--host PORT | --join ADDRESS:PORT]\n"
         "       runepo-headless --workdir DIR --replay FILE [--report FILE.json]\n",
         why.c_str());
     std::exit(2);
@@ -155,12 +163,21 @@ Options parseOptions(int argc, char** argv) {
             o.reportFile = next();
         else if (a == "--replay")
             o.replayFile = absolute(next());
+        else if (a == "--host") {
+            o.hostPort = intArgument(a, v);
+            ++i;
+            if (o.hostPort < 1 || o.hostPort > 65535) usage("--host needs a port 1..65535");
+        } else if (a == "--join")
+            o.joinAddress = next();
         else
             usage("unknown argument " + a);
     }
     if (o.workdir.empty()) usage("--workdir is required");
     if (o.frames < 0) usage("--frames must not be negative");
     if (o.joypads < 0 || o.joypads > 16) usage("--joypads must be 0..16");
+    if (o.hostPort >= 0 && !o.joinAddress.empty()) usage("--host and --join exclude each other");
+    if (!o.joinAddress.empty() && !net::parseJoinAddress(o.joinAddress, net::kDefaultPort))
+        usage("--join needs ADDRESS:PORT");
     return o;
 }
 
@@ -192,7 +209,40 @@ std::string stringList(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-std::string report(int frames, const char* exitKind, int sceneId, const std::vector<Sample>& samples) {
+const char* endName(net::SessionEnd end) {
+    constexpr const char* kNames[] = {"none",   "local-quit",       "remote-quit", "lost",    "timed-out",
+                                      "desync", "version-mismatch", "busy",        "bad-data"};
+    return kNames[int(end)];
+}
+
+// What the online session came to: its counters and the round it kept.
+std::string netReport(const char* role) {
+    const net::OnlineGame::Record& rec = net::onlineGame().record();
+    std::ostringstream r;
+    r << "{\"role\": " << jsonString(role) << ", \"frames\": " << rec.frames
+      << ", \"rollbacks\": " << rec.rollbacks << ", \"maxRollback\": " << rec.maxRollback
+      << ", \"desyncs\": " << rec.desyncs << ", \"pingMs\": " << rec.pingMs
+      << ", \"end\": " << jsonString(endName(rec.end));
+    const std::string path = latestReplayPath();
+    Replay replay;
+    if (!path.empty() && loadReplayFile(path.c_str(), replay) == ReplayStatus::Ok) {
+        const ReplayResult& res = replay.result;
+        const int winner = res.outcome == ReplayOutcome::Player1Won   ? 1
+                           : res.outcome == ReplayOutcome::Player2Won ? 2
+                                                                      : 0;
+        r << ", \"result\": {\"winner\": " << winner << ", \"score\": " << res.score
+          << ", \"score2\": " << res.score2 << ", \"frames\": " << res.frames
+          << ", \"outcome\": " << jsonString(replayOutcomeName(res.outcome))
+          << "}, \"replay\": " << jsonString(absolute(path));
+    } else {
+        r << ", \"result\": null, \"replay\": null";
+    }
+    r << "}";
+    return r.str();
+}
+
+std::string report(int frames, const char* exitKind, int sceneId, const std::vector<Sample>& samples,
+                   const char* online) {
     std::ostringstream r;
     r << "{\n  \"frames\": " << frames << ",\n  \"exit\": " << jsonString(exitKind)
       << ",\n  \"sceneId\": " << sceneId << ",\n  \"settings\": {";
@@ -228,7 +278,9 @@ std::string report(int frames, const char* exitKind, int sceneId, const std::vec
           << ", \"sounds\": " << s.live.sounds << ", \"fonts\": " << s.live.fonts
           << ", \"residentKb\": " << s.residentKb << "}";
     }
-    r << "]\n}\n";
+    r << "]";
+    if (online) r << ",\n  \"net\": " << netReport(online);
+    r << "\n}\n";
     return r.str();
 }
 
@@ -289,6 +341,9 @@ int main(int argc, char** argv) {
     }
     kit::headless::setClockStart(o.clockStart);
     kit::headless::setPadCount(o.joypads);
+    // Online, frames keep to real time as the window's do: the other machine lives in it.
+    const auto realStart = std::chrono::steady_clock::now();
+    bool onlineBegun = false;
 
     bool closedByScript = false;
     bool framesDone = false;
@@ -300,6 +355,13 @@ int main(int argc, char** argv) {
         if (frame > o.frames) {
             framesDone = true;
             return true;
+        }
+        if (o.online()) {
+            std::this_thread::sleep_until(realStart +
+                                          std::chrono::microseconds(std::int64_t(frame) * 1000000 / 60));
+            // The run ends with the session, once the screens have let it go.
+            if (net::onlineGame().active()) onlineBegun = true;
+            if (onlineBegun && !net::onlineGame().active()) return true;
         }
         if (script.apply(frame)) {
             closedByScript = true;
@@ -321,9 +383,18 @@ int main(int argc, char** argv) {
     std::string json;
     EntryHooks hooks;
     hooks.firstScene = SceneId(o.startScene);
+    if (o.online()) hooks.firstScene = SCENE_CHARA_SELECT;
     hooks.afterSettingsLoaded = [&] {
         for (const auto& [field, value] : o.sets)
             findGameSettingsField(field.c_str())->set(gameSettings, value);
+        if (o.hostPort >= 0) {
+            gameSettings.mode = MODE_VERSUS;
+            if (!net::onlineGame().host(std::uint16_t(o.hostPort)))
+                std::fprintf(stderr, "runepo-headless: %s\n", net::onlineGame().notice().c_str());
+        } else if (!o.joinAddress.empty()) {
+            gameSettings.mode = MODE_VERSUS;
+            net::onlineGame().join(*net::parseJoinAddress(o.joinAddress, net::kDefaultPort));
+        }
     };
     hooks.beforeShutdown = [&](const GameSystem& system, LoopExit how) {
         const int begun = kit::headless::frameNumber();
@@ -335,7 +406,11 @@ int main(int argc, char** argv) {
             kind = "scene12", frames = begun;
         else if (framesDone && !closedByScript)
             kind = "frames";
-        json = report(frames, kind, system.sceneId, samples);
+        net::onlineGame().close();
+        json = report(frames, kind, system.sceneId, samples,
+                      o.hostPort >= 0         ? "host"
+                      : o.joinAddress.empty() ? nullptr
+                                              : "guest");
     };
     if (runGame(hooks) != 0) {
         std::fprintf(stderr, "runepo-headless: the kit could not start\n");

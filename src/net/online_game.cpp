@@ -1,0 +1,123 @@
+#include "net/online_game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "data/game_settings.h"
+#include "data/replay_file.h"
+
+namespace net {
+
+OnlineGame& onlineGame() {
+    static OnlineGame game;
+    return game;
+}
+
+std::string endNotice(SessionEnd end, const Versions& local, const Versions& remote) {
+    switch (end) {
+        case SessionEnd::None:
+        case SessionEnd::LocalQuit: return {};
+        case SessionEnd::RemoteQuit: return "相手が対戦をやめました。";
+        case SessionEnd::Lost: return "相手との接続が切れました。";
+        case SessionEnd::TimedOut: return "相手から応答がありません。対戦を終わります。";
+        case SessionEnd::Desync: return "２台の試合が食い違いました。リプレイを保存して終わります。";
+        case SessionEnd::Busy: return "相手はほかの人と対戦中です。";
+        case SessionEnd::BadData: return "相手から読めないデータが届きました。";
+        case SessionEnd::VersionMismatch: {
+            char text[200];
+            std::snprintf(text, sizeof text, "バージョンが違います（こちら %.*s／相手 %.*s）。",
+                          int(local.program.size), local.program.bytes.data(), int(remote.program.size),
+                          remote.program.bytes.data());
+            return text;
+        }
+    }
+    return {};
+}
+
+bool OnlineGame::host(std::uint16_t port) {
+    close();
+    settings_ = loadOnlineSettings();
+    auto link = EnetLink::host(port);
+    if (!link) {
+        char text[120];
+        std::snprintf(text, sizeof text, "ポート %u を開けませんでした。", unsigned(port));
+        notice_ = text;
+        return false;
+    }
+    port_ = port;
+    ownLink_ = std::move(link);
+    begin(*ownLink_, Role::Host);
+    beacon_ = std::make_unique<BeaconSender>(Beacon{settings_.name, localVersions().program, port});
+    mapping_.start(port);
+    return true;
+}
+
+bool OnlineGame::join(const JoinAddress& address) {
+    close();
+    settings_ = loadOnlineSettings();
+    auto link = EnetLink::join(address.host.data(), address.port);
+    if (!link) {
+        notice_ = "接続を始められませんでした。";
+        return false;
+    }
+    port_ = address.port;
+    ownLink_ = std::move(link);
+    begin(*ownLink_, Role::Guest);
+    return true;
+}
+
+void OnlineGame::begin(Link& link, Role role) {
+    notice_.clear();
+    record_ = Record{};
+    // The host's rule page stands for both; a guest's own is not sent.
+    RuleSettings rules;
+    rules.pattern = std::uint8_t(std::clamp(gameSettings.blockPattern, 0, kReplayPatternCount - 1));
+    rules.music = std::uint8_t(std::clamp(gameSettings.bgmNumber, 0, kReplayTrackCount - 1));
+    rules.abilities = gameSettings.abilitiesOn != 0 ? 1 : 0;
+    rules.attackRate = std::uint16_t(
+        std::clamp(gameSettings.attackRate, kMinReplayAttackRate, kMaxReplayAttackRate));
+    session_.emplace(link, role, settings_.name, rules);
+}
+
+void OnlineGame::takeRecord() {
+    if (!session_) return;
+    if (const Rollback* r = session_->rollback()) {
+        record_.rollbacks = std::uint32_t(r->rollbacks);
+        record_.maxRollback = std::uint32_t(r->maxRollback);
+        record_.frames = std::uint32_t(r->frame());
+    }
+    record_.desyncs = session_->counters().desyncs;
+    if (session_->pingMs() > 0) record_.pingMs = session_->pingMs();
+    record_.end = session_->end();
+}
+
+void OnlineGame::update() {
+    if (!session_) return;
+    static const auto start = std::chrono::steady_clock::now();
+    const auto since = std::chrono::steady_clock::now() - start;
+    update(std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+}
+
+void OnlineGame::update(std::uint32_t nowMs) {
+    if (!session_) return;
+    session_->update(nowMs);
+    // The beacon calls only while nobody has joined.
+    if (beacon_ && session_->phase() == Session::Phase::Connecting) beacon_->tick(nowMs);
+    takeRecord();
+    if (session_->phase() == Session::Phase::Ended && notice_.empty())
+        notice_ = endNotice(session_->end(), localVersions(), session_->remoteVersions());
+}
+
+void OnlineGame::close() {
+    if (session_) {
+        session_->leave();
+        takeRecord();
+    }
+    session_.reset();
+    beacon_.reset();
+    mapping_.stop();
+    ownLink_.reset();
+}
+
+}  // namespace net

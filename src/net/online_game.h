@@ -1,0 +1,74 @@
+// The online game the screens share while it lasts: the link, the session over it and, for a
+// host, the router's port and the beacon the local network hears. Begun from the online page or
+// the command line, serviced once a frame by the frame loop, closed from any screen. What ended
+// the last session stays as a notice for the menu to show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/discovery.h"
+#include "net/online_settings.h"
+#include "net/port_mapping.h"
+#include "net/session.h"
+#include "net/transport.h"
+
+namespace net {
+
+class OnlineGame {
+public:
+    // Starts hosting on `port`: false when the port cannot be had (the notice says so).
+    bool host(std::uint16_t port);
+    // Starts joining `address`: false when no socket can be opened.
+    bool join(const JoinAddress& address);
+    // Both, on a link made elsewhere (tests join two games over a simulated network).
+    void begin(Link& link, Role role);
+
+    bool active() const { return session_.has_value(); }
+    Session* session() { return session_ ? &*session_ : nullptr; }
+    const Session* session() const { return session_ ? &*session_ : nullptr; }
+    // Once a frame: the link, the session, the beacon; the session's end becomes the notice.
+    // Network time is real time, whatever clock the frames run on.
+    void update();
+    void update(std::uint32_t nowMs);
+    // Leaves (telling the other side) and lets everything go.
+    void close();
+
+    const OnlineSettings& settings() const { return settings_; }
+    // For a host: the port it listens on, the public address once the router gives one.
+    std::uint16_t port() const { return port_; }
+    const PortMapping& portMapping() const { return mapping_; }
+    // Why the last session ended, in the game's words; empty while none did.
+    const std::string& notice() const { return notice_; }
+    void clearNotice() { notice_.clear(); }
+
+    // What the last session came to, for reports.
+    struct Record {
+        std::uint32_t rollbacks = 0, maxRollback = 0, desyncs = 0, frames = 0, pingMs = 0;
+        SessionEnd end = SessionEnd::None;
+    };
+    const Record& record() const { return record_; }
+
+private:
+    void takeRecord();
+
+    OnlineSettings settings_;
+    std::unique_ptr<Link> ownLink_;
+    std::optional<Session> session_;
+    std::unique_ptr<BeaconSender> beacon_;
+    PortMapping mapping_;
+    std::uint16_t port_ = 0;
+    std::string notice_;
+    Record record_;
+};
+
+// The one online game of the program.
+OnlineGame& onlineGame();
+
+// The notice for a session that ended so, naming the other side's versions where they differ.
+std::string endNotice(SessionEnd end, const Versions& local, const Versions& remote);
+
+}  // namespace net
