@@ -69,7 +69,8 @@ void C_Result::updateOnline() {
     switch (session->phase()) {
         case net::Session::Phase::Results:
             if (!session->localChoice() && choices.update(*input, held)) {
-                constexpr net::NextChoice kChoice[4] = {net::NextChoice::Rematch, net::NextChoice::ChangeCharacter,
+                constexpr net::NextChoice kChoice[4] = {net::NextChoice::Rematch,
+                                                        net::NextChoice::ChangeCharacter,
                                                         net::NextChoice::Quit, net::NextChoice::Quit};
                 session->choose(kChoice[choices.cursor()]);
             }
