@@ -305,6 +305,7 @@ void Session::compareChecksums() {
 void Session::roundOver() {
     if (phase_ != Phase::Playing) return;
     phase_ = Phase::Results;
+    roundsPlayed_ += 1;
     resultsSinceMs_ = nowMs_;
     if (remoteChoice_) settleChoices();
 }

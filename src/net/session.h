@@ -100,6 +100,7 @@ public:
     std::optional<NextChoice> localChoice() const { return localChoice_; }
     std::optional<NextChoice> remoteChoice() const { return remoteChoice_; }
     int roundNumber() const { return roundNumber_; }
+    int roundsPlayed() const { return roundsPlayed_; }  // rounds played to their end
 
     // Ends the session for both sides.
     void leave(SessionEnd why = SessionEnd::LocalQuit);
@@ -139,6 +140,7 @@ private:
     Select localSelect_, remoteSelect_;
     std::optional<NextChoice> localChoice_, remoteChoice_;
     int roundNumber_ = 0;
+    int roundsPlayed_ = 0;
 
     MatchRound* round_ = nullptr;
     std::optional<Rollback> rollback_;

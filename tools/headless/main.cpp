@@ -44,6 +44,7 @@ struct Options {
     // Online versus from the character select on, at 60 frames a second of real time.
     int hostPort = -1;
     std::string joinAddress;
+    int onlineRounds = 0;  // > 0: quit the session after this many rounds
     bool online() const { return hostPort >= 0 || !joinAddress.empty(); }
 };
 
@@ -70,7 +71,7 @@ long residentKb() {
         "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
         "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
         "                       [--clock-start MS] [--report FILE.json] [--sample-every FRAMES]\n"
-        "                       [--host PORT | --join ADDRESS:PORT]\n"
+        "                       [--host PORT | --join ADDRESS:PORT [--rounds N]]\n"
         "       runepo-headless --workdir DIR --replay FILE [--report FILE.json]\n",
         why.c_str());
     std::exit(2);
@@ -169,7 +170,10 @@ Options parseOptions(int argc, char** argv) {
             if (o.hostPort < 1 || o.hostPort > 65535) usage("--host needs a port 1..65535");
         } else if (a == "--join")
             o.joinAddress = next();
-        else
+        else if (a == "--rounds") {
+            o.onlineRounds = intArgument(a, v);
+            ++i;
+        } else
             usage("unknown argument " + a);
     }
     if (o.workdir.empty()) usage("--workdir is required");
@@ -361,6 +365,11 @@ int main(int argc, char** argv) {
                                           std::chrono::microseconds(std::int64_t(frame) * 1000000 / 60));
             // The run ends with the session, once the screens have let it go.
             if (net::onlineGame().active()) onlineBegun = true;
+            // After the rounds asked for, this side quits from the result as a player would.
+            net::Session* session = net::onlineGame().session();
+            if (session && o.onlineRounds > 0 && session->roundsPlayed() >= o.onlineRounds &&
+                session->phase() == net::Session::Phase::Results && !session->localChoice())
+                session->choose(net::NextChoice::Quit);
             if (onlineBegun && !net::onlineGame().active()) return true;
         }
         if (script.apply(frame)) {
