@@ -19,6 +19,9 @@ struct DecodedImage;
 class ScreenPicture {
 public:
     virtual ~ScreenPicture() = default;
+    // The picture's pixels as loaded (ARGB, rows of `width`), from which a texture can be made
+    // should the renderer ever have to draw it; null when the copy does not hold them.
+    virtual const std::uint32_t* loadedPixels(int& /*width*/, int& /*height*/) const { return nullptr; }
 };
 
 // A place the back buffer is presented to. Owns SDL's start-up, the renderer and (for the
