@@ -30,11 +30,12 @@ void reportMissingMaterial(const std::string& searched) {
 }
 
 constexpr char kUsage[] =
-    "usage: runepo [--help | --version]\n"
+    "usage: runepo [--verbose | --help | --version]\n"
     "Starts the game. An installed copy keeps each player's files in $XDG_DATA_HOME/runepo\n"
-    "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n";
+    "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n"
+    "--verbose also says at start how the window presents its frames, and why.\n";
 
-// The game itself takes no arguments; these two answer and end.
+// The game itself takes no arguments but --verbose; these two answer and end.
 int commandLine(const std::string& argument) {
     if (argument == "--help" || argument == "-h") {
         std::fputs(kUsage, stdout);
@@ -51,7 +52,13 @@ int commandLine(const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) return commandLine(argv[1]);
+    if (argc > 2) {
+        std::fprintf(stderr, "runepo: one argument at most\n%s", kUsage);
+        return 2;
+    }
+    const bool verbose = argc == 2 && std::string(argv[1]) == "--verbose";
+    if (argc == 2 && !verbose) return commandLine(argv[1]);
+    kit::setVerbose(verbose ? 1 : 0);
     try {
         if (!kit::settleWorkingFolder()) return 1;
         if (std::string searched; !kit::gameMaterialFound(&searched)) {
