@@ -33,12 +33,12 @@ inline constexpr auto kSoundTestNames = [] {
 
 inline constexpr ValueRow kOptionRows[OPTION_ITEM_COUNT] = {
     {.picture = PIC_SCREEN_SIZE,
-     .lines = {"ゲーム画面をフルスクリーンにするか、ウィンドウにするかを設定", "します。"},
-     .kind = RowKind::Choice,
-     .setting = Setting::FullScreen,
-     .names = {"フルスクリーン", "ウィンドウ"},
-     .nameX = {330, 500},
-     .firstValue = 1},
+     .lines = {"ゲーム画面をフルスクリーンにするか、ウィンドウにするかを設定",
+               "します。ウィンドウは１倍～３倍の大きさから選べます。", "画面に入らない大きさは灰色で、選べません。"},
+     .kind = RowKind::Screen,
+     .setting = Setting::Screen,
+     .names = {"フルスクリーン", "１倍", "２倍", "３倍"},
+     .nameX = {330, 490, 540, 590}},
     {.picture = PIC_BUTTONS, .lines = {"ゲームパッドのボタン位置を変更します。"}},
     {.picture = PIC_FRAME_RATE,
      .lines = {"画面左下に１秒間あたりのフレーム数（ＦＰＳ）を表示するかどう", "かの設定をします。"},

@@ -37,6 +37,7 @@ public:
         if (!realDisplay()) return fail();
         const Settings& s = settings();
         // Made hidden: full screen, or what stands in for it, is settled before the window shows.
+        measureDesktop();
         const int scale = chosenScale();
         window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -101,7 +102,10 @@ public:
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: inputHandleEvent(event); break;
                 case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
+                    if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                        choosePacing();
+                        measureDesktop();
+                    }
                     // The window's own surface is shown again after it was covered, and is new
                     // after a resize.
                     if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -199,12 +203,7 @@ public:
         repaint_ = true;
     }
 
-    int largestWindowScale() override {
-        SDL_Rect usable;
-        const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
-        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
-        return largestScaleThatFits(usable.w, usable.h);
-    }
+    int largestWindowScale() override { return largest_; }
 
     void setTitle(const char* title) override {
         if (window_) SDL_SetWindowTitle(window_, title);
@@ -253,11 +252,18 @@ private:
         return !invisible || (wanted && SDL_strcasecmp(wanted, driver) == 0);
     }
 
+    // Asks the desktop again, when the window opens or has moved to another display: the options
+    // page reads the answer every frame.
+    void measureDesktop() {
+        SDL_Rect usable;
+        const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+        largest_ = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? largestScaleThatFits(usable.w, usable.h) : 1;
+    }
+
     // The multiple the window opens at or takes: the one chosen, unless it does not fit.
-    int chosenScale() {
-        const int largest = largestWindowScale();
+    int chosenScale() const {
         const int chosen = settings().windowScale;
-        return chosen >= 1 && chosen <= largest ? chosen : largest;
+        return chosen >= 1 && chosen <= largest_ ? chosen : largest_;
     }
 
     DisplayFacts displayFacts() const {
@@ -385,6 +391,7 @@ private:
     bool started_ = false;
     bool quit_ = false;
     bool coveringDisplay_ = false;  // full screen is a borderless window over the display
+    int largest_ = 1;               // the largest multiple that fits the desktop
     bool vsync_ = false;
     bool limiterForced_ = false;
     Uint64 watchStart_ = 0;
