@@ -9,11 +9,11 @@ start_display() {
   for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# start_game GAME: runs the game in $work/game without sound; sets `pid` and `window`. SDL may
+# start_game GAME [ARGUMENT]: runs the game in $work/game without sound; sets `pid` and `window`. SDL may
 # replace its first window with another when it sets up the renderer, so the window counts as
 # found once the same one has been seen for half a second.
 start_game() {
-  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$1") 2>"$work/stderr.txt" &
+  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$@") 2>"$work/stderr.txt" &
   pid=$!
   window=""
   local seen="" same=0
@@ -44,3 +44,8 @@ end_with_escape() {
   done
   ! kill -0 "$pid" 2>/dev/null
 }
+
+# window_size: the game window's size as WxH.
+window_size() { DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
+# wait_size WxH: waits up to 10 s for the game window to take that size.
+wait_size() { for _ in $(seq 50); do [ "$(window_size)" = "$1" ] && return 0; sleep 0.2; done; return 1; }
