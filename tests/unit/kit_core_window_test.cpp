@@ -62,9 +62,9 @@ TEST(WindowMultiple, TheLargestThatFitsWithRoomForDecorations) {
         int w, h, largest;
     };
     const Case cases[] = {
-        {640, 480, 1},     {1280, 1024, 1},  // exactly 2x wide leaves no room for the borders
-        {1312, 1024, 2},   {1920, 1080, 2}, {1951, 1504, 2}, {1952, 1504, 3},
-        {3840, 2160, 3},   {320, 200, 1},   // never below 1x, never above 3x
+        {640, 480, 1},   {1280, 1024, 1},  // exactly 2x wide leaves no room for the borders
+        {1312, 1024, 2}, {1920, 1080, 2}, {1951, 1504, 2},
+        {1952, 1504, 3}, {3840, 2160, 3}, {320, 200, 1},  // never below 1x, never above 3x
     };
     for (const Case& c : cases)
         EXPECT_EQ(kit::detail::largestScaleThatFits(c.w, c.h), c.largest) << c.w << "x" << c.h;
@@ -82,9 +82,9 @@ TEST(PresentPath, TheWindowSurfaceWhereNoGraphicsProcessorPresents) {
     };
     const Case cases[] = {
         {false, false, DirectRendering::Unknown, PresentPath::WindowSurface},
-        {false, true, DirectRendering::Absent, PresentPath::WindowSurface},   // Xvfb, a VNC server
+        {false, true, DirectRendering::Absent, PresentPath::WindowSurface},  // Xvfb, a VNC server
         {false, true, DirectRendering::Offered, PresentPath::Renderer},
-        {false, true, DirectRendering::Unknown, PresentPath::Renderer},       // Wayland
+        {false, true, DirectRendering::Unknown, PresentPath::Renderer},  // Wayland
         {true, false, DirectRendering::Unknown, PresentPath::Renderer},
     };
     for (const Case& c : cases) {

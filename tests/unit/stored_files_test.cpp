@@ -233,7 +233,8 @@ TEST_F(StoredFiles, WindowMultipleFile) {
         const char* text;  // null: no file
         int scale;
     };
-    const Case cases[] = {{nullptr, 0}, {"2\n", 2}, {"3", 3}, {"0\n", 0}, {"4\n", 0}, {"-1\n", 0}, {"x2\n", 0}};
+    const Case cases[] = {{nullptr, 0}, {"2\n", 2},  {"3", 3},   {"0\n", 0},
+                          {"4\n", 0},   {"-1\n", 0}, {"x2\n", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "no file");
         std::filesystem::remove_all(dir.path() / "SaveData");

@@ -98,7 +98,8 @@ void OptionsPage::leaveSaving(C_Menu& menu) {
 }
 
 // Left steps the screen towards full screen and picks the frame-rate display, right steps it
-// through the window multiples and hides the display; both step the sound test's number. A plays the sound test's number.
+// through the window multiples and hides the display; both step the sound test's number. A plays
+// the sound test's number.
 void OptionsPage::act(C_Menu& menu) {
     erase.burn();
     if (const int held = menu.heldFrames(ROW_LEFT)) stepValue(menu, kOptionRows[menu.cursor()], -1, held);

@@ -34,7 +34,8 @@ inline constexpr auto kSoundTestNames = [] {
 inline constexpr ValueRow kOptionRows[OPTION_ITEM_COUNT] = {
     {.picture = PIC_SCREEN_SIZE,
      .lines = {"ゲーム画面をフルスクリーンにするか、ウィンドウにするかを設定",
-               "します。ウィンドウは１倍～３倍の大きさから選べます。", "画面に入らない大きさは灰色で、選べません。"},
+               "します。ウィンドウは１倍～３倍の大きさから選べます。",
+               "画面に入らない大きさは灰色で、選べません。"},
      .kind = RowKind::Screen,
      .setting = Setting::Screen,
      .names = {"フルスクリーン", "１倍", "２倍", "３倍"},

@@ -153,8 +153,12 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
         for (int k = 0; k < kScreenValues; ++k) {
             const bool chosen = value == k, greyed = k > largest;
             ui::drawShadowedText(row.nameX[k], textY, row.names[k], font,
-                                 chosen ? kChosenColour : greyed ? kGreyedColour : ui::kWhite,
-                                 chosen ? kChosenShadow : greyed ? kGreyedShadow : ui::kShadowGrey);
+                                 chosen   ? kChosenColour
+                                 : greyed ? kGreyedColour
+                                          : ui::kWhite,
+                                 chosen   ? kChosenShadow
+                                 : greyed ? kGreyedShadow
+                                          : ui::kShadowGrey);
         }
         return;
     }

@@ -1,8 +1,8 @@
 // Image handles: PNG files turned into textures, cells and derived rectangles sharing them.
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/detail.h"

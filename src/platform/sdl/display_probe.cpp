@@ -21,13 +21,15 @@ class Xlib {
 public:
     Xlib() : library_(SDL_LoadObject("libX11.so.6")) {
         if (!library_) return;
-        queryExtension = reinterpret_cast<decltype(queryExtension)>(SDL_LoadFunction(library_, "XQueryExtension"));
+        queryExtension = reinterpret_cast<decltype(queryExtension)>(
+            SDL_LoadFunction(library_, "XQueryExtension"));
         internAtom = reinterpret_cast<decltype(internAtom)>(SDL_LoadFunction(library_, "XInternAtom"));
-        getProperty = reinterpret_cast<decltype(getProperty)>(SDL_LoadFunction(library_, "XGetWindowProperty"));
+        getProperty = reinterpret_cast<decltype(getProperty)>(
+            SDL_LoadFunction(library_, "XGetWindowProperty"));
         release = reinterpret_cast<decltype(release)>(SDL_LoadFunction(library_, "XFree"));
         rootWindow = reinterpret_cast<decltype(rootWindow)>(SDL_LoadFunction(library_, "XDefaultRootWindow"));
-        setErrorHandler =
-            reinterpret_cast<decltype(setErrorHandler)>(SDL_LoadFunction(library_, "XSetErrorHandler"));
+        setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(
+            SDL_LoadFunction(library_, "XSetErrorHandler"));
         sync = reinterpret_cast<decltype(sync)>(SDL_LoadFunction(library_, "XSync"));
     }
     ~Xlib() {
@@ -37,7 +39,8 @@ public:
     Xlib& operator=(const Xlib&) = delete;
 
     bool usable() const {
-        return queryExtension && internAtom && getProperty && release && rootWindow && setErrorHandler && sync;
+        return queryExtension && internAtom && getProperty && release && rootWindow && setErrorHandler &&
+               sync;
     }
 
     // The 32-bit items of a property of `window` (windows or atoms), at most `limit`; 0 when it
@@ -51,13 +54,14 @@ public:
         // A window that has just gone away answers with an error, which must not end the game.
         sync(display, False);
         const auto previous = setErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const int status =
-            getProperty(display, window, property, 0, limit, False, type, &actualType, &format, &count, &after, &data);
+        const int status = getProperty(display, window, property, 0, limit, False, type, &actualType, &format,
+                                       &count, &after, &data);
         sync(display, False);
         setErrorHandler(previous);
         int n = 0;
         if (status == Success && data && actualType == type && format == 32) {
-            const auto* values = reinterpret_cast<const unsigned long*>(data);  // 32-bit items arrive as longs
+            const auto* values = reinterpret_cast<const unsigned long*>(
+                data);  // 32-bit items arrive as longs
             n = int(std::min<unsigned long>(count, unsigned(limit)));
             std::copy(values, values + n, out);
         }
@@ -94,7 +98,8 @@ PresentChoice choosePresentPath(const DisplayFacts& facts) {
     if (!facts.renderNode)
         return {PresentPath::WindowSurface, "no GPU render device (no render node in /dev/dri)"};
     if (facts.direct == DirectRendering::Absent)
-        return {PresentPath::WindowSurface, "the display offers no direct rendering (no DRI3, DRI2 or GPU GLX)"};
+        return {PresentPath::WindowSurface,
+                "the display offers no direct rendering (no DRI3, DRI2 or GPU GLX)"};
     return {PresentPath::Renderer, "a GPU render device the display offers"};
 }
 
@@ -138,7 +143,8 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
     const Window root = x.rootWindow(display);
     unsigned long check = 0, again = 0;
     if (x.items(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check, 1) != 1 ||
-        x.items(display, Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &again, 1) != 1 || again != check)
+        x.items(display, Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &again, 1) != 1 ||
+        again != check)
         return false;
     constexpr int kMostAtoms = 1024;
     std::array<unsigned long, kMostAtoms> supported{};

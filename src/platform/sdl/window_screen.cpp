@@ -53,8 +53,8 @@ public:
             const bool made = presenter_ != nullptr;
             if (!made || rastersOnProcessor(presenter_) || !makeStream()) {
                 dropPresenter();
-                choice = {PresentPath::WindowSurface,
-                          made ? "the GL driver rasterises on the processor" : "no accelerated renderer could be made"};
+                choice = {PresentPath::WindowSurface, made ? "the GL driver rasterises on the processor"
+                                                           : "no accelerated renderer could be made"};
             }
         }
         // The window's own surface; where the system has none, a renderer after all.
@@ -66,7 +66,8 @@ public:
         if (!openComposer()) return fail();
         if (s.verbose)
             std::fprintf(stderr, "runepo: frames go %s: %s\n",
-                         presenter_ ? "through SDL's renderer" : "into the window's own surface", choice.reason);
+                         presenter_ ? "through SDL's renderer" : "into the window's own surface",
+                         choice.reason);
         SDL_RendererInfo info;
         vsync_ = presenter_ && SDL_GetRendererInfo(presenter_, &info) == 0 &&
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -257,7 +258,9 @@ private:
     void measureDesktop() {
         SDL_Rect usable;
         const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
-        largest_ = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? largestScaleThatFits(usable.w, usable.h) : 1;
+        largest_ = SDL_GetDisplayUsableBounds(display, &usable) == 0
+                       ? largestScaleThatFits(usable.w, usable.h)
+                       : 1;
     }
 
     // The multiple the window opens at or takes: the one chosen, unless it does not fit.
