@@ -9,17 +9,8 @@ set -u
 game=$(realpath "$1")
 material=$(realpath "$2")
 bare=${3:-}
-work=$(mktemp -d /tmp/runepo-fullscreen-XXXXXX)
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
-
 . "$(dirname "$0")/window_lib.sh"
+begin_test fullscreen
 start_display 1280x1024
 if [ -z "$bare" ]; then
   DISPLAY=$display openbox >/dev/null 2>&1 &

@@ -1,5 +1,19 @@
 # Shared by the window tests: a virtual X display, the game started in a work folder on it and
-# its window found. The caller sets `work` and defines `fail`.
+# its window found. The caller sets `work` and defines `fail`, or has begin_test do both.
+
+# begin_test NAME: a fresh work folder in `work`; on exit the game, a window manager (`wm`) and
+# the display are ended and the folder removed. `fail` says why, with the game's last words.
+begin_test() {
+  work=$(mktemp -d "/tmp/runepo-$1-XXXXXX")
+  trap end_test EXIT
+}
+end_test() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
 
 # start_display SIZE: Xvfb on a free display number; sets `display` and `xvfb`.
 start_display() {

@@ -6,16 +6,8 @@
 set -u
 game=$(realpath "$1")
 material=$(realpath "$2")
-work=$(mktemp -d /tmp/runepo-window-nogl-XXXXXX)
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; cat "$work/stderr.txt" 2>/dev/null; exit 1; }
-
 . "$(dirname "$0")/window_lib.sh"
+begin_test nogl
 start_display 640x480
 mkdir -p "$work/game"
 ln -s "$material" "$work/game/Material"

@@ -6,16 +6,8 @@
 set -u
 game=$(realpath "$1")
 material=$(realpath "$2")
-work=$(mktemp -d /tmp/runepo-window-scale-XXXXXX)
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
-
 . "$(dirname "$0")/window_lib.sh"
+begin_test scale
 start_display 1312x1024
 mkdir -p "$work/game"
 ln -s "$material" "$work/game/Material"

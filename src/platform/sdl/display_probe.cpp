@@ -21,16 +21,13 @@ class Xlib {
 public:
     Xlib() : library_(SDL_LoadObject("libX11.so.6")) {
         if (!library_) return;
-        queryExtension = reinterpret_cast<decltype(queryExtension)>(
-            SDL_LoadFunction(library_, "XQueryExtension"));
-        internAtom = reinterpret_cast<decltype(internAtom)>(SDL_LoadFunction(library_, "XInternAtom"));
-        getProperty = reinterpret_cast<decltype(getProperty)>(
-            SDL_LoadFunction(library_, "XGetWindowProperty"));
-        release = reinterpret_cast<decltype(release)>(SDL_LoadFunction(library_, "XFree"));
-        rootWindow = reinterpret_cast<decltype(rootWindow)>(SDL_LoadFunction(library_, "XDefaultRootWindow"));
-        setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(
-            SDL_LoadFunction(library_, "XSetErrorHandler"));
-        sync = reinterpret_cast<decltype(sync)>(SDL_LoadFunction(library_, "XSync"));
+        load(queryExtension, "XQueryExtension");
+        load(internAtom, "XInternAtom");
+        load(getProperty, "XGetWindowProperty");
+        load(release, "XFree");
+        load(rootWindow, "XDefaultRootWindow");
+        load(setErrorHandler, "XSetErrorHandler");
+        load(sync, "XSync");
     }
     ~Xlib() {
         if (library_) SDL_UnloadObject(library_);
@@ -60,8 +57,8 @@ public:
         setErrorHandler(previous);
         int n = 0;
         if (status == Success && data && actualType == type && format == 32) {
-            const auto* values = reinterpret_cast<const unsigned long*>(
-                data);  // 32-bit items arrive as longs
+            // 32-bit items arrive as longs.
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
             n = int(std::min<unsigned long>(count, unsigned(limit)));
             std::copy(values, values + n, out);
         }
@@ -79,6 +76,11 @@ public:
     int (*sync)(Display*, Bool) = nullptr;
 
 private:
+    template <class Function>
+    void load(Function& function, const char* name) {
+        function = reinterpret_cast<Function>(SDL_LoadFunction(library_, name));
+    }
+
     void* library_;
 };
 

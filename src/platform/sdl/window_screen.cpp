@@ -90,6 +90,7 @@ public:
         window_ = nullptr;
         shownFrame_ = nullptr;
         coveringDisplay_ = false;
+        resizeOnLeaving_ = false;
         if (started_) SDL_Quit();
         started_ = false;
         quit_ = false;
@@ -196,12 +197,12 @@ public:
 
     // A window takes the new size at once, centred; full screen keeps it for when it ends.
     void setWindowScale(int) override {
-        if (!window_ || coveringDisplay_) return;
-        const int scale = chosenScale();
-        SDL_SetWindowSize(window_, kWidth * scale, kHeight * scale);
-        if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        repaint_ = true;
+        if (!window_) return;
+        if (coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+            resizeOnLeaving_ = true;
+            return;
+        }
+        takeChosenSize();
     }
 
     int largestWindowScale() override { return largest_; }
@@ -288,6 +289,8 @@ private:
         }
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
         coveringDisplay_ = true;
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
@@ -295,16 +298,27 @@ private:
         SDL_RaiseWindow(window_);
     }
 
+    // Back to the window as it was, or at the multiple chosen meanwhile.
     void leaveFullScreen() {
-        if (!coveringDisplay_) {
+        if (coveringDisplay_) {
+            coveringDisplay_ = false;
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            if (!resizeOnLeaving_) {
+                SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+                SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            }
+        } else {
             SDL_SetWindowFullscreen(window_, 0);
-            return;
         }
-        coveringDisplay_ = false;
+        if (resizeOnLeaving_) takeChosenSize();
+        resizeOnLeaving_ = false;
+    }
+
+    void takeChosenSize() {
         const int scale = chosenScale();
-        SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, kWidth * scale, kHeight * scale);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        repaint_ = true;
     }
 
     // Refresh rate of the display the window is on; 0 when unknown.
@@ -394,6 +408,8 @@ private:
     bool started_ = false;
     bool quit_ = false;
     bool coveringDisplay_ = false;  // full screen is a borderless window over the display
+    bool resizeOnLeaving_ = false;  // a multiple was chosen while full screen
+    SDL_Rect windowed_{};           // where the window was before it covered the display
     int largest_ = 1;               // the largest multiple that fits the desktop
     bool vsync_ = false;
     bool limiterForced_ = false;
