@@ -15,11 +15,13 @@ end_test() {
 }
 fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
 
-# start_display SIZE: Xvfb on a free display number; sets `display` and `xvfb`.
+# start_display SIZE: Xvfb on a display number it finds free itself (two tests drawing the same
+# number would share, or lose, a server); sets `display` and `xvfb`.
 start_display() {
-  display=":$(( (RANDOM % 800) + 100 ))"
-  Xvfb "$display" -screen 0 "$1"x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$work/display-number" >/dev/null 2>&1 &
   xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
+  display=":$(head -n 1 "$work/display-number")"
   for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
