@@ -21,7 +21,9 @@ int runGame(const EntryHooks& hooks) {
     kit::setWindowIcon(kIconResource);
     kit::setScreenMode(640, 480, 16, 60);
     loadOptions();
+    loadWindowScale();
     if (hooks.afterSettingsLoaded) hooks.afterSettingsLoaded();
+    kit::setWindowScale(gameSettings.windowScale);
     if (gameSettings.fullScreen != 0) {
         gameSettings.fullScreen = 1;
         kit::setWindowed(0);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/entry.h"
 #include "build_config.h"
@@ -34,9 +35,10 @@ void reportMissingMaterial(const std::string& searched) {
 }
 
 constexpr char kUsage[] =
-    "usage: runepo [--help | --version | --host [PORT] | --join ADDRESS[:PORT]]\n"
+    "usage: runepo [--verbose] [--help | --version | --host [PORT] | --join ADDRESS[:PORT]]\n"
     "Starts the game. An installed copy keeps each player's files in $XDG_DATA_HOME/runepo\n"
     "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n"
+    "  --verbose              also says at start how the window presents its frames, and why\n"
     "  --host [PORT]          waits for an online opponent (port 7360 unless given)\n"
     "  --join ADDRESS[:PORT]  plays online against the game hosted there\n";
 
@@ -46,16 +48,16 @@ struct OnlineStart {
     std::optional<net::JoinAddress> join;
 };
 
-// --host [PORT] or --join ADDRESS[:PORT]; nothing, with a message, when they are not well formed.
-std::optional<OnlineStart> onlineArguments(int argc, char** argv) {
-    const std::string first = argv[1];
+// --host [PORT] or --join ADDRESS[:PORT] in `args`; nothing, with a message, when they are not
+// well formed.
+std::optional<OnlineStart> onlineArguments(const std::vector<std::string>& args) {
     OnlineStart start;
-    if (first == "--host") {
+    if (args[0] == "--host") {
         start.hostPort = net::kDefaultPort;
-        if (argc > 2) {
+        if (args.size() > 1) {
             char* end = nullptr;
-            const long port = std::strtol(argv[2], &end, 10);
-            if (*end != '\0' || port < 1 || port > 65535 || argc > 3) {
+            const long port = std::strtol(args[1].c_str(), &end, 10);
+            if (*end != '\0' || port < 1 || port > 65535 || args.size() > 2) {
                 std::fprintf(stderr, "runepo: --host takes a port from 1 to 65535\n%s", kUsage);
                 return std::nullopt;
             }
@@ -63,7 +65,7 @@ std::optional<OnlineStart> onlineArguments(int argc, char** argv) {
         }
         return start;
     }
-    if (argc != 3 || !(start.join = net::parseJoinAddress(argv[2], net::kDefaultPort))) {
+    if (args.size() != 2 || !(start.join = net::parseJoinAddress(args[1], net::kDefaultPort))) {
         std::fprintf(stderr, "runepo: --join takes an address, with a port if not 7360\n%s", kUsage);
         return std::nullopt;
     }
@@ -87,13 +89,22 @@ int commandLine(const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool verbose = !args.empty() && args[0] == "--verbose";
+    if (verbose) args.erase(args.begin());
     std::optional<OnlineStart> online;
-    if (argc > 1) {
-        const std::string first = argv[1];
-        if (first != "--host" && first != "--join") return commandLine(first);
-        online = onlineArguments(argc, argv);
+    if (!args.empty()) {
+        if (args[0] != "--host" && args[0] != "--join") {
+            if (args.size() > 1) {
+                std::fprintf(stderr, "runepo: unexpected argument '%s'\n%s", args[1].c_str(), kUsage);
+                return 2;
+            }
+            return commandLine(args[0]);
+        }
+        online = onlineArguments(args);
         if (!online) return 2;
     }
+    kit::setVerbose(verbose ? 1 : 0);
     try {
         if (!kit::settleWorkingFolder()) return 1;
         if (std::string searched; !kit::gameMaterialFound(&searched)) {

@@ -23,7 +23,7 @@ constexpr GameSettingsField kFields[] = {
     INT_FIELD(resultScore2),      INT_FIELD(p1Wins),       INT_FIELD(p2Wins),
     INT_FIELD(p1CharacterInPlay), INT_FIELD(p2CharacterInPlay), BYTE_FIELD(p1WonLast),
     BYTE_FIELD(p2WonLast),        INT_FIELD(resultFrames), INT_FIELD(maxChain),
-    INT_FIELD(replayChoice),      INT_FIELD(replayReturn),
+    INT_FIELD(replayChoice),      INT_FIELD(replayReturn), INT_FIELD(windowScale),
 };
 // clang-format on
 #undef INT_FIELD
@@ -66,4 +66,19 @@ void saveOptions() {
         gameSettings.fullScreen = 0;
         gameSettings.showFps = 1;
     }
+}
+
+void loadWindowScale() {
+    std::vector<unsigned char> bytes;
+    int scale = 0;
+    // Most players never choose a multiple: no file is the ordinary case, not a missing one.
+    if (kit::fileExists(kWindowScaleFilePath) && kit::readFile(kWindowScaleFilePath, bytes, kNumberFileLimit))
+        NumberReader(bytes).read(scale);
+    gameSettings.windowScale = scale >= 0 && scale <= 3 ? scale : 0;
+}
+
+void saveWindowScale() {
+    char line[16];
+    const int n = std::snprintf(line, sizeof line, "%d\n", gameSettings.windowScale);
+    kit::writeFileAtomic(kWindowScaleFilePath, line, static_cast<std::size_t>(n));
 }

@@ -33,6 +33,7 @@ struct GameSettings {
     int maxChain = 0;
     int replayChoice = 0;  // the replay screen shows 0: the round played last, else 1 + list × 10 + place - 1
     int replayReturn = 0;  // the screen the replay screen goes back to
+    int windowScale = 0;   // the window's multiple 1..3; 0 = the largest that fits the desktop
 };
 
 extern GameSettings gameSettings;
@@ -60,3 +61,10 @@ inline constexpr char kOptionFilePath[] = "SaveData/OptionData.dat";
 
 void loadOptions();
 void saveOptions();
+
+// The window's multiple is kept in a file of its own, so that the option file keeps its format.
+inline constexpr char kWindowScaleFilePath[] = "SaveData/WindowScale.dat";
+// Reads the multiple; a missing or bad file, or a number other than 0..3, gives 0.
+void loadWindowScale();
+// Writes it; a file that cannot be written is passed over (the multiple stays for this run).
+void saveWindowScale();

@@ -17,6 +17,8 @@ namespace kit::detail {
 struct Settings {
     int width = 640, height = 480, colourBits = 16, refreshRate = 60;
     bool windowed = true;
+    int windowScale = 0;   // the window's whole multiple of the back buffer; 0 = the largest that fits
+    bool verbose = false;  // say on the error output how the window presents, once at start
     std::string title = "runepo";
     int iconId = -1;
     bool waitVSync = true;

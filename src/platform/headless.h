@@ -44,6 +44,10 @@ void setAudioHook(std::function<void(const float* stereo, int frames)> hook);
 // tests and benchmarks compare the two. Kept across initialiseKit..shutdownKit runs.
 void setDirectDrawing(bool enabled);
 
+// The size of the desktop a window would have to fit (640 x 480 unless set), which decides the
+// window multiples the game offers. Kept across initialiseKit..shutdownKit runs.
+void setDesktopSize(int width, int height);
+
 // "caption: text" of every message box, in order.
 const std::vector<std::string>& messageBoxes();
 std::vector<std::string> missingFiles();

@@ -87,6 +87,15 @@ void setWindowed(int windowed) {
     if (detail::g_screen) detail::g_screen->setWindowed(windowed != 0);
 }
 
+void setWindowScale(int scale) {
+    detail::settings().windowScale = scale >= 1 && scale <= 3 ? scale : 0;
+    if (detail::g_screen) detail::g_screen->setWindowScale(detail::settings().windowScale);
+}
+
+int largestWindowScale() { return detail::g_screen ? detail::g_screen->largestWindowScale() : 1; }
+
+void setVerbose(int flag) { detail::settings().verbose = flag != 0; }
+
 void setWindowTitle(const char* utf8Title) {
     detail::settings().title = utf8Title ? utf8Title : "";
     if (detail::g_screen) detail::g_screen->setTitle(detail::settings().title.c_str());

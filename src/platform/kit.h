@@ -36,7 +36,16 @@ int processMessages();
 
 void setScreenMode(int width, int height, int colourBits, int refreshRate);
 // 1 = window, 0 = borderless desktop full screen; may be called at any time, keeping all handles.
+// Where no window manager carries out full screen, a borderless window covers the display.
 void setWindowed(int windowed);
+// The window's size as a whole multiple (1..3) of the back buffer, drawn pixel for pixel; 0 = the
+// largest that fits the desktop. A multiple that does not fit gives the largest that does. May be
+// called at any time: a window takes the size at once, full screen keeps it for the window.
+void setWindowScale(int scale);
+// The largest multiple a window may take on this desktop, 1..3 (the headless desktop: its size).
+int largestWindowScale();
+// 1 = say once at start, on the error output, how the window presents its frames and why.
+void setVerbose(int flag);
 void setWindowTitle(const char* utf8Title);
 // The icon picture of resource `id` is read from "Material/CG/Icon_<id>.png".
 void setWindowIcon(int id);

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/detail.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/render/screen.h"
+#include "platform/sdl/display_probe.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/surface_present.h"
@@ -50,6 +54,54 @@ TEST(Letterbox, WholeMultiplesWhenTheyFitOtherwiseAFractionalFit) {
         EXPECT_EQ(r.h, e.h) << c.w << "x" << c.h;
         EXPECT_EQ(whole, c.whole) << c.w << "x" << c.h;
     }
+}
+
+// A window multiple fits when the desktop has room for it and for the window's decorations.
+TEST(WindowMultiple, TheLargestThatFitsWithRoomForDecorations) {
+    struct Case {
+        int w, h, largest;
+    };
+    const Case cases[] = {
+        {640, 480, 1},   {1280, 1024, 1},  // exactly 2x wide leaves no room for the borders
+        {1312, 1024, 2}, {1920, 1080, 2}, {1951, 1504, 2},
+        {1952, 1504, 3}, {3840, 2160, 3}, {320, 200, 1},  // never below 1x, never above 3x
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::detail::largestScaleThatFits(c.w, c.h), c.largest) << c.w << "x" << c.h;
+}
+
+// Frames go into the window's own surface unless a GPU would present them: a named renderer is
+// always tried; a render node on a display that offers no direct rendering does not count.
+TEST(PresentPath, TheWindowSurfaceWhereNoGraphicsProcessorPresents) {
+    using kit::detail::DirectRendering;
+    using kit::detail::PresentPath;
+    struct Case {
+        bool named, node;
+        DirectRendering direct;
+        PresentPath path;
+    };
+    const Case cases[] = {
+        {false, false, DirectRendering::Unknown, PresentPath::WindowSurface},
+        {false, true, DirectRendering::Absent, PresentPath::WindowSurface},  // Xvfb, a VNC server
+        {false, true, DirectRendering::Offered, PresentPath::Renderer},
+        {false, true, DirectRendering::Unknown, PresentPath::Renderer},  // Wayland
+        {true, false, DirectRendering::Unknown, PresentPath::Renderer},
+    };
+    for (const Case& c : cases) {
+        const auto choice = kit::detail::choosePresentPath({c.named, c.node, c.direct});
+        EXPECT_EQ(choice.path, c.path) << c.named << c.node << int(c.direct);
+        EXPECT_NE(choice.reason, nullptr);
+    }
+    // A render node is a renderD* entry of the folder; card* and a missing folder are none.
+    const std::string folder = ::testing::TempDir() + "runepo-dri";
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(kit::detail::hasRenderNode(folder.c_str()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/card0").put('\n');
+    EXPECT_FALSE(kit::detail::hasRenderNode(folder.c_str()));
+    std::ofstream(folder + "/renderD128").put('\n');
+    EXPECT_TRUE(kit::detail::hasRenderNode(folder.c_str()));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FrameDeadlines, ExactSixtiethsFromTheFirstFrame) {

@@ -258,7 +258,7 @@ TEST_F(StoredFileFaults, FailingWritesKeepEveryOldFile) {
 TEST_F(StoredFileFaults, BadStoredFilesGiveDefaultsAndAreNeverLost) {
     enum Shape { EMPTY, SHORT, LONG, HUGE, GARBAGE, UNREADABLE, FOLDER };
     const char* const files[] = {"SaveData/HiScore.dat", "SaveData/OptionData.dat", "SaveData/keyData.dat",
-                                 "OreBgm/OreBgmConfig.dat"};
+                                 "OreBgm/OreBgmConfig.dat", "SaveData/WindowScale.dat"};
     for (const char* file : files)
         for (const Shape shape : {EMPTY, SHORT, LONG, HUGE, GARBAGE, UNREADABLE, FOLDER}) {
             SCOPED_TRACE(std::string(file) + " shape " + std::to_string(shape));
@@ -283,16 +283,19 @@ TEST_F(StoredFileFaults, BadStoredFilesGiveDefaultsAndAreNeverLost) {
                 gameSettings = GameSettings{};
                 loadHiScores();
                 loadOptions();
+                loadWindowScale();
                 InputState input;
                 input.keyFilePath = "SaveData/keyData.dat";
                 if (!input.loadKeyConfig()) input.setDefaultKeyConfig();
                 const UserMusicValues user = readUserMusicConfig();
                 saveHiScores();
                 saveOptions();
+                saveWindowScale();
                 input.saveKeyConfig();
                 for (int v : user)
                     if (v < -1) return false;
                 return gameSettings.comLevelUnlocked >= 9 && gameSettings.comLevelUnlocked <= 15 &&
+                       gameSettings.windowScale >= 0 && gameSettings.windowScale <= 3 &&
                        hiScoreTable.names[0][0][10] == '\0';
             });
             EXPECT_TRUE(pass);

@@ -1,7 +1,11 @@
 // The stored files: ranking (576 bytes), options with their check value, the key table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
@@ -221,6 +225,33 @@ TEST_F(StoredFiles, OptionCheckValue) {
     gameSettings.comLevelUnlocked = 13;
     saveOptions();
     EXPECT_EQ(dir.read("SaveData/OptionData.dat"), "1 0 13 " + std::to_string(13 ^ kOptionCheckMask) + " \n");
+}
+
+// The window's multiple has a file of its own; the option file is neither read nor written for it.
+TEST_F(StoredFiles, WindowMultipleFile) {
+    struct Case {
+        const char* text;  // null: no file
+        int scale;
+    };
+    const Case cases[] = {{nullptr, 0}, {"2\n", 2},  {"3", 3},   {"0\n", 0},
+                          {"4\n", 0},   {"-1\n", 0}, {"x2\n", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no file");
+        std::filesystem::remove_all(dir.path() / "SaveData");
+        if (c.text) dir.write("SaveData/WindowScale.dat", c.text);
+        gameSettings = GameSettings{};
+        gameSettings.windowScale = 2;
+        loadWindowScale();
+        EXPECT_EQ(gameSettings.windowScale, c.scale);
+    }
+    dir.write("SaveData/OptionData.dat", "1 0 9 14933 \n");
+    gameSettings.windowScale = 3;
+    saveWindowScale();
+    EXPECT_EQ(dir.read("SaveData/WindowScale.dat"), "3\n");
+    EXPECT_EQ(dir.read("SaveData/OptionData.dat"), "1 0 9 14933 \n");
+    const std::vector<std::string> missing = kit::headless::missingFiles();
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "SaveData/WindowScale.dat"), 0)
+        << "no file is the ordinary case, not a missing file";
 }
 
 TEST_F(StoredFiles, KeyFile) {

@@ -1,19 +1,35 @@
 # Shared by the window tests: a virtual X display, the game started in a work folder on it and
-# its window found. The caller sets `work` and defines `fail`.
+# its window found. The caller sets `work` and defines `fail`, or has begin_test do both.
 
-# start_display SIZE: Xvfb on a free display number; sets `display` and `xvfb`.
+# begin_test NAME: a fresh work folder in `work`; on exit the game, a window manager (`wm`) and
+# the display are ended and the folder removed. `fail` says why, with the game's last words.
+begin_test() {
+  work=$(mktemp -d "/tmp/runepo-$1-XXXXXX")
+  trap end_test EXIT
+}
+end_test() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
+
+# start_display SIZE: Xvfb on a display number it finds free itself (two tests drawing the same
+# number would share, or lose, a server); sets `display` and `xvfb`.
 start_display() {
-  display=":$(( (RANDOM % 800) + 100 ))"
-  Xvfb "$display" -screen 0 "$1"x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$work/display-number" >/dev/null 2>&1 &
   xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
+  display=":$(head -n 1 "$work/display-number")"
   for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# start_game GAME: runs the game in $work/game without sound; sets `pid` and `window`. SDL may
+# start_game GAME [ARGUMENT]: runs the game in $work/game without sound; sets `pid` and `window`. SDL may
 # replace its first window with another when it sets up the renderer, so the window counts as
 # found once the same one has been seen for half a second.
 start_game() {
-  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$1") 2>"$work/stderr.txt" &
+  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$@") 2>"$work/stderr.txt" &
   pid=$!
   window=""
   local seen="" same=0
@@ -44,3 +60,8 @@ end_with_escape() {
   done
   ! kill -0 "$pid" 2>/dev/null
 }
+
+# window_size: the game window's size as WxH.
+window_size() { DISPLAY=$display xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
+# wait_size WxH: waits up to 10 s for the game window to take that size.
+wait_size() { for _ in $(seq 50); do [ "$(window_size)" = "$1" ] && return 0; sleep 0.2; done; return 1; }

@@ -38,6 +38,7 @@ struct Options {
     int startScene = SCENE_LOGO;
     int joypads = 0;
     int clockStart = 0;
+    int desktopW = 640, desktopH = 480;  // the desktop a window would have to fit
     std::string reportFile;
     int sampleEvery = 0;     // frames between samples of the live handles and resident memory
     std::string replayFile;  // plays this replay to its end instead of running the game
@@ -71,7 +72,7 @@ long residentKb() {
         "usage: runepo-headless --workdir DIR [--frames N] [--input FILE] [--shot FRAME=FILE.png]...\n"
         "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
         "                       [--clock-start MS] [--report FILE.json] [--sample-every FRAMES]\n"
-        "                       [--host PORT | --join ADDRESS:PORT [--rounds N]]\n"
+        "                       [--desktop WxH] [--host PORT | --join ADDRESS:PORT [--rounds N]]\n"
         "       runepo-headless --workdir DIR --replay FILE [--report FILE.json]\n",
         why.c_str());
     std::exit(2);
@@ -160,6 +161,12 @@ Options parseOptions(int argc, char** argv) {
         } else if (a == "--clock-start") {
             o.clockStart = intArgument(a, v);
             ++i;
+        } else if (a == "--desktop") {
+            const std::string s = next();
+            const auto x = s.find('x');
+            if (x == std::string::npos || !parseInt(s.substr(0, x), o.desktopW) ||
+                !parseInt(s.substr(x + 1), o.desktopH) || o.desktopW < 1 || o.desktopH < 1)
+                usage("--desktop needs WIDTHxHEIGHT");
         } else if (a == "--report")
             o.reportFile = next();
         else if (a == "--replay")
@@ -345,6 +352,7 @@ int main(int argc, char** argv) {
     }
     kit::headless::setClockStart(o.clockStart);
     kit::headless::setPadCount(o.joypads);
+    kit::headless::setDesktopSize(o.desktopW, o.desktopH);
     // Online, frames keep to real time as the window's do: the other machine lives in it.
     const auto realStart = std::chrono::steady_clock::now();
     bool onlineBegun = false;

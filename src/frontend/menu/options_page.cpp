@@ -93,11 +93,13 @@ void OptionsPage::enter(C_Menu&) {
 void OptionsPage::leaveSaving(C_Menu& menu) {
     menu.decided = true;
     saveOptions();
+    saveWindowScale();
     menu.list.playCancel();
 }
 
-// Left picks full screen and the frame-rate display, right the window and no display; both step
-// the sound test's number. A plays the sound test's number.
+// Left steps the screen towards full screen and picks the frame-rate display, right steps it
+// through the window multiples and hides the display; both step the sound test's number. A plays
+// the sound test's number.
 void OptionsPage::act(C_Menu& menu) {
     erase.burn();
     if (const int held = menu.heldFrames(ROW_LEFT)) {

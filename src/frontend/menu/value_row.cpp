@@ -22,6 +22,18 @@ constexpr int kNoMusicShown = 99;  // how rows number "no music"
 
 int rowTop(int index) { return kItemY + kItemPitch * index; }
 
+// A multiple too large for the desktop shows greyed.
+constexpr kit::Colour kGreyedColour = 0x7F7F7F, kGreyedShadow = 0x3F3F3F;
+constexpr int kScreenValues = 4;  // full screen and the multiples 1..3
+
+// The window multiple in use: the one chosen, or the largest that fits when none is chosen or
+// the chosen one does not fit.
+int windowScaleShown() {
+    const int largest = kit::largestWindowScale();
+    const int chosen = gameSettings.windowScale;
+    return chosen >= 1 && chosen <= largest ? chosen : largest;
+}
+
 int numberCount(NumberStep step) {
     return step == NumberStep::Pattern ? rules::kPatternCount
            : step == NumberStep::Music ? kTrackNumberCount
@@ -43,7 +55,7 @@ int settingValue(Setting setting) {
         case Setting::MusicNumber: return s.bgmNumber;
         case Setting::Abilities: return s.abilitiesOn;
         case Setting::AttackRate: return s.attackRate;
-        case Setting::FullScreen: return s.fullScreen;
+        case Setting::Screen: return s.fullScreen != 0 ? 0 : windowScaleShown();
         case Setting::ShowFps: return s.showFps;
     }
     return 0;
@@ -56,9 +68,19 @@ void setSetting(Setting setting, int value) {
         case Setting::MusicNumber: s.bgmNumber = value; break;
         case Setting::Abilities: s.abilitiesOn = std::uint8_t(value); break;
         case Setting::AttackRate: s.attackRate = value; break;
-        case Setting::FullScreen:
-            s.fullScreen = value;
-            kit::setWindowed(value == 0 ? 1 : 0);
+        case Setting::Screen:
+            if (value == 0) {
+                s.fullScreen = 1;
+                kit::setWindowed(0);
+                break;
+            }
+            // The size first, so that a window leaving full screen opens at it.
+            s.windowScale = value;
+            kit::setWindowScale(value);
+            if (s.fullScreen != 0) {
+                s.fullScreen = 0;
+                kit::setWindowed(1);
+            }
             break;
         case Setting::ShowFps: s.showFps = value; break;
     }
@@ -107,6 +129,11 @@ void stepValue(C_Menu& menu, const ValueRow& row, int delta, int heldFrames) {
             if (!ui::repeatFires(heldFrames, ui::kQuickRepeat)) return;
             next = delta < 0 ? row.firstValue : 1 - row.firstValue;
             break;
+        case RowKind::Screen:
+            if (!ui::repeatFires(heldFrames, ui::kQuickRepeat)) return;
+            next = value + delta;
+            if (next < 0 || next > kit::largestWindowScale()) return;
+            break;
         case RowKind::Number:
             switch (row.step) {
                 case NumberStep::Pattern: next = rules::stepPattern(value, delta, heldFrames); break;
@@ -119,7 +146,7 @@ void stepValue(C_Menu& menu, const ValueRow& row, int delta, int heldFrames) {
     }
     if (next == value) return;
     setSetting(row.setting, next);
-    if (row.kind == RowKind::Choice)
+    if (row.kind == RowKind::Choice || row.kind == RowKind::Screen)
         menu.list.playConfirm();
     else
         playHeldSound(menu.list.sounds.move, 1);
@@ -146,6 +173,20 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
             const bool chosen = (value == row.firstValue) == (k == 0);
             ui::drawShadowedText(row.nameX[k], textY, row.names[k], font, chosen ? kChosenColour : ui::kWhite,
                                  chosen ? kChosenShadow : ui::kShadowGrey);
+        }
+        return;
+    }
+    if (row.kind == RowKind::Screen) {
+        const int largest = kit::largestWindowScale();
+        for (int k = 0; k < kScreenValues; ++k) {
+            const bool chosen = value == k, greyed = k > largest;
+            ui::drawShadowedText(row.nameX[k], textY, row.names[k], font,
+                                 chosen   ? kChosenColour
+                                 : greyed ? kGreyedColour
+                                          : ui::kWhite,
+                                 chosen   ? kChosenShadow
+                                 : greyed ? kGreyedShadow
+                                          : ui::kShadowGrey);
         }
         return;
     }

@@ -1,6 +1,7 @@
 // The rows of the menu's value pages (rule settings, options) as data: each row is an item picture
 // with its description and, unless it is a plain action, a setting that left and right change and
-// that shows beside the row: a toggle (ＯＦＦ / ＯＮ), a choice of two named values, or a number.
+// that shows beside the row: a toggle (ＯＦＦ / ＯＮ), a choice of two named values, a number, or
+// the screen: full screen or a window multiple.
 #pragma once
 
 #include <array>
@@ -14,7 +15,8 @@ class C_Menu;
 namespace menu {
 
 // The settings value rows change.
-enum class Setting : std::uint8_t { BlockPattern, MusicNumber, Abilities, AttackRate, FullScreen, ShowFps };
+// Screen: 0 full screen, 1..3 a window of that multiple.
+enum class Setting : std::uint8_t { BlockPattern, MusicNumber, Abilities, AttackRate, Screen, ShowFps };
 int settingValue(Setting setting);
 // Sets a setting; the screen mode reaches the window at once.
 void setSetting(Setting setting, int value);
@@ -24,6 +26,7 @@ enum class RowKind : std::uint8_t {
     Toggle,  // left 0, right 1, following a held direction every frame (move sound)
     Choice,  // left the first value, right the other, on the quick repeat (confirm sound)
     Number,  // stepped by left and right (move sound)
+    Screen,  // full screen, then the window multiples that fit, one step a press (confirm sound)
 };
 
 // How a number steps: block pattern 0..6, music number 0..16, attack rate 10..500.
@@ -43,9 +46,9 @@ struct ValueRow {
     RowKind kind = RowKind::Action;
     Setting setting{};
     // Toggle and Choice: the two values' names, where they stand, and the value the first names
-    // (the other is 1 minus it).
-    std::array<const char*, 2> names{};
-    std::array<int, 2> nameX{};
+    // (the other is 1 minus it). Screen: the name of each value, 0 first.
+    std::array<const char*, 4> names{};
+    std::array<int, 4> nameX{};
     int firstValue = 0;
     // Number: its step and look, and the line under the description naming the value
     // ("caption NN：" then the name at captionNameX).

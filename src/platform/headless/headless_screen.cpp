@@ -24,6 +24,7 @@ struct HeadlessState {
     int frames = 0;
     bool closed = false;
     bool directDrawing = true;
+    int desktopW = 640, desktopH = 480;  // the virtual desktop a window would have to fit
     std::function<bool(int)> frameHook;
     std::function<void(int)> presentHook;
     std::function<void(const float*, int)> audioHook;
@@ -86,6 +87,8 @@ public:
         recordHeadlessMessageBox(caption, text);
     }
 
+    int largestWindowScale() override { return largestScaleThatFits(state().desktopW, state().desktopH); }
+
 private:
     bool directDrawing() const override { return state().directDrawing; }
 
@@ -127,6 +130,11 @@ void setPadCount(int count) { detail::inputSetPadCount(count); }
 void setPadName(int pad, const char* name) { detail::inputSetPadName(pad, name); }
 
 void setDirectDrawing(bool enabled) { state().directDrawing = enabled; }
+
+void setDesktopSize(int width, int height) {
+    state().desktopW = width;
+    state().desktopH = height;
+}
 
 bool savePresentedFrame(const std::string& pngPath) {
     const auto& frame = state().frame;

@@ -55,6 +55,11 @@ public:
         const std::uint32_t* shown() const {
             return shownPixels.empty() ? pixels.data() : shownPixels.data();
         }
+        const std::uint32_t* loadedPixels(int& w, int& h) const override {
+            w = width;
+            h = width > 0 ? int(pixels.size()) / width : 0;
+            return pixels.data();
+        }
     };
 
     // Tests: the levels of drawing loops this processor runs, and the one every blitter draws

@@ -1,6 +1,8 @@
 // Image handles: PNG files turned into textures, cells and derived rectangles sharing them.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/detail.h"
@@ -12,7 +14,9 @@
 namespace kit::detail {
 namespace {
 
-// One texture and every handle that shows part of it.
+// One picture and every handle that shows part of it. A screen that draws pictures itself keeps
+// its own copy, and the renderer's texture is made from that only if the renderer ever has to draw
+// the picture (tests compare the two ways); other screens get the texture at once.
 struct SharedTexture {
     SDL_Texture* texture = nullptr;
     // The picture with its alpha forced to opaque, made on first need (opaque draw with opacity).
@@ -46,13 +50,12 @@ Image* lookup(int handle) {
     return &g_images[index];
 }
 
-SDL_Texture* makeTexture(const DecodedImage& picture) {
+SDL_Texture* makeTexture(const std::uint32_t* pixels, int width, int height) {
     SDL_Renderer* r = renderer();
-    if (!r) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width,
-                                       picture.height);
+    if (!r || !pixels) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
-    if (SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4) != 0) {
+    if (SDL_UpdateTexture(t, nullptr, pixels, width * 4) != 0) {
         SDL_DestroyTexture(t);
         return nullptr;
     }
@@ -65,7 +68,22 @@ bool readPicture(const char* path, DecodedImage& picture) {
     return decodePng(g_fileBytes.data(), g_fileBytes.size(), picture);
 }
 
-int addShared(SDL_Texture* texture, const DecodedImage& picture, const char* path) {
+SDL_Texture* makeTexture(const DecodedImage& picture) {
+    return makeTexture(picture.pixels.data(), picture.width, picture.height);
+}
+
+// The shared picture's texture, made from the screen's copy when it has none yet.
+SDL_Texture* textureOf(SharedTexture& s) {
+    if (!s.texture && s.kept) s.texture = textureOfKept(*s.kept);
+    return s.texture;
+}
+
+// A new shared picture; -1 when neither the screen keeps it nor a texture could be made.
+int addShared(const DecodedImage& picture, const char* path) {
+    std::unique_ptr<ScreenPicture> kept;
+    if (Screen* screen = currentScreen()) kept = screen->keepPicture(picture);
+    SDL_Texture* texture = kept ? nullptr : makeTexture(picture);
+    if (!kept && !texture) return -1;
     int index;
     if (!g_freeTextures.empty()) {
         index = g_freeTextures.back();
@@ -79,7 +97,7 @@ int addShared(SDL_Texture* texture, const DecodedImage& picture, const char* pat
     s.texture = texture;
     s.hasAlpha = picture.hasAlpha;
     if (picture.hasAlpha) s.path = path;
-    if (Screen* screen = currentScreen()) s.kept = screen->keepPicture(picture);
+    s.kept = std::move(kept);
     return index;
 }
 
@@ -114,16 +132,16 @@ int addImage(int shared, const SDL_Rect& rect) {
 int loadShared(const char* path, int* width, int* height) {
     DecodedImage& picture = g_picture;
     if (!renderer() || !readPicture(path, picture)) return -1;
-    SDL_Texture* t = makeTexture(picture);
-    if (!t) return -1;
+    const int index = addShared(picture, path);
+    if (index < 0) return -1;
     *width = picture.width;
     *height = picture.height;
-    return addShared(t, picture, path);
+    return index;
 }
 
 // The texture to draw an image with, with its alpha ignored but the opacity still applied.
 SDL_Texture* opaqueTexture(SharedTexture& s) {
-    if (!s.hasAlpha) return s.texture;
+    if (!s.hasAlpha) return textureOf(s);
     if (!s.opaqueTried) {
         s.opaqueTried = true;
         DecodedImage picture;
@@ -132,7 +150,7 @@ SDL_Texture* opaqueTexture(SharedTexture& s) {
             s.opaque = makeTexture(picture);
         }
     }
-    return s.opaque ? s.opaque : s.texture;
+    return s.opaque ? s.opaque : textureOf(s);
 }
 
 }  // namespace
@@ -177,8 +195,8 @@ int drawImageHandle(int x, int y, int handle, bool transparent) {
         if (screen && screen->drawPicture(*s.kept, image->rect, x, y, transparent, 0xFFFFFF)) return 0;
     }
     const DrawState& state = drawState();
-    SDL_Texture* t = s.texture;
-    if (!transparent && state.blendMode == 1) t = opaqueTexture(s);
+    SDL_Texture* t = !transparent && state.blendMode == 1 ? opaqueTexture(s) : textureOf(s);
+    if (!t) return -1;
     applyDrawState(t);
     // A picture without alpha needs no blending unless the opacity applies: a plain copy.
     if ((!transparent || !s.hasAlpha) && state.blendMode != 1) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
@@ -203,6 +221,12 @@ std::unique_ptr<ScreenPicture> keepSurface(SDL_Surface* surface) {
     SDL_FreeSurface(argb);
     for (const std::uint32_t p : picture.pixels) picture.hasAlpha |= (p >> 24) != 255;
     return screen->keepPicture(picture);
+}
+
+SDL_Texture* textureOfKept(const ScreenPicture& picture) {
+    int width = 0, height = 0;
+    const std::uint32_t* pixels = picture.loadedPixels(width, height);
+    return pixels ? makeTexture(pixels, width, height) : nullptr;
 }
 
 bool drawKeptPicture(const ScreenPicture& picture, int x, int y, int width, int height, Colour colour) {

@@ -24,6 +24,9 @@ int drawImageHandle(int x, int y, int handle, bool transparent);
 // The current screen's own copy of a rendered surface (the pixels a texture made from it gets),
 // for a screen that draws pictures itself; null for the others.
 std::unique_ptr<ScreenPicture> keepSurface(SDL_Surface* surface);
+// A texture of a kept picture's pixels as loaded (blended), for the renderer when it has to draw
+// it after all; null when the copy holds none. The caller owns it.
+SDL_Texture* textureOfKept(const ScreenPicture& picture);
 // Draws a kept picture of width x height whole at (x, y) with its alpha, its channels scaled by
 // `colour` and then by the draw state as a texture's are; false when it has to go through the
 // renderer.

@@ -19,6 +19,9 @@ struct DecodedImage;
 class ScreenPicture {
 public:
     virtual ~ScreenPicture() = default;
+    // The picture's pixels as loaded (ARGB, rows of `width`), from which a texture can be made
+    // should the renderer ever have to draw it; null when the copy does not hold them.
+    virtual const std::uint32_t* loadedPixels(int& /*width*/, int& /*height*/) const { return nullptr; }
 };
 
 // A place the back buffer is presented to. Owns SDL's start-up, the renderer and (for the
@@ -38,6 +41,9 @@ public:
     virtual int nowMs() = 0;
     virtual void showMessageBox(const char* caption, const char* text) = 0;
     virtual void setWindowed(bool) {}
+    virtual void setWindowScale(int) {}
+    // The largest multiple of the back buffer a window fits on the desktop, 1..3.
+    virtual int largestWindowScale() = 0;
     virtual void setTitle(const char*) {}
     virtual void setIcon(int) {}
 
@@ -57,6 +63,15 @@ public:
     // calls it before the renderer draws, with `copy` when it copies a texture there.
     virtual void settleDirect(bool /*copy*/) {}
 };
+
+// The largest whole multiple of 640 x 480, 1 to 3, that a window fits into a desktop area of
+// `usableW` x `usableH` with room for its title bar and borders.
+constexpr int largestScaleThatFits(int usableW, int usableH) {
+    constexpr int kWidth = 640, kHeight = 480, kBorders = 32, kTitleBar = 64;
+    const int across = (usableW - kBorders) / kWidth, down = (usableH - kTitleBar) / kHeight;
+    const int scale = across < down ? across : down;
+    return scale < 1 ? 1 : scale > 3 ? 3 : scale;
+}
 
 // The screen the kit runs on; null outside initialiseKit..shutdownKit.
 Screen* currentScreen();

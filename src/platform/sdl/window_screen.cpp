@@ -1,14 +1,16 @@
 // The window backend: each frame is composed in memory as the headless backend composes it, then
 // shown with its aspect kept, paced to 60 frames per second: uploaded into one streaming texture
-// and scaled by the graphics driver, or, where the driver draws on the processor anyway, written
-// straight into the window's own pixels.
+// and scaled by the graphics driver, or, where no graphics processor would draw it, written
+// straight into the window's own pixels without any graphics driver loaded.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/detail.h"
 #include "platform/render/composed_screen.h"
 #include "platform/render/images.h"
+#include "platform/sdl/display_probe.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/surface_present.h"
@@ -34,31 +36,44 @@ public:
         started_ = true;
         if (!realDisplay()) return fail();
         const Settings& s = settings();
-        const int scale = initialScale();
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made hidden: full screen, or what stands in for it, is settled before the window shows.
+        measureDesktop();
+        const int scale = chosenScale();
         window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kWidth * scale, kHeight * scale, flags);
+                                   kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) return fail();
         SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
         if (s.iconId >= 0) setIcon(s.iconId);
-        SDL_ShowCursor(s.windowed ? SDL_ENABLE : SDL_DISABLE);
 
+        PresentChoice choice = choosePresentPath(displayFacts());
         const bool vsync = s.waitVSync && nearSixtyHertz(displayRate());
         const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
-        if (!presenter_ || rastersOnProcessor(presenter_) || !makeStream()) {
-            dropPresenter();
-            // The window's own surface; where the system has none, a renderer after all.
-            if (!SDL_GetWindowSurface(window_)) {
-                presenter_ = SDL_CreateRenderer(window_, -1, vsyncFlag);
-                if (!presenter_ || !makeStream()) return fail();
+        if (choice.path == PresentPath::Renderer) {
+            presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+            const bool made = presenter_ != nullptr;
+            if (!made || rastersOnProcessor(presenter_) || !makeStream()) {
+                dropPresenter();
+                choice = {PresentPath::WindowSurface, made ? "the GL driver rasterises on the processor"
+                                                           : "no accelerated renderer could be made"};
             }
         }
+        // The window's own surface; where the system has none, a renderer after all.
+        if (!presenter_ && !SDL_GetWindowSurface(window_)) {
+            presenter_ = SDL_CreateRenderer(window_, -1, vsyncFlag);
+            if (!presenter_ || !makeStream()) return fail();
+            choice = {PresentPath::Renderer, "the window has no surface of its own"};
+        }
         if (!openComposer()) return fail();
+        if (s.verbose)
+            std::fprintf(stderr, "runepo: frames go %s: %s\n",
+                         presenter_ ? "through SDL's renderer" : "into the window's own surface",
+                         choice.reason);
         SDL_RendererInfo info;
         vsync_ = presenter_ && SDL_GetRendererInfo(presenter_, &info) == 0 &&
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        if (!s.windowed) enterFullScreen();
+        SDL_ShowCursor(s.windowed ? SDL_ENABLE : SDL_DISABLE);
+        SDL_ShowWindow(window_);
         repaint_ = true;
         limiterForced_ = false;
         watchStart_ = 0;
@@ -74,6 +89,8 @@ public:
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         shownFrame_ = nullptr;
+        coveringDisplay_ = false;
+        resizeOnLeaving_ = false;
         if (started_) SDL_Quit();
         started_ = false;
         quit_ = false;
@@ -87,7 +104,10 @@ public:
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: inputHandleEvent(event); break;
                 case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) choosePacing();
+                    if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                        choosePacing();
+                        measureDesktop();
+                    }
                     // The window's own surface is shown again after it was covered, and is new
                     // after a resize.
                     if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -166,11 +186,26 @@ public:
 
     void setWindowed(bool windowed) override {
         if (!window_) return;
-        SDL_SetWindowFullscreen(window_, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (windowed)
+            leaveFullScreen();
+        else
+            enterFullScreen();
         SDL_ShowCursor(windowed ? SDL_ENABLE : SDL_DISABLE);
         repaint_ = true;
         limiter_.restart();
     }
+
+    // A window takes the new size at once, centred; full screen keeps it for when it ends.
+    void setWindowScale(int) override {
+        if (!window_) return;
+        if (coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+            resizeOnLeaving_ = true;
+            return;
+        }
+        takeChosenSize();
+    }
+
+    int largestWindowScale() override { return largest_; }
 
     void setTitle(const char* title) override {
         if (window_) SDL_SetWindowTitle(window_, title);
@@ -219,12 +254,71 @@ private:
         return !invisible || (wanted && SDL_strcasecmp(wanted, driver) == 0);
     }
 
-    // The largest whole multiple of 640 x 480 that fits the desktop with room for decorations.
-    static int initialScale() {
+    // Asks the desktop again, when the window opens or has moved to another display: the options
+    // page reads the answer every frame.
+    void measureDesktop() {
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-        const int scale = std::min((usable.w - 32) / kWidth, (usable.h - 64) / kHeight);
-        return scale < 1 ? 1 : scale > 3 ? 3 : scale;
+        const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+        largest_ = SDL_GetDisplayUsableBounds(display, &usable) == 0
+                       ? largestScaleThatFits(usable.w, usable.h)
+                       : 1;
+    }
+
+    // The multiple the window opens at or takes: the one chosen, unless it does not fit.
+    int chosenScale() const {
+        const int chosen = settings().windowScale;
+        return chosen >= 1 && chosen <= largest_ ? chosen : largest_;
+    }
+
+    DisplayFacts displayFacts() const {
+        DisplayFacts facts;
+        const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+        facts.rendererNamed = named && *named;
+        facts.renderNode = hasRenderNode("/dev/dri");
+        if (facts.renderNode && !facts.rendererNamed) facts.direct = displayDirectRendering(window_);
+        return facts;
+    }
+
+    // Desktop full screen where a window manager carries it out; otherwise a borderless window
+    // over the whole display, so that the picture is letterboxed and not cropped.
+    void enterFullScreen() {
+        if (coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+        if (windowManagerDoesFullScreen(window_)) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        coveringDisplay_ = true;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+    }
+
+    // Back to the window as it was, or at the multiple chosen meanwhile.
+    void leaveFullScreen() {
+        if (coveringDisplay_) {
+            coveringDisplay_ = false;
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            if (!resizeOnLeaving_) {
+                SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+                SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            }
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+        }
+        if (resizeOnLeaving_) takeChosenSize();
+        resizeOnLeaving_ = false;
+    }
+
+    void takeChosenSize() {
+        const int scale = chosenScale();
+        SDL_SetWindowSize(window_, kWidth * scale, kHeight * scale);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        repaint_ = true;
     }
 
     // Refresh rate of the display the window is on; 0 when unknown.
@@ -313,6 +407,10 @@ private:
     const std::uint32_t* shownFrame_ = nullptr;
     bool started_ = false;
     bool quit_ = false;
+    bool coveringDisplay_ = false;  // full screen is a borderless window over the display
+    bool resizeOnLeaving_ = false;  // a multiple was chosen while full screen
+    SDL_Rect windowed_{};           // where the window was before it covered the display
+    int largest_ = 1;               // the largest multiple that fits the desktop
     bool vsync_ = false;
     bool limiterForced_ = false;
     Uint64 watchStart_ = 0;

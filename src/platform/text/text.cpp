@@ -262,27 +262,29 @@ SDL_Surface* addLostGlyphs(const FontSlot& slot, const char* text, SDL_Surface* 
     return grown;
 }
 
-// Renders the entry's white glyphs into a texture once.
-SDL_Texture* textureOf(const FontSlot& slot, TextCache::Entry& e) {
-    if (e.texture != nullptr || e.renderFailed) return e.texture;
+// Renders the entry's white glyphs once: into the screen's own copy where the screen draws
+// pictures itself, otherwise into a texture. False when there is nothing to show.
+bool renderGlyphs(const FontSlot& slot, TextCache::Entry& e) {
+    if (e.kept || e.texture) return true;
+    if (e.renderFailed) return false;
     SDL_Renderer* r = renderer();
-    if (r == nullptr) return nullptr;
+    if (r == nullptr) return false;
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = slot.antiAliased ? TTF_RenderUTF8_Blended(slot.ttf, e.text(), white)
                                             : TTF_RenderUTF8_Solid(slot.ttf, e.text(), white);
     ++g_renderCount;
     if (surface == nullptr) {
         e.renderFailed = true;
-        return nullptr;
+        return false;
     }
     surface = addLostGlyphs(slot, e.text(), surface);
-    e.texture = SDL_CreateTextureFromSurface(r, surface);
     e.kept = keepSurface(surface);
+    if (!e.kept) e.texture = SDL_CreateTextureFromSurface(r, surface);
     e.pictureWidth = surface->w;
     e.pictureHeight = surface->h;
     SDL_FreeSurface(surface);
-    if (e.texture == nullptr) e.renderFailed = true;
-    return e.texture;
+    e.renderFailed = !e.kept && e.texture == nullptr;
+    return !e.renderFailed;
 }
 
 int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font,
@@ -291,9 +293,11 @@ int drawBytes(int x, int y, std::string_view bytes, Colour colour, int font,
     if (slot == nullptr) return -1;
     TextCache::Entry* e = lookup(font, *slot, encoding, bytes);
     if (e == nullptr) return 0;
-    SDL_Texture* texture = textureOf(*slot, *e);
-    if (texture == nullptr) return 0;
+    if (!renderGlyphs(*slot, *e)) return 0;
     if (e->kept && drawKeptPicture(*e->kept, x, y, e->pictureWidth, e->pictureHeight, colour)) return 0;
+    if (e->texture == nullptr && e->kept) e->texture = textureOfKept(*e->kept);
+    SDL_Texture* texture = e->texture;
+    if (texture == nullptr) return 0;
     applyDrawState(texture, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
                    static_cast<Uint8>(colour));
     const SDL_Rect target{x, y, e->pictureWidth, e->pictureHeight};
