@@ -40,7 +40,7 @@ deb=$(find "$work/out" -maxdepth 1 -name 'runepo_*.deb' | head -n 1)
 [ -n "$deb" ] || fail "no runepo_*.deb"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for needed in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libvorbisfile3 libfontconfig1 fonts-ipafont-gothic; do
+for needed in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libvorbisfile3 libfontconfig1 libenet7 libminiupnpc17 fonts-ipafont-gothic; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 expected="/usr/bin/runepo
