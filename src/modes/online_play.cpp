@@ -1,6 +1,7 @@
 #include "modes/online_play.h"
 
 #include "data/game_settings.h"
+#include "data/replay_store.h"
 #include "modes/two_player_play.h"
 #include "net/online_game.h"
 #include "platform/kit.h"
@@ -22,6 +23,9 @@ void C_OnlinePlay::load() {
         return;
     }
     const net::MatchSetup setup = session->setup();
+    // The stage first: its music pick draws from the round's generator, which the set-up then
+    // seeds afresh, so the round starts as the other machine's does whatever this one loads.
+    round.loadStage(setup.rules.music, false, fonts.large);
     net::setUpRound(round, setup);
     round.loadFieldMedia(true);
     gameSettings.mode = MODE_VERSUS;
@@ -42,7 +46,6 @@ void C_OnlinePlay::load() {
     recording.p1WinsBefore = gameSettings.p1Wins;
     recording.p2WinsBefore = gameSettings.p2Wins;
     recorder.begin(recording, round.random);
-    round.loadStage(setup.rules.music, false, fonts.large);
     recorder.beginPlay(round.sounds.bgmNumber, round.random);
     round.pauseMenu.cursor = 0;
     session->startRound(round);
@@ -131,10 +134,45 @@ void C_OnlinePlay::finishRound(const RoundStanding& standing) {
 }
 
 void C_OnlinePlay::sessionEnded() {
-    if (noticeFrames == 0) recorder.finish(round.standing(), ReplayOutcome::Disconnected, -1, 0);
+    if (noticeFrames == 0) {
+        recorder.finish(round.standing(), ReplayOutcome::Disconnected, -1, 0);
+        const net::Session* session = net::onlineGame().session();
+        if (session != nullptr && session->end() == net::SessionEnd::Desync) writeDesyncReport(*session);
+    }
     if (++noticeFrames < kNoticeFrames) return;
     net::onlineGame().close();
     phase.leave(*sceneId, SCENE_MENU);
+}
+
+void C_OnlinePlay::writeDesyncReport(const net::Session& session) const {
+    // Beside the round's replay: where the two machines parted, and this machine's match at the
+    // frame the screen stands on, for the other machine's report to be laid beside.
+    const net::Session::Disagreement& d = session.disagreement();
+    const RoundState state = round.saveRound();
+    std::string text = "desync\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "side %d\nframe %d\nchecksum here %08x\nchecksum there %08x\n",
+                  session.localSide() + 1, d.frame, unsigned(d.local), unsigned(d.remote));
+    text += line;
+    std::snprintf(line, sizeof line, "now frame %d checksum %08x playFrames %d phase %d countdown %d\n",
+                  session.rollback() ? session.rollback()->frame() : -1, unsigned(checksum(state)),
+                  state.match.playFrame, int(state.phase), state.countdown);
+    text += line;
+    for (int i = 0; i < 2; ++i) {
+        const FieldState& f = state.match.fields[std::size_t(i)];
+        std::snprintf(line, sizeof line,
+                      "field %d: score %d hp %.3f chain %d level %d incoming %d outgoing %d\n", i + 1,
+                      f.score, f.hp, f.chain, f.level, f.incoming, f.outgoing);
+        text += line;
+        for (int row = 0; row < field::kRows; ++row) {
+            std::string cells = "  ";
+            for (int col = 0; col < field::kColumns; ++col)
+                cells += char('0' + f.cells[std::size_t(col)][std::size_t(row)] % 10);
+            text += cells + "\n";
+        }
+    }
+    std::snprintf(line, sizeof line, "%s/Desync_%u.txt", kReplayFolder, unsigned(kit::nowMs()));
+    kit::writeFileAtomic(line, text.data(), text.size());
 }
 
 void C_OnlinePlay::draw() const {

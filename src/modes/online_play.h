@@ -34,4 +34,5 @@ private:
     void finishRound(const RoundStanding& standing);
     // The session ended before the round did.
     void sessionEnded();
+    void writeDesyncReport(const net::Session& session) const;
 };

@@ -296,6 +296,7 @@ void Session::compareChecksums() {
         if (mine.frame < 0 || mine.frame != theirs.frame) continue;
         if (mine.value != theirs.value) {
             counters_.desyncs += 1;
+            disagreement_ = {mine.frame, mine.value, theirs.value};
             leave(SessionEnd::Desync);
             return;
         }

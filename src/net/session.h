@@ -110,6 +110,12 @@ public:
         std::uint32_t desyncs = 0;
         std::uint32_t heldBack = 0;  // ticks this side waited
     };
+    // Where the two matches were found to differ: the frame and both sides' checksums after it.
+    struct Disagreement {
+        int frame = -1;
+        std::uint32_t local = 0, remote = 0;
+    };
+    const Disagreement& disagreement() const { return disagreement_; }
     const Counters& counters() const { return counters_; }
 
 private:
@@ -154,6 +160,7 @@ private:
     };
     std::array<Kept, kKeptChecksums> localSums_{}, remoteSums_{};
     Counters counters_;
+    Disagreement disagreement_;
 };
 
 }  // namespace net

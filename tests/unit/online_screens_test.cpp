@@ -1,0 +1,96 @@
+// The online play screen against a second machine in the same process, joined by a simulated
+// network: the other side's pause shows here, and machines that stop agreeing end the session with
+// the round's replay and a report kept.
+#include <filesystem>
+#include <string>
+
+#include "data/replay_file.h"
+#include "data/replay_store.h"
+#include "modes/online_play.h"
+#include "net/online_game.h"
+#include "net/sim_network.h"
+#include "support/screen_test.h"
+
+namespace {
+
+class OnlineScreens : public ScreenTest {
+protected:
+    void TearDown() override {
+        net::onlineGame().close();
+        ScreenTest::TearDown();
+    }
+    // Both sides through the handshake and the select: this process's game hosts, `guest` joins.
+    void meet(net::Session& guest) {
+        net::onlineGame().begin(network.a(), net::Role::Host);
+        for (int i = 0; i < 30; ++i) tick(guest);
+        ASSERT_EQ(guest.phase(), net::Session::Phase::Selecting);
+        net::onlineGame().session()->select(3, 0, true);
+        guest.select(5, 2, true);
+        for (int i = 0; i < 30; ++i) tick(guest);
+        ASSERT_TRUE(net::onlineGame().session()->remoteSelect().chosen);
+    }
+    void tick(net::Session& guest) {
+        now += 17;
+        net::onlineGame().update(now);
+        guest.update(now);
+    }
+    // One frame of both machines in play; the guest presses `buttons`.
+    void playFrame(C_OnlinePlay& screen, net::Session& guest, std::uint8_t buttons) {
+        tick(guest);
+        frame(screen);
+        RoundEvents events;
+        guest.tick(buttons, events);
+        guest.drainConfirmed([](const Rollback::Confirmed&) {});
+    }
+
+    net::SimNetwork network{11, {40, 5}, {40, 5}};
+    std::uint32_t now = 0;
+};
+
+TEST_F(OnlineScreens, TheOtherSidesPauseShowsHereAndPlayGoesOnWhenItResumes) {
+    net::Session guest(network.b(), net::Role::Guest, net::PlayerName::from("guest"), {});
+    meet(guest);
+    C_OnlinePlay screen;
+    attach(screen, SCENE_ONLINE_PLAY);
+    MatchRound guestRound(2);
+    net::setUpRound(guestRound, guest.setup());
+    guest.startRound(guestRound);
+    EXPECT_EQ(screen.round.field2.character, guestRound.field2.character);
+    for (int i = 0; i < 400; ++i) playFrame(screen, guest, 0);
+    EXPECT_EQ(guest.end(), net::SessionEnd::None) << "the two machines play the same round";
+    ASSERT_EQ(screen.round.phase, PLAY_RUNNING);
+    playFrame(screen, guest, BUTTON_PAUSE);
+    for (int i = 0; i < 20; ++i) playFrame(screen, guest, 0);
+    EXPECT_EQ(screen.round.phase, PLAY_PAUSED);
+    EXPECT_EQ(screen.round.pauser, 2);
+    const int standing = screen.round.playFrames;
+    playFrame(screen, guest, BUTTON_RESUME);
+    for (int i = 0; i < 30; ++i) playFrame(screen, guest, 0);
+    EXPECT_EQ(screen.round.phase, PLAY_RUNNING);
+    EXPECT_GT(screen.round.playFrames, standing);
+}
+
+TEST_F(OnlineScreens, MachinesThatDisagreeLeaveTheReplayAndAReport) {
+    net::Session guest(network.b(), net::Role::Guest, net::PlayerName::from("guest"), {});
+    meet(guest);
+    C_OnlinePlay screen;
+    attach(screen, SCENE_ONLINE_PLAY);
+    MatchRound guestRound(2);
+    net::setUpRound(guestRound, guest.setup());
+    guest.startRound(guestRound);
+    for (int i = 0; i < 400; ++i) playFrame(screen, guest, 0);
+    guestRound.field2.score += 5;  // the other machine plays by other rules from here
+    for (int i = 0; i < 200 + C_OnlinePlay::kNoticeFrames && sceneId == SCENE_ONLINE_PLAY; ++i)
+        playFrame(screen, guest, 0);
+    EXPECT_EQ(guest.end(), net::SessionEnd::Desync);
+    EXPECT_EQ(sceneId, SCENE_MENU);
+    Replay kept;
+    ASSERT_EQ(loadLatestReplay(kept), ReplayStatus::Ok);
+    EXPECT_EQ(kept.result.outcome, ReplayOutcome::Disconnected);
+    int reports = 0;
+    for (const auto& e : std::filesystem::directory_iterator(kReplayFolder))
+        reports += e.path().filename().string().rfind("Desync_", 0) == 0;
+    EXPECT_EQ(reports, 1);
+}
+
+}  // namespace
