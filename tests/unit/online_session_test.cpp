@@ -182,9 +182,17 @@ protected:
     TempWorkdir dir;
 };
 
+// Under the address sanitizer a quarter of them: it looks for memory faults, which the first
+// sessions meet as well as the last.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSessions = 250;
+#else
+constexpr int kSessions = 1000;
+#endif
+
 TEST_F(OnlineSession, AThousandMatchesOverABadLinePlayTheSameOnBothMachines) {
     Outcome out;
-    for (int seed = 1; seed <= 1000; ++seed) {
+    for (int seed = 1; seed <= kSessions; ++seed) {
         SCOPED_TRACE(seed);
         playSession(seed, seed % 50 == 0 ? 3 : 1, out);
     }
@@ -193,8 +201,8 @@ TEST_F(OnlineSession, AThousandMatchesOverABadLinePlayTheSameOnBothMachines) {
     EXPECT_EQ(out.replaysDiffering, 0);
     EXPECT_EQ(out.replaysNotReproducing, 0);
     EXPECT_EQ(out.unfinished, 0);
-    EXPECT_EQ(out.rounds, 1000 + 20 * 2) << "every session played its rounds";
-    EXPECT_GT(out.pausedFrames, 250 * 40) << "a quarter of them paused for 40 frames or more";
+    EXPECT_EQ(out.rounds, kSessions + kSessions / 50 * 2) << "every session played its rounds";
+    EXPECT_GT(out.pausedFrames, kSessions / 4 * 40) << "a quarter of them paused for 40 frames or more";
     EXPECT_GT(out.rollbacks, 10000);
 }
 
