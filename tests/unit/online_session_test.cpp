@@ -279,3 +279,32 @@ TEST_F(OnlineSession, AJoinerOfOtherVersionsIsRefusedAndBothVersionsAreKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnlineSession, ACharacterChangeByOneSideTakesBothBackToTheSelectAndPlayGoesOn) {
+    net::SimNetwork network(9, {25, 5}, {25, 5});
+    Machine host(network.a(), net::Role::Host, {}), guest(network.b(), net::Role::Guest, {});
+    host.player.random.seed(3);
+    guest.player.random.seed(4);
+    std::uint32_t now = 0;
+    bool changed = false;
+    for (int tick = 0; tick < 20000 && host.rounds + guest.rounds < 4; ++tick, now += 17) {
+        host.frame(now);
+        guest.frame(now);
+        if (guest.session.phase() == Session::Phase::Results && !guest.session.localChoice() && !changed) {
+            guest.session.choose(net::NextChoice::ChangeCharacter);
+            changed = true;
+        }
+        if (changed && host.session.phase() == Session::Phase::Results && host.rounds == 1) {
+            EXPECT_FALSE(host.session.localChoice()) << "the host never chose";
+        }
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(host.rounds, 2);
+    EXPECT_EQ(guest.rounds, 2);
+    EXPECT_EQ(host.session.roundNumber(), 1);
+    EXPECT_EQ(host.session.end(), net::SessionEnd::None);
+}
+
+}  // namespace
