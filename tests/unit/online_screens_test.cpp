@@ -45,14 +45,15 @@ protected:
 
     net::SimNetwork network{11, {40, 5}, {40, 5}};
     std::uint32_t now = 0;
+    // The other machine: a bare session and its round, with no screen.
+    net::Session guest{network.b(), net::Role::Guest, net::PlayerName::from("guest"), {}};
+    MatchRound guestRound{2};
 };
 
 TEST_F(OnlineScreens, TheOtherSidesPauseShowsHereAndPlayGoesOnWhenItResumes) {
-    net::Session guest(network.b(), net::Role::Guest, net::PlayerName::from("guest"), {});
     meet(guest);
     C_OnlinePlay screen;
     attach(screen, SCENE_ONLINE_PLAY);
-    MatchRound guestRound(2);
     net::setUpRound(guestRound, guest.setup());
     guest.startRound(guestRound);
     EXPECT_EQ(screen.round.field2.character, guestRound.field2.character);
@@ -71,11 +72,9 @@ TEST_F(OnlineScreens, TheOtherSidesPauseShowsHereAndPlayGoesOnWhenItResumes) {
 }
 
 TEST_F(OnlineScreens, MachinesThatDisagreeLeaveTheReplayAndAReport) {
-    net::Session guest(network.b(), net::Role::Guest, net::PlayerName::from("guest"), {});
     meet(guest);
     C_OnlinePlay screen;
     attach(screen, SCENE_ONLINE_PLAY);
-    MatchRound guestRound(2);
     net::setUpRound(guestRound, guest.setup());
     guest.startRound(guestRound);
     for (int i = 0; i < 400; ++i) playFrame(screen, guest, 0);
