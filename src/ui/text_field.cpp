@@ -19,17 +19,26 @@ std::size_t sequenceLength(unsigned char lead) {
     return lead >= 0xC0 ? 2 : 0;
 }
 
+// A whole UTF-8 character of `length` bytes starts at `at`.
+bool wholeCharacter(std::string_view text, std::size_t at, std::size_t length) {
+    if (length == 0 || at + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+    return true;
+}
+
 bool newlyDown(const InputState& input, int code) { return input.key[code] && !input.prevKey[code]; }
 
 }  // namespace
 
-TextField::TextField(TextKind kind, std::size_t maxBytes) : maxBytes(std::min(maxBytes, kCapacity)), kind(kind) {}
+TextField::TextField(TextKind kind, std::size_t maxBytes)
+    : maxBytes(std::min(maxBytes, kCapacity)), kind(kind) {}
 
 void TextField::set(std::string_view text) {
     size = 0;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = sequenceLength(static_cast<unsigned char>(text[i]));
-        if (length == 0 || i + length > text.size() || size + length > maxBytes) break;
+        if (!wholeCharacter(text, i, length) || size + length > maxBytes) break;
         std::copy_n(text.data() + i, length, bytes.data() + size);
         size += length;
         i += length;
@@ -43,13 +52,9 @@ bool TextField::takes(std::string_view c) const {
     switch (kind) {
         case TextKind::Digits: return digit;
         case TextKind::Address:
-            return digit || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '.' ||
-                   first == '-' || first == ':';
-        case TextKind::Name:
-            if (c.size() == 1) return first >= 0x20 && first != 0x7F;
-            for (std::size_t i = 1; i < c.size(); ++i)
-                if ((static_cast<unsigned char>(c[i]) & 0xC0) != 0x80) return false;
-            return true;
+            return digit || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') ||
+                   first == '.' || first == '-' || first == ':';
+        case TextKind::Name: return c.size() > 1 || (first >= 0x20 && first != 0x7F);
     }
     return false;
 }
@@ -58,8 +63,11 @@ bool TextField::edit(const InputState& input) {
     bool changed = false;
     const std::string_view typed(input.typed);
     for (std::size_t i = 0; i < typed.size();) {
-        std::size_t length = sequenceLength(static_cast<unsigned char>(typed[i]));
-        if (length == 0 || i + length > typed.size()) length = 1;
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(typed[i]));
+        if (!wholeCharacter(typed, i, length)) {
+            ++i;  // a broken sequence: its bytes are looked at one by one
+            continue;
+        }
         const std::string_view character = typed.substr(i, length);
         i += length;
         if (!takes(character) || size + character.size() > maxBytes) continue;

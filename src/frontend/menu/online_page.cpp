@@ -31,7 +31,8 @@ constexpr int kPanelX1 = 20, kPanelY1 = 8, kPanelX2 = 620, kPanelY2 = 352, kPane
 constexpr int kTitleX = 40, kTitleY = 20;
 constexpr int kLabelX = 70, kArrowX = 46, kValueX = 300;
 constexpr int kFirstRowY = 70, kRowPitch = 44;
-constexpr int kJoinAddressY = 64, kHeardHeadY = 112, kFirstHeardY = 146, kHeardPitch = 32, kHeardAddressX = 330;
+constexpr int kJoinAddressY = 64, kHeardHeadY = 112, kFirstHeardY = 146, kHeardPitch = 32,
+              kHeardAddressX = 330;
 constexpr kit::Colour kGrey = 0x9F9F9F, kGreyShadow = 0x3F3F3F;
 
 constexpr std::uint16_t kMaxPortDigits = 5;
@@ -50,10 +51,8 @@ void drawLine(int x, int y, const char* text, int font, bool chosen) {
 }  // namespace
 
 OnlinePage::OnlinePage()
-    : address_(ui::TextKind::Address, 64),
-      port_(ui::TextKind::Digits, kMaxPortDigits),
-      name_(ui::TextKind::Name, net::kMaxNameBytes),
-      joinList(1, ui::Ends::Wrap, ui::kQuickRepeat) {}
+    : address_(ui::TextKind::Address, 64), port_(ui::TextKind::Digits, kMaxPortDigits),
+      name_(ui::TextKind::Name, net::kMaxNameBytes), joinList(1, ui::Ends::Wrap, ui::kQuickRepeat) {}
 
 OnlinePage::~OnlinePage() {
     if (view_ == OnlineView::Typing) kit::setTextInput(false);
@@ -311,8 +310,8 @@ void OnlinePage::draw(const C_Menu& menu) const {
         menu.drawDescription("Ｂボタンでやめる", 2);
     }
     if (message_[0])
-        ui::drawShadowedText(kDescriptionX, kDescriptionY + 3 * kDescriptionPitch, message_.data(), menu.font(),
-                             kPink, kPinkShadow);
+        ui::drawShadowedText(kDescriptionX, kDescriptionY + 3 * kDescriptionPitch, message_.data(),
+                             menu.font(), kPink, kPinkShadow);
 }
 
 void OnlinePage::drawRows(const C_Menu& menu) const {
@@ -337,14 +336,15 @@ void OnlinePage::drawRows(const C_Menu& menu) const {
 
 void OnlinePage::drawJoining(const C_Menu& menu) const {
     const int font = menu.font();
-    ui::drawShadowedText(kTitleX, kTitleY, "参加するゲームを選んでください", font, kChosenColour, kChosenShadow);
+    ui::drawShadowedText(kTitleX, kTitleY, "参加するゲームを選んでください", font, kChosenColour,
+                         kChosenShadow);
     const bool typing = view_ == OnlineView::Typing;
     const bool onAddress = joinList.cursor == 0;
     drawLine(kLabelX, kJoinAddressY, "アドレス：", font, onAddress);
     if (onAddress) ui::drawShadowedText(kArrowX, kJoinAddressY, "▶", font);
     if (typing || !address_.empty())
-        ui::drawShadowedFormat(kLabelX + 110, kJoinAddressY, font, typing ? kChosenColour : ui::kWhite, "%s%s",
-                               address_.c_str(), typing ? "_" : "");
+        ui::drawShadowedFormat(kLabelX + 110, kJoinAddressY, font, typing ? kChosenColour : ui::kWhite,
+                               "%s%s", address_.c_str(), typing ? "_" : "");
     else
         ui::drawShadowedText(kLabelX + 110, kJoinAddressY, "Ａボタンで入力", font, kGrey, kGreyShadow);
     ui::drawShadowedText(kTitleX, kHeardHeadY, "ローカルネットワークで見つかったゲーム", menu.smallFont());
@@ -367,10 +367,12 @@ void OnlinePage::drawHosting(const C_Menu& menu) const {
     const int font = menu.font();
     const net::OnlineGame& online = net::onlineGame();
     const unsigned port = online.port();
-    ui::drawShadowedText(kTitleX, kTitleY, "相手が参加するのを待っています…", font, kChosenColour, kChosenShadow);
+    ui::drawShadowedText(kTitleX, kTitleY, "相手が参加するのを待っています…", font, kChosenColour,
+                         kChosenShadow);
     ui::drawShadowedText(kTitleX, 64, "このネットワークのアドレス", menu.smallFont());
     for (int k = 0; k < localAddressCount_; ++k)
-        ui::drawShadowedFormat(kLabelX, 92 + 30 * k, font, ui::kWhite, "%s:%u", localAddresses_[k].data(), port);
+        ui::drawShadowedFormat(kLabelX, 92 + 30 * k, font, ui::kWhite, "%s:%u", localAddresses_[k].data(),
+                               port);
     if (localAddressCount_ == 0)
         ui::drawShadowedText(kLabelX, 92, "（ネットワークにつながっていません）", font, kGrey, kGreyShadow);
     ui::drawShadowedText(kTitleX, 230, "インターネットのアドレス", menu.smallFont());
@@ -379,12 +381,16 @@ void OnlinePage::drawHosting(const C_Menu& menu) const {
             ui::drawShadowedText(kLabelX, 258, online.portMapping().publicAddress().data(), font);
             break;
         case net::MappingState::NoRouter:
-            ui::drawShadowedText(kLabelX, 258, "ルーターから応答がありませんでした。", font, kPink, kPinkShadow);
+            ui::drawShadowedText(kLabelX, 258, "ルーターから応答がありませんでした。", font, kPink,
+                                 kPinkShadow);
             break;
         case net::MappingState::Refused:
-            ui::drawShadowedText(kLabelX, 258, "ルーターがポートを開きませんでした。", font, kPink, kPinkShadow);
+            ui::drawShadowedText(kLabelX, 258, "ルーターがポートを開きませんでした。", font, kPink,
+                                 kPinkShadow);
             break;
-        default: ui::drawShadowedText(kLabelX, 258, "ルーターに問い合わせています…", font, kGrey, kGreyShadow); break;
+        default:
+            ui::drawShadowedText(kLabelX, 258, "ルーターに問い合わせています…", font, kGrey, kGreyShadow);
+            break;
     }
 }
 
@@ -393,7 +399,7 @@ void OnlinePage::drawTypingHelp(const C_Menu& menu) const {
                                      "ポート番号を入力してください。（１～６５５３５）",
                                      "名前を入力してください。"};
     menu.drawDescription(kWhat[int(typed_)], 0);
-    menu.drawDescription("Ｅｎｔｅｒキーで決定、ＢａｃｋＳｐａｃｅキーで１文字消します。", 1);
+    menu.drawDescription("Enterキーで決定、BackSpaceキーで１文字消します。", 1);
     menu.drawDescription("ゲームパッドのＢボタンで入力をやめます。", 2);
 }
 
