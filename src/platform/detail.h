@@ -88,6 +88,7 @@ void inputSetKey(int keyCode, bool down);
 void inputSetPad(int pad, int bits);
 void inputSetPadCount(int count);
 void inputSetPadName(int pad, const char* name);
+void inputTypeText(const char* text);  // as typed, while text input is on
 
 // ---- files (files/)
 // Resolves a relative game path to an existing plain file, matching components without regard

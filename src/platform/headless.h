@@ -29,6 +29,8 @@ void setKey(int keyCode, bool down);
 void setPad(int pad, int bits);  // pad 1..16
 void setPadCount(int count);
 void setPadName(int pad, const char* name);  // pad 1..16; kept until the next name
+// Text typed on the keyboard (UTF-8); dropped unless the game has text input on.
+void typeText(const char* text);
 
 // Writes the last presented frame (640 x 480 RGB) as PNG; false on failure.
 bool savePresentedFrame(const std::string& pngPath);

@@ -217,6 +217,12 @@ int joypadCount();
 const char* joypadName(int pad);
 // How the key of kit code `code` is labelled ("Z", "Space", "↑"); "" for a code no key has.
 const char* keyName(int code);
+// Text typed on the keyboard is collected (as the keyboard's layout and input method make it)
+// only while this is on; off at start, so that play keys never open an input method.
+void setTextInput(bool on);
+// Fills `out` with the text typed since the last read (UTF-8, zero-terminated, cut on a whole
+// character to at most size - 1 bytes); returns its length in bytes.
+int typedText(char* out, int size);
 
 // Auto-repeat of a held button or direction, counted in frames held (1 = the first): it acts on
 // the first frame, then on every multiple of 3 above the caller's threshold.
@@ -237,6 +243,7 @@ enum KeyCode : int {
     KEY_8,
     KEY_9,
     KEY_0,
+    KEY_BACKSPACE = 14,
     KEY_Q = 16,
     KEY_W = 17,
     KEY_RETURN = 28,

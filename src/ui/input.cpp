@@ -20,14 +20,20 @@ void InputState::pollInput() {
     }
     std::memcpy(prevKey, key, sizeof key);
     kit::keyboardState(key);
+    kit::typedText(typed, int(sizeof typed));
 }
 
 bool InputState::triggered(int row, int padNo) const {
+    if (padTriggered(row, padNo)) return true;
     if (row < 0 || row >= kKeyRows) return false;
-    const int bit = keyConfig[row][COL_P1_PAD];
-    if (bit != 0 && validPad(padNo) && (pad[padNo - 1] & bit) && !(prevPad[padNo - 1] & bit)) return true;
     const int code = keyConfig[row][COL_KEY];
     return validKey(code) && key[code] && !prevKey[code];
+}
+
+bool InputState::padTriggered(int row, int padNo) const {
+    if (row < 0 || row >= kKeyRows || !validPad(padNo)) return false;
+    const int bit = keyConfig[row][COL_P1_PAD];
+    return bit != 0 && (pad[padNo - 1] & bit) && !(prevPad[padNo - 1] & bit);
 }
 
 bool InputState::anyNewPress() const {

@@ -74,11 +74,16 @@ struct InputState {
     std::array<int, kKeyRows> p2Keys = kDefaultP2Keys;
     bool p2KeysOn = true;
     std::string p2KeyFilePath;
+    // Text typed on the keyboard this frame (UTF-8, zero-terminated), while the kit's text input
+    // is on.
+    char typed[64]{};
 
     // Reads joypads 1..16 and the keyboard, keeping the previous frame's state.
     void pollInput();
     // Row newly pressed on joypad padNo (1..16) or on the keyboard.
     bool triggered(int row, int padNo) const;
+    // Row newly pressed on joypad padNo alone (while the keyboard types, its keys are no buttons).
+    bool padTriggered(int row, int padNo) const;
     // Row down on joypad padNo or on the keyboard.
     bool held(int row, int padNo) const;
     // Any key or joypad button newly down this frame, whatever it is bound to.

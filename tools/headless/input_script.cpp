@@ -107,6 +107,12 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             if (!toInt(w[2], e.code) || e.code < 1 || e.code > 16) return fail("pad number must be 1..16");
             for (std::size_t i = 3; i < w.size(); ++i) e.name += (i > 3 ? " " : "") + w[i];
             events_.insert({frame, e});
+        } else if (w.size() >= 3 && w[1] == "text") {
+            Event e{Event::Text};
+            const std::size_t at = line.find("text") + 4;
+            e.name = line.substr(line.find_first_not_of(" \t", at));
+            e.name.erase(e.name.find_last_not_of(" \t\r") + 1);
+            events_.insert({frame, e});
         } else if (w.size() == 5 && w[1] == "pad") {
             Event e{Event::Pad};
             if (!toInt(w[2], e.code) || e.code < 1 || e.code > 16) return fail("pad number must be 1..16");
@@ -135,6 +141,7 @@ bool InputScript::apply(int frame) {
                 kit::headless::setPadName(e.code, e.name.c_str());
                 kit::headless::setPadCount(std::max(kit::joypadCount(), e.code));
                 break;
+            case Event::Text: kit::headless::typeText(e.name.c_str()); break;
             case Event::Close: close = true; break;
         }
     }

@@ -1,6 +1,8 @@
 // The input script of runepo-headless: one event a line, applied at the start of its frame.
 //   F key NAME down|up     F tap NAME (down at F, up at F+1)     F pad N BIT down|up     F close
 //   F plug N NAME...       joypad N is connected from frame F under the name (the rest of the line)
+//   F text TEXT...         TEXT (the rest of the line) typed on the keyboard, as an input method
+//                          would give it; the game takes it only where it asks for typing
 // NAME is a letter A..Z, SPACE ESCAPE RETURN UP DOWN LEFT RIGHT 0..9, or a decimal key code;
 // '#' starts a comment.
 #pragma once
@@ -19,11 +21,11 @@ public:
 
 private:
     struct Event {
-        enum Kind { Key, Pad, Plug, Close } kind;
+        enum Kind { Key, Pad, Plug, Text, Close } kind;
         int code = 0;  // key code, or pad number
         int bit = 0;
         bool down = false;
-        std::string name{};  // of a plugged pad
+        std::string name{};  // of a plugged pad, or the text typed
     };
     std::multimap<int, Event> events_;
     int padBits_[17]{};

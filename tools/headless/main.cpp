@@ -353,9 +353,12 @@ int main(int argc, char** argv) {
     kit::headless::setClockStart(o.clockStart);
     kit::headless::setPadCount(o.joypads);
     kit::headless::setDesktopSize(o.desktopW, o.desktopH);
-    // Online, frames keep to real time as the window's do: the other machine lives in it.
-    const auto realStart = std::chrono::steady_clock::now();
+    // Online, frames keep to real time as the window's do: the other machine lives in it. A
+    // session begun from the menu keeps to it from its first frame on.
+    auto realStart = std::chrono::steady_clock::now();
+    int realFrom = o.online() ? 0 : -1;
     bool onlineBegun = false;
+    const char* menuRole = nullptr;
 
     bool closedByScript = false;
     bool framesDone = false;
@@ -368,9 +371,15 @@ int main(int argc, char** argv) {
             framesDone = true;
             return true;
         }
+        if (realFrom < 0 && net::onlineGame().active()) {
+            realFrom = frame;
+            realStart = std::chrono::steady_clock::now();
+            menuRole = net::onlineGame().session()->role() == net::Role::Host ? "host" : "guest";
+        }
+        if (realFrom >= 0)
+            std::this_thread::sleep_until(
+                realStart + std::chrono::microseconds(std::int64_t(frame - realFrom) * 1000000 / 60));
         if (o.online()) {
-            std::this_thread::sleep_until(realStart +
-                                          std::chrono::microseconds(std::int64_t(frame) * 1000000 / 60));
             // The run ends with the session, once the screens have let it go.
             if (net::onlineGame().active()) onlineBegun = true;
             // After the rounds asked for, this side quits from the result as a player would.
@@ -426,7 +435,7 @@ int main(int argc, char** argv) {
         net::onlineGame().close();
         json = report(frames, kind, system.sceneId, samples,
                       o.hostPort >= 0         ? "host"
-                      : o.joinAddress.empty() ? nullptr
+                      : o.joinAddress.empty() ? menuRole
                                               : "guest");
     };
     if (runGame(hooks) != 0) {

@@ -8,9 +8,11 @@
 #include "frontend/menu/keyboard_page.h"
 #include "frontend/menu/list_page.h"
 #include "frontend/menu/menu_layout.h"
+#include "frontend/menu/online_page.h"
 #include "frontend/menu/options_page.h"
 #include "frontend/menu/records_page.h"
 #include "frontend/menu/rule_page.h"
+#include "net/online_game.h"
 #include "ui/checkerboard.h"
 #include "ui/fade.h"
 #include "ui/input.h"
@@ -39,6 +41,7 @@ constexpr PageRow kPageTable[] = {
     {PAGE_VERSUS, makeListPage<kVersusList>}, {PAGE_RULES, makePage<RulePage>},
     {PAGE_RECORDS, makePage<RecordsPage>},    {PAGE_OPTIONS, makePage<OptionsPage>},
     {PAGE_BUTTONS, makePage<ButtonsPage>},    {PAGE_KEYBOARD, makePage<KeyboardPage>},
+    {PAGE_ONLINE, makePage<OnlinePage>},
 };
 
 }  // namespace
@@ -92,13 +95,23 @@ void C_Menu::load() {
     }
     decided = cancelled = false;
     if (gameSettings.mode == MODE_NONE) gameSettings.abilitiesOn = 1;
+    // Why the last online game ended, said once.
+    notice = net::onlineGame().notice();
+    net::onlineGame().clearNotice();
     publishFade(0);
 }
 
 bool C_Menu::update() {
     scrollCounter = (scrollCounter + 1) % kScrollPeriod;
     Page& current = *pages[page];
-    if (shown()) current.act(*this);
+    if (shown() && !notice.empty()) {
+        if (aPressed() || bPressed()) {
+            notice.clear();
+            list.playConfirm();
+        }
+    } else if (shown()) {
+        current.act(*this);
+    }
     if (phase.level == 0 && decided) current.leave(*this);
     fadeStep();
     if (*sceneId != SCENE_MENU) return true;
@@ -174,6 +187,10 @@ void C_Menu::carryOut(const Effect& effect) {
 void C_Menu::draw() const {
     drawBackground();
     pages[page]->draw(*this);
+    if (notice.empty()) return;
+    drawTextBoard();
+    ui::drawShadowedText(kDescriptionX, kDescriptionY, notice.c_str(), fonts.large.get(), kPink, kPinkShadow);
+    drawDescription("Ａボタンで閉じる", 3);
 }
 
 void C_Menu::drawBackground() const {

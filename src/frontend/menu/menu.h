@@ -1,11 +1,13 @@
 // The menu: a shell that fades, scrolls the background and switches between its pages (main, one
-// player, versus, rule settings, records, options, gamepad buttons), never rebuilt while it does.
+// player, versus, rule settings, records, options, gamepad buttons, keyboard, online), never
+// rebuilt while it does.
 // The pages are objects (page.h) built from data (menu_data.h, value_row.h); the shell holds what
 // they share: the cursor list, the music, the item pictures and the digits.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "data/resource_handles.h"
 #include "frontend/menu/menu_data.h"
@@ -71,6 +73,8 @@ public:
     MenuMusic music;
     // Fades out to a page or screen and in again; the menu never leaves by its return value alone.
     ui::ScreenPhase phase;
+    // Why the last online game ended: shown over the page, which waits, until A or B.
+    std::string notice;
 
 private:
     void openPage(int next);

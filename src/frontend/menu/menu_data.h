@@ -19,8 +19,9 @@ enum PageId : int {
     PAGE_OPTIONS = 6,
     PAGE_BUTTONS = 7,
     PAGE_KEYBOARD = 8,
+    PAGE_ONLINE = 9,
 };
-inline constexpr int kPageCount = 9;  // page numbers are 1..8
+inline constexpr int kPageCount = 10;  // page numbers are 1..9
 
 // The item pictures and boards, in the order the menu loads them.
 enum Picture : int {
@@ -51,7 +52,8 @@ enum Picture : int {
     PIC_TEXT_BOARD,
     PIC_BACK_TILE_1,
     PIC_BACK_TILE_2,
-    PIC_KEYBOARD,  // last, so that the others keep their handles
+    PIC_KEYBOARD,  // from here on after the others, so that they keep their handles
+    PIC_ONLINE,
     PIC_COUNT,
 };
 
@@ -70,6 +72,7 @@ inline constexpr std::array<const char*, PIC_COUNT> kPictureFiles = {
     "Material/CG/Menu/Menu_Block.png",     "Material/CG/Menu/Menu_Play.png",
     "Material/CG/Menu/TextBoard.png",      "Material/CG/BG/Back_Menu01.png",
     "Material/CG/BG/Back_Menu02.png",      "Material/CG/Menu/Menu_Keyboard.png",
+    "Material/CG/Menu/Menu_Online.png",
 };
 inline constexpr char kVs2pWithoutPadFile[] = "Material/CG/Menu/Menu_VS2P_not.png";
 
@@ -142,6 +145,11 @@ inline constexpr Item kVersusItems[] = {
      {"ＣＯＭと対戦するモードです。", "相手の強さを自由に変えて対戦できます。"},
      {.page = PAGE_RULES, .mode = MODE_FREE_COM}},
     {PIC_VS_2P, {"２人のプレイヤーが対決するモードです。"}, {.page = PAGE_RULES, .mode = MODE_VERSUS}, true},
+    {PIC_ONLINE,
+     {"ネットワークの向こうのプレイヤーと対戦するモードです。",
+      "ゲームを開いて待つか、相手のゲームに参加します。",
+      "ルールは、ゲームを開いた側のルール設定で遊びます。"},
+     {.page = PAGE_ONLINE}},
     {PIC_BACK_RED, {kBackLine}, {.page = PAGE_MAIN, .abilitiesOn = 1}},
 };
 
@@ -154,7 +162,7 @@ inline constexpr Item kRecordsItems[] = {
 
 inline constexpr ListData kMainList = {kMainItems, -1, {.scene = SCENE_TITLE}};
 inline constexpr ListData kOnePlayerList = {kOnePlayerItems, 3, kOnePlayerItems[3].effect};
-inline constexpr ListData kVersusList = {kVersusItems, 2, kVersusItems[2].effect};
+inline constexpr ListData kVersusList = {kVersusItems, 3, kVersusItems[3].effect};
 inline constexpr ListData kRecordsList = {kRecordsItems, 3, kRecordsItems[3].effect, true};
 
 // A choice with nothing to carry out (the records page's lists) ignores A.

@@ -128,6 +128,7 @@ void setKey(int keyCode, bool down) { detail::inputSetKey(keyCode, down); }
 void setPad(int pad, int bits) { detail::inputSetPad(pad, bits); }
 void setPadCount(int count) { detail::inputSetPadCount(count); }
 void setPadName(int pad, const char* name) { detail::inputSetPadName(pad, name); }
+void typeText(const char* text) { detail::inputTypeText(text); }
 
 void setDirectDrawing(bool enabled) { state().directDrawing = enabled; }
 

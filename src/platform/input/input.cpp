@@ -18,6 +18,9 @@ namespace {
 constexpr int kMaxPads = 16;
 constexpr unsigned char kKeyDown = 0x80;
 
+// Text typed within one frame beyond this is dropped.
+constexpr int kTypedBytes = 64;
+
 // Joypad direction bits and the bit of button n (1-based).
 constexpr int kDown = 1, kLeft = 2, kRight = 4, kUp = 8;
 constexpr int buttonBit(int n) { return 16 << (n - 1); }
@@ -168,6 +171,10 @@ struct InputState {
     int scriptedCount = 0;
     bool useSdl = false;
     bool subsystemStarted = false;
+    // Text typed since the last read, while text input is on.
+    bool textInput = false;
+    char typed[kTypedBytes] = {};
+    int typedLength = 0;
 };
 InputState g_input;
 
@@ -293,6 +300,10 @@ void inputInit(bool useSdlJoysticks) {
     closeDevices();
     std::memset(g_input.keys, 0, sizeof g_input.keys);
     g_input.useSdl = useSdlJoysticks;
+    g_input.textInput = false;
+    g_input.typedLength = 0;
+    // SDL starts with text input on; it stays off until a page asks for typing.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
     if (!useSdlJoysticks) return;
     // Face buttons by position, so "south confirms" holds whatever the labels say.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
@@ -320,6 +331,7 @@ void inputHandleEvent(const SDL_Event& event) {
             }
             return;
         }
+        case SDL_TEXTINPUT: inputTypeText(event.text.text); return;
         case SDL_WINDOWEVENT:
             // Key-ups sent while another window has focus never reach us.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -351,6 +363,23 @@ void inputSetPadName(int pad, const char* name) {
     if (pad >= 1 && pad <= kMaxPads) copyName(g_input.scriptedNames[pad - 1], name);
 }
 
+void inputTypeText(const char* text) {
+    auto& in = g_input;
+    if (!in.textInput || !text) return;
+    // Whole characters only: a sequence that does not fit is dropped with all after it.
+    for (const char* p = text; *p;) {
+        const auto lead = static_cast<unsigned char>(*p);
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (in.typedLength + length >= kTypedBytes) return;
+        for (int i = 0; i < length; ++i) {
+            if (!p[i]) return;
+            in.typed[in.typedLength + i] = p[i];
+        }
+        in.typedLength += length;
+        p += length;
+    }
+}
+
 void inputSetPadCount(int count) {
     g_input.scriptedCount = count < 0 ? 0 : count > kMaxPads ? kMaxPads : count;
 }
@@ -365,6 +394,28 @@ int keyboardState(unsigned char* keys256) {
     for (int i = 0; i < 256; ++i) keys256[i] = in.keys[i] | in.pressedSinceRead[i];
     std::memset(in.pressedSinceRead, 0, sizeof in.pressedSinceRead);
     return 0;
+}
+
+void setTextInput(bool on) {
+    auto& in = detail::g_input;
+    if (on == in.textInput) return;
+    in.textInput = on;
+    in.typedLength = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) on ? SDL_StartTextInput() : SDL_StopTextInput();
+}
+
+int typedText(char* out, int size) {
+    auto& in = detail::g_input;
+    if (!out || size <= 0) return -1;
+    int length = in.typedLength < size - 1 ? in.typedLength : size - 1;
+    // Cut before a character that would not fit whole.
+    while (length > 0 && length < in.typedLength &&
+           (static_cast<unsigned char>(in.typed[length]) & 0xC0) == 0x80)
+        --length;
+    std::memcpy(out, in.typed, std::size_t(length));
+    out[length] = 0;
+    in.typedLength = 0;
+    return length;
 }
 
 int joypadCount() {

@@ -102,7 +102,8 @@ public:
             switch (event.type) {
                 case SDL_QUIT: quit_ = true; break;
                 case SDL_KEYDOWN:
-                case SDL_KEYUP: inputHandleEvent(event); break;
+                case SDL_KEYUP:
+                case SDL_TEXTINPUT: inputHandleEvent(event); break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                         choosePacing();

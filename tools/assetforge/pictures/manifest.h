@@ -196,6 +196,7 @@ inline constexpr PictureEntry kPictures[] = {
     {"CG/Menu/Menu_VSCom.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_VS2P.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_VS2P_not.png", 290, 52, 1, 1},
+    {"CG/Menu/Menu_Online.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_SoundTest.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Size.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Button.png", 290, 52, 1, 1},

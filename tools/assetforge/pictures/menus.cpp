@@ -10,8 +10,9 @@
 namespace forge::pic {
 namespace {
 
-// What sits in an item's round badge: a character face, a block, a glyph, or a small keyboard.
-enum class Icon { Face, Block, Glyph, Keyboard };
+// What sits in an item's round badge: a character face, a block, a glyph, a small keyboard, or a
+// globe for play over the network.
+enum class Icon { Face, Block, Glyph, Keyboard, Globe };
 
 // One menu item picture (290 × 52, drawn at x 10 or 30 on a 58-pixel pitch).
 struct MenuItem {
@@ -39,6 +40,7 @@ constexpr MenuItem kItems[] = {
     {"Menu_VSCom.png", "ＣＯＭと対戦", 0xE0504A, Icon::Face, 14, "", false},
     {"Menu_VS2P.png", "２Ｐと対戦", 0xD83A6A, Icon::Face, 7, "", false},
     {"Menu_VS2P_not.png", "２Ｐと対戦", 0x8A8E9A, Icon::Face, 7, "", true},
+    {"Menu_Online.png", "オンライン対戦", 0xC8407A, Icon::Globe, 0, "", false},
     {"Menu_SoundTest.png", "サウンドテスト", 0xD8A018, Icon::Face, 5, "", false},
     {"Menu_Size.png", "画面サイズ", 0xC89A1A, Icon::Glyph, 0, "□", false},
     {"Menu_Button.png", "ボタン設定", 0xC8901A, Icon::Glyph, 0, "Ａ", false},
@@ -76,6 +78,45 @@ void keyboardIcon(cairo_t* cr, Rgb tone) {
     roundRect(cr, 35, 30, 5, 4, 0.8);
     setColour(cr, key);
     cairo_fill(cr);
+}
+
+// A globe in the item's tone: a shaded ball with two meridians, the equator and two parallels,
+// and a light arc for its shine.
+void globeIcon(cairo_t* cr, Rgb tone) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 26, 26, 16, 0, 2 * M_PI);
+    setRadial(cr, 21, 20, 2, 18, lighter(tone, 0.35), darker(tone, 0.25));
+    cairo_fill_preserve(cr);
+    setColour(cr, darker(tone, 0.6));
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    setColour(cr, withAlpha(hex(0xFFFFFF), 0.85));
+    cairo_set_line_width(cr, 1.3);
+    for (double rx : {6.0, 12.0}) {
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 26, 26);
+        cairo_scale(cr, rx / 16, 1);
+        cairo_arc(cr, 0, 0, 16, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, 26, 10);
+    cairo_line_to(cr, 26, 42);
+    cairo_move_to(cr, 10, 26);
+    cairo_line_to(cr, 42, 26);
+    for (double y : {18.0, 34.0}) {
+        const double half = std::sqrt(16.0 * 16.0 - (y - 26) * (y - 26));
+        cairo_move_to(cr, 26 - half, y);
+        cairo_line_to(cr, 26 + half, y);
+    }
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 26, 26, 13, 3.6, 4.4);
+    setColour(cr, withAlpha(hex(0xFFFFFF), 0.6));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 void menuItem(Output& out, const MenuItem& item) {
@@ -126,6 +167,8 @@ void menuItem(Output& out, const MenuItem& item) {
         drawBlock(cr, 0, 0, item.value, 1, true);
     } else if (item.icon == Icon::Keyboard) {
         keyboardIcon(cr, tone);
+    } else if (item.icon == Icon::Globe) {
+        globeIcon(cr, tone);
     } else {
         TextStyle g;
         g.size = std::string(item.glyph) == "60" ? 20 : 26;
