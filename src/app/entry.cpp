@@ -53,6 +53,7 @@ int runGame(const EntryHooks& hooks) {
     }
     // The other side is told, and the router's port given back, before the program ends.
     net::onlineGame().close();
+    net::onlineGame().finishClosing();
     net::waitForPortMappings(kPortMappingWaitMs);
     kit::shutdownKit();
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "data/game_settings.h"
 #include "data/replay_file.h"
@@ -92,14 +93,18 @@ void OnlineGame::takeRecord() {
     record_.end = session_->end();
 }
 
-void OnlineGame::update() {
-    if (!session_) return;
+std::uint32_t OnlineGame::clockMs() {
     static const auto start = std::chrono::steady_clock::now();
     const auto since = std::chrono::steady_clock::now() - start;
-    update(std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void OnlineGame::update() {
+    if (session_ || closing_) update(clockMs());
 }
 
 void OnlineGame::update(std::uint32_t nowMs) {
+    serviceClosing(nowMs);
     if (!session_) return;
     session_->update(nowMs);
     // The beacon calls only while nobody has joined.
@@ -117,7 +122,26 @@ void OnlineGame::close() {
     session_.reset();
     beacon_.reset();
     mapping_.stop();
+    // The link lives on a moment, so that the goodbye reaches the other side.
+    if (ownLink_ && ownLink_->connected()) {
+        closing_ = std::move(ownLink_);
+        closingSinceMs_ = clockMs();
+    }
     ownLink_.reset();
+}
+
+bool OnlineGame::serviceClosing(std::uint32_t nowMs) {
+    if (!closing_) return false;
+    closing_->service(nowMs);
+    LinkEvent event;
+    while (closing_->poll(event)) {
+    }
+    if (!closing_->connected() || nowMs - closingSinceMs_ >= kGoodbyeMs) closing_.reset();
+    return closing_ != nullptr;
+}
+
+void OnlineGame::finishClosing() {
+    while (serviceClosing(clockMs())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 }  // namespace net

@@ -34,8 +34,12 @@ public:
     // Network time is real time, whatever clock the frames run on.
     void update();
     void update(std::uint32_t nowMs);
-    // Leaves (telling the other side) and lets everything go.
+    // Leaves (telling the other side) and lets everything go; the link lives on until the goodbye
+    // is sent (update services it), for kGoodbyeMs at most.
     void close();
+    // Waits for that goodbye, at the program's end.
+    void finishClosing();
+    static constexpr std::uint32_t kGoodbyeMs = 500;
 
     const OnlineSettings& settings() const { return settings_; }
     // For a host: the port it listens on, the public address once the router gives one.
@@ -54,9 +58,14 @@ public:
 
 private:
     void takeRecord();
+    // True while a closed link still says goodbye.
+    bool serviceClosing(std::uint32_t nowMs);
+    static std::uint32_t clockMs();
 
     OnlineSettings settings_;
     std::unique_ptr<Link> ownLink_;
+    std::unique_ptr<Link> closing_;
+    std::uint32_t closingSinceMs_ = 0;
     std::optional<Session> session_;
     std::unique_ptr<BeaconSender> beacon_;
     PortMapping mapping_;
