@@ -1,5 +1,6 @@
 # Installing the game (`cmake --install`, any prefix) and its Debian package (`cpack -G DEB`).
-# An installed copy is the program, the forged archive and what a desktop shows of it: the entry
+# An installed copy is the program, the forged archive, its message catalogues (where the system
+# keeps them, found from the archive's folder) and what a desktop shows of it: the entry
 # in the applications menu, the icons and the AppStream metainfo. The program tells it is installed
 # by its archive beside it and keeps each player's files in that player's data folder.
 # runepo-headless, the benchmarks and the forge are tools of the source tree and stay out.
@@ -7,6 +8,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS runepo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${RUNEPO_GAME_DIR}/Material.k32 DESTINATION ${CMAKE_INSTALL_DATADIR}/runepo)
+foreach(language ${RUNEPO_CATALOGUES})
+  install(FILES ${RUNEPO_GAME_DIR}/locale/${language}/LC_MESSAGES/runepo.mo
+    DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/runepo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.runepo.runepo.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -32,8 +37,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The shared libraries come from dpkg-shlibdeps; the font is found through fontconfig at run time.
+# The shared libraries come from dpkg-shlibdeps; the fonts (Japanese, and Latin for English) are
+# found through fontconfig at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-dejavu-core")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_checks.cmake)
 include(CPack)

@@ -3,6 +3,7 @@
 #include "build_config.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "data/replay_store.h"
 #include "net/online_game.h"
 #include "platform/kit.h"
@@ -12,6 +13,8 @@ constexpr std::uint32_t kPortMappingWaitMs = 1500;
 }  // namespace
 
 int runGame(const EntryHooks& hooks) {
+    // First, so that even a message about a stored file speaks the player's language.
+    startLanguage();
     // Saves cut short by an earlier run's end leave their temporary files behind.
     kit::removeLeftoverTemporaries("SaveData");
     kit::removeLeftoverTemporaries("OreBgm");
@@ -32,7 +35,7 @@ int runGame(const EntryHooks& hooks) {
     }
     kit::setGraphicsResetOnModeChange(0);
     kit::setRunWhenInactive(1);
-    kit::setWindowTitle(kWindowTitle);
+    kit::setWindowTitle(tr(kWindowTitle));
     kit::setLogOutput(0);
     kit::setWaitForVSync(1);
     kit::setUseArchives(1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/replay_store.h"
 #include "platform/kit.h"
 
@@ -94,7 +95,7 @@ void loadHiScores() {
     }
     std::vector<unsigned char> bytes;
     if (!kit::readFile("saveData/HiScore.dat", bytes, kHiScoreFileSize)) {
-        kit::messageBox("ロードエラー", kCannotOpen);
+        kit::messageBox(tr("ロードエラー"), tr(kCannotOpen));
         g_loadFailed = true;
         return;
     }
@@ -107,13 +108,13 @@ bool hiScoresUnreadable() { return g_loadFailed; }
 void saveHiScores() {
     // A ranking that could not be read is never replaced by the empty table of this run.
     if (g_loadFailed) {
-        kit::messageBox("セーブエラー", kCannotOpen);
+        kit::messageBox(tr("セーブエラー"), tr(kCannotOpen));
         return;
     }
     fillBlankNames(hiScoreTable);
     const auto bytes = hiScoreBytes(hiScoreTable);
     if (!kit::writeFileAtomic("saveData/HiScore.dat", bytes.data(), bytes.size())) {
-        kit::messageBox("セーブエラー", kCannotOpen);
+        kit::messageBox(tr("セーブエラー"), tr(kCannotOpen));
         return;
     }
     dropUnrankedReplays();

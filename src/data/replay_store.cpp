@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "platform/kit.h"
 
 namespace {
@@ -109,18 +110,13 @@ void dropOldRounds(const std::vector<std::uint32_t>& recent) {
         kit::removeFile(inFolder(recentName(recent[i])).c_str());
 }
 
-// Why a round could not be kept, by kit::FileFault; the path at fault goes where the text has it.
-struct Reason {
-    const char* before;
-    bool withPath;
-    const char* after;
-};
-constexpr Reason kCannotKeepReasons[] = {
-    {"", true, " に書き込めません"},  // no fault named
-    {"", true, " がフォルダではありません"},   {"", true, " がリンクか、ほかのユーザーのフォルダです"},
-    {"", true, " がファイルではありません"},   {"", true, " に書き込む権限がありません"},
-    {"ディスクに空きがありません", false, ""}, {"", true, " は読み取り専用です"},
-    {"", true, " に書き込めません"},
+// Why a round could not be kept, by kit::FileFault; the path at fault is the format's %s.
+constexpr const char* kCannotKeepReasons[] = {
+    "%s に書き込めません",  // no fault named
+    "%s がフォルダではありません", "%s がリンクか、ほかのユーザーのフォルダです",
+    "%s がファイルではありません", "%s に書き込む権限がありません",
+    "ディスクに空きがありません",  "%s は読み取り専用です",
+    "%s に書き込めません",
 };
 static_assert(std::size(kCannotKeepReasons) == std::size_t(kit::FileFault::Other) + 1);
 
@@ -128,13 +124,13 @@ static_assert(std::size(kCannotKeepReasons) == std::size_t(kit::FileFault::Other
 // kept and why; a fault already told this run is not told again.
 void tellCannotKeep() {
     const kit::FileFailure failure = kit::lastFileFailure();
-    const Reason& reason = kCannotKeepReasons[std::size_t(failure.fault)];
-    const std::string text = std::string("リプレイを保存できません。\n") + reason.before +
-                             (reason.withPath ? failure.where : "") + reason.after + "。";
+    const std::string reason = formatted(tr(kCannotKeepReasons[std::size_t(failure.fault)]),
+                                         failure.where.c_str());
+    const std::string text = formatted(tr("リプレイを保存できません。\n%s。"), reason.c_str());
     static std::string told;
     if (text == told) return;
     told = text;
-    kit::messageBox("セーブエラー", text.c_str());
+    kit::messageBox(tr("セーブエラー"), text.c_str());
 }
 
 // Brings over the files of the layout that kept the rounds in 50 numbered places with their

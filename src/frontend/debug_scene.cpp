@@ -1,5 +1,6 @@
 #include "frontend/debug_scene.h"
 
+#include "data/language.h"
 #include "platform/kit.h"
 #include "ui/auto_repeat.h"
 #include "ui/cursor_list.h"
@@ -40,8 +41,8 @@ bool C_Debug::update() {
 
 void C_Debug::draw() const {
     const kit::Colour white = kit::makeColor(255, 255, 255);
-    kit::drawText(0, 0, "デバッグ画面", white);
-    kit::drawText(30, 30, "シーン選択", white);
-    for (int n = 1; n <= kEntryCount; ++n) kit::drawText(60, 40 + 20 * n, kEntries[n - 1], white);
+    kit::drawText(0, 0, tr("デバッグ画面"), white);
+    kit::drawText(30, 30, tr("シーン選択"), white);
+    for (int n = 1; n <= kEntryCount; ++n) kit::drawText(60, 40 + 20 * n, tr(kEntries[n - 1]), white);
     kit::drawText(30, 40 + 20 * selection, "◇", white);
 }

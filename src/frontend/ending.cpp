@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/language.h"
 #include "platform/kit.h"
 #include "ui/input.h"
 
@@ -79,6 +80,6 @@ void C_Ending::draw() const {
     for (int i = 0; i < int(creditLines.size()); ++i) {
         const int y = top + kLinePitch * i;
         if (y + lineHeight <= 0 || y >= kScreenHeight) continue;  // no ink of it in the picture
-        kit::drawText(kLineX, y, creditLines[i].text, kLineColour[creditLines[i].kind]);
+        kit::drawText(kLineX, y, tr(creditLines[i].text), kLineColour[creditLines[i].kind]);
     }
 }

@@ -1,5 +1,6 @@
 #include "frontend/placeholder_scenes.h"
 
+#include "data/language.h"
 #include "platform/kit.h"
 
 void C_Placeholder::load() { publishFade(255); }
@@ -12,6 +13,6 @@ bool C_Placeholder::update() {
 
 void C_Placeholder::draw() const {
     const kit::Colour white = kit::makeColor(255, 255, 255);
-    kit::drawText(200, 220, "Zキーで戻る", white);
-    kit::drawText(0, 0, heading_, white);
+    kit::drawText(200, 220, tr("Zキーで戻る"), white);
+    kit::drawText(0, 0, tr(heading_), white);
 }

@@ -1,5 +1,6 @@
 #include "match/pause_menu.h"
 
+#include "data/language.h"
 #include "platform/kit.h"
 #include "ui/auto_repeat.h"
 #include "ui/input.h"
@@ -24,6 +25,6 @@ PauseInput PauseMenu::update(const InputState& input, ButtonSource source) {
 
 void PauseMenu::draw(int x, int font) const {
     const kit::Colour white = kit::makeColor(255, 255, 255);
-    for (int i = 0; i < 4; ++i) kit::drawTextWithFont(x, kTop + kPitch * i, kLines[i], white, font);
+    for (int i = 0; i < 4; ++i) kit::drawTextWithFont(x, kTop + kPitch * i, tr(kLines[i]), white, font);
     kit::drawTextWithFont(x - kArrowOffset, kTop + kPitch * cursor, "→", white, font);
 }

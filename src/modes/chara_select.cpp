@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/language.h"
 #include "data/replay_file.h"
 
 #include "data/game_settings.h"
@@ -338,7 +339,7 @@ void C_CharaSelect::draw() const {
     drawValues();
     if (chooser == CHOOSER_ONLINE) drawOnline();
     if (hiddenLevel)
-        ui::drawShadowedText(20, 290, "その隠しコマンドを知っているだと！？", fonts.large.get(),
+        ui::drawShadowedText(20, 290, tr("その隠しコマンドを知っているだと！？"), fonts.large.get(),
                              kHiddenColour, kHiddenShadow);
 }
 
@@ -351,7 +352,7 @@ void C_CharaSelect::drawSide(int sideNo, bool withFace, bool withName) const {
     drawHeldImage(kChosenX[sideNo], kNameY, names[cell], 1);
     const DescriptionLines& lines = characterDescription(cell, gameSettings.abilitiesOn != 0);
     for (int l = 0; l < 4 && lines[l]; ++l)
-        kit::drawTextWithFont(kDescriptionX[sideNo], kDescriptionY + kDescriptionPitch * l, lines[l],
+        kit::drawTextWithFont(kDescriptionX[sideNo], kDescriptionY + kDescriptionPitch * l, tr(lines[l]),
                               ui::kWhite, fonts.small.get());
 }
 
@@ -379,10 +380,10 @@ void C_CharaSelect::drawOnline() const {
     if (session == nullptr) return;
     if (session->phase() == net::Session::Phase::Connecting) {
         if (session->role() == net::Role::Host)
-            ui::drawShadowedFormat(20, 20, font, ui::kWhite, "相手を待っています（ポート %u）",
+            ui::drawShadowedFormat(20, 20, font, ui::kWhite, tr("相手を待っています（ポート %u）"),
                                    unsigned(online.port()));
         else
-            ui::drawShadowedText(20, 20, "相手に接続しています…", font);
+            ui::drawShadowedText(20, 20, tr("相手に接続しています…"), font);
         return;
     }
     const int local = session->localSide();

@@ -5,6 +5,7 @@
 
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "data/settings_resets.h"
 #include "field/field_rules.h"
 #include "modes/character_display.h"
@@ -19,6 +20,16 @@ namespace {
 constexpr kit::Colour kScoreColour = kRankingNumberColour, kCyan = 0x7FFFFF;
 constexpr char kBlankName[kNameLength + 1] = "          ";
 constexpr const char* kFullWidthDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+
+// A number below 100 as the hint writes it: in full-width digits in Japanese, plain ones otherwise.
+const char* hintNumber(int n, char (&out)[16]) {
+    if (currentLanguage() != Language::Japanese)
+        std::snprintf(out, sizeof out, "%d", n);
+    else
+        std::snprintf(out, sizeof out, "%s%s", n >= 10 ? kFullWidthDigits[n / 10] : "",
+                      kFullWidthDigits[n % 10]);
+    return out;
+}
 
 // The current mode's list, 0..2; other modes show the endless list.
 int listIndex() {
@@ -170,7 +181,7 @@ void C_GameOver::draw() const {
     drawHeldImage(0, 0, frame, 1);
     kit::drawImage(26, 96, face.get(), 1);
 
-    kit::drawTextWithFont(145, 163, "スコア", ui::kWhite, small);
+    kit::drawTextWithFont(145, 163, tr("スコア"), ui::kWhite, small);
     ui::drawRightAligned(287, 160, gameSettings.resultScore, kScoreColour, large);
     drawRankingTitle(listIndex(), small);
     drawRankingList(listIndex(), listBlink % 30 >= 15 ? hiScoreTable.rankEntered : 0, small, large);
@@ -185,10 +196,10 @@ void C_GameOver::draw() const {
 
 void C_GameOver::drawNameEntry(int small, int large) const {
     char rank[32];
-    std::snprintf(rank, sizeof rank, "%d位 ランクイン！", hiScoreTable.rankEntered);
+    std::snprintf(rank, sizeof rank, tr("%d位 ランクイン！"), hiScoreTable.rankEntered);
     ui::drawShadowedText(20, 250, rank, large, 0xFFFF00, 0x7F7F00);
-    ui::drawShadowedText(20, 280, "名前を入力してください。", large, 0xFFFF00, 0x7F7F00);
-    kit::drawTextWithFont(30, 330, "入力：", ui::kWhite, large);
+    ui::drawShadowedText(20, 280, tr("名前を入力してください。"), large, 0xFFFF00, 0x7F7F00);
+    kit::drawTextWithFont(30, 330, tr("入力："), ui::kWhite, large);
     kit::drawShiftJisTextWithFont(100, 330, name, kScoreColour, large);
     const int first = grid.cursor < kNameGridPage ? 0 : kNameGridPage;
     for (int n = first; n < first + kNameGridPage; ++n) {
@@ -196,25 +207,25 @@ void C_GameOver::drawNameEntry(int small, int large) const {
         const char cell[2] = {kNameGrid[n], '\0'};
         kit::drawShiftJisTextWithFont(30 + 13 * (n % 20), 355 + 20 * ((n / 20) % 3), cell, ui::kWhite, small);
     }
-    kit::drawTextWithFont(30, 420, "10文字まで。@を選ぶと終了", ui::kWhite, small);
+    kit::drawTextWithFont(30, 420, tr("10文字まで。@を選ぶと終了"), ui::kWhite, small);
 }
 
 void C_GameOver::drawRecord(int small, int large) const {
     const GameSettings& s = gameSettings;
     switch (listIndex()) {
         case 0:
-            kit::drawTextWithFont(145, 138, "時間", ui::kWhite, small);
+            kit::drawTextWithFont(145, 138, tr("時間"), ui::kWhite, small);
             ui::drawPlayTime(219, 135, s.resultFrames, kCyan, large);
             break;
         case 1:
-            kit::drawTextWithFont(145, 138, "最高", ui::kWhite, small);
+            kit::drawTextWithFont(145, 138, tr("最高"), ui::kWhite, small);
             drawTwoDigits(230, 135, s.maxChain, kCyan, large);
-            kit::drawTextWithFont(257, 138, "連鎖", ui::kWhite, small);
+            kit::drawTextWithFont(257, 138, tr("連鎖"), ui::kWhite, small);
             break;
         default:
-            kit::drawTextWithFont(145, 138, "記録", ui::kWhite, small);
+            kit::drawTextWithFont(145, 138, tr("記録"), ui::kWhite, small);
             drawTwoDigits(245, 135, s.p1Wins, kScoreColour, large);
-            kit::drawTextWithFont(272, 138, "勝", ui::kWhite, small);
+            kit::drawTextWithFont(272, 138, tr("勝"), ui::kWhite, small);
             break;
     }
 }
@@ -223,16 +234,17 @@ void C_GameOver::drawSurvivalHint(int small) const {
     const int wins = gameSettings.p1Wins;
     if (wins >= 25) {
         char line[96];
-        kit::drawTextWithFont(15, 245, "フリーＣＯＭ戦で、", kCyan, small);
-        std::snprintf(line, sizeof line, "キーボードの「%s」を押しながら", kFullWidthDigits[kHiddenDigit]);
+        kit::drawTextWithFont(15, 245, tr("フリーＣＯＭ戦で、"), kCyan, small);
+        char digits[16];
+        std::snprintf(line, sizeof line, tr("キーボードの「%s」を押しながら"),
+                      hintNumber(kHiddenDigit, digits));
         kit::drawTextWithFont(15, 260, line, kCyan, small);
-        std::snprintf(line, sizeof line, "相手のレベルを%s%sに決定すると…？",
-                      kHiddenLevelAsked >= 10 ? kFullWidthDigits[kHiddenLevelAsked / 10] : "",
-                      kFullWidthDigits[kHiddenLevelAsked % 10]);
+        std::snprintf(line, sizeof line, tr("相手のレベルを%sに決定すると…？"),
+                      hintNumber(kHiddenLevelAsked, digits));
         kit::drawTextWithFont(15, 275, line, kCyan, small);
-        kit::drawTextWithFont(15, 290, "～ひみつのメッセージ～", kCyan, small);
+        kit::drawTextWithFont(15, 290, tr("～ひみつのメッセージ～"), kCyan, small);
     } else if (wins >= 20) {
-        kit::drawTextWithFont(15, 275, "２０連勝おめでとう！", kCyan, small);
-        kit::drawTextWithFont(15, 290, "あなたはルネポのプロです！", kCyan, small);
+        kit::drawTextWithFont(15, 275, tr("２０連勝おめでとう！"), kCyan, small);
+        kit::drawTextWithFont(15, 290, tr("あなたはルネポのプロです！"), kCyan, small);
     }
 }

@@ -1,5 +1,6 @@
 #include "modes/next_step_menu.h"
 
+#include "data/language.h"
 #include "ui/input.h"
 #include "ui/shadowed_text.h"
 
@@ -34,6 +35,6 @@ bool NextStepMenu::update(const InputState& input, ui::HeldDirections& held) {
 
 void NextStepMenu::draw(int font) const {
     for (int i = 0; i < 4; ++i)
-        ui::drawShadowedText(kChoiceX, kChoiceY + kChoicePitch * i, kChoices[i], font);
+        ui::drawShadowedText(kChoiceX, kChoiceY + kChoicePitch * i, tr(kChoices[i]), font);
     ui::drawShadowedText(kArrowX, kChoiceY + kChoicePitch * list.cursor, "→", font);
 }

@@ -2,6 +2,7 @@
 
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "data/settings_resets.h"
 #include "match/play_rules.h"
 #include "platform/kit.h"
@@ -19,7 +20,7 @@ constexpr int kCountdownX = 103;
 void drawOnePlayerStats(int erased, int maxChain, int playFrames, int font) {
     const int values[3] = {erased, maxChain, playFrames / kFrameLevelPitch};
     for (int i = 0; i < 3; ++i) {
-        ui::drawShadowedText(kStatsLabelX, kStatsY[i], kStatsLabels[i], font);
+        ui::drawShadowedText(kStatsLabelX, kStatsY[i], tr(kStatsLabels[i]), font);
         const int x = kStatsRight - kit::textWidthFormattedWithFont(font, "%d", values[i]);
         ui::drawShadowedFormat(x, kStatsY[i], font, ui::kWhite, "%d", values[i]);
     }

@@ -1,6 +1,7 @@
 #include "modes/online_play.h"
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/replay_store.h"
 #include "modes/two_player_play.h"
 #include "net/online_game.h"
@@ -198,12 +199,12 @@ void C_OnlinePlay::draw() const {
                 round.pauseMenu.draw(kPauseX[local], font);
             } else {
                 const net::PlayerName& who = *names[round.pauser - 1];
-                ui::drawShadowedFormat(kPauseX[round.pauser - 1], 250, font, ui::kWhite, "%.*s が一時停止中",
-                                       int(who.size), who.bytes.data());
+                ui::drawShadowedFormat(kPauseX[round.pauser - 1], 250, font, ui::kWhite,
+                                       tr("%.*s が一時停止中"), int(who.size), who.bytes.data());
             }
         }
         if (session->waiting() && session->phase() != net::Session::Phase::Ended)
-            ui::drawShadowedText(kNoticeX, kNoticeY, "相手を待っています…", font);
+            ui::drawShadowedText(kNoticeX, kNoticeY, tr("相手を待っています…"), font);
     }
     if (!online.notice().empty()) ui::drawShadowedText(kNoticeX, kNoticeY, online.notice().c_str(), font);
 }

@@ -1,6 +1,7 @@
 #include "modes/ranking_list.h"
 
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "ui/shadowed_text.h"
 #include "ui/value_text.h"
 
@@ -11,7 +12,7 @@ constexpr int kNameX = 365, kFirstY = 93, kPitch = 40;
 }  // namespace
 
 void drawRankingTitle(int list, int smallFont) {
-    ui::drawShadowedText(440, 47, kListTitles[list], smallFont, ui::kWhite, kTitleShadow);
+    ui::drawShadowedText(440, 47, tr(kListTitles[list]), smallFont, ui::kWhite, kTitleShadow);
 }
 
 void drawRankingList(int list, int hiddenPlace, int smallFont, int largeFont) {
@@ -27,12 +28,12 @@ void drawRankingList(int list, int hiddenPlace, int smallFont, int largeFont) {
             case 1:
                 ui::drawRightAligned(625, y - 3, primary, kRankingNumberColour, largeFont);
                 kit::drawTextFormattedWithFont(484, y, kCyan, smallFont, extra < 10 ? "0%d" : "%d", extra);
-                kit::drawTextWithFont(505, y, "連鎖", ui::kWhite, smallFont);
+                kit::drawTextWithFont(505, y, tr("連鎖"), ui::kWhite, smallFont);
                 break;
             default:
                 // Survival keeps its wins among the extras and its score among the scores.
                 ui::drawRightAligned(519, y - 3, extra, kRankingNumberColour, largeFont);
-                kit::drawTextWithFont(521, y, "勝", ui::kWhite, smallFont);
+                kit::drawTextWithFont(521, y, tr("勝"), ui::kWhite, smallFont);
                 ui::drawRightAligned(627, y, primary, kRankingNumberColour, smallFont);
                 break;
         }

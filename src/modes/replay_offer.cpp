@@ -1,6 +1,7 @@
 #include "modes/replay_offer.h"
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/replay_store.h"
 #include "ui/input.h"
 #include "ui/shadowed_text.h"
@@ -21,5 +22,5 @@ bool ReplayOffer::taken(const InputState& input, SceneId& cell, SceneId from) co
 }
 
 void ReplayOffer::draw(int x, int y, int font) const {
-    if (available) ui::drawShadowedText(x, y, "C:リプレイを見る", font);
+    if (available) ui::drawShadowedText(x, y, tr("C:リプレイを見る"), font);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/replay_store.h"
 #include "modes/one_player_play.h"
 #include "modes/two_player_play.h"
@@ -114,11 +115,11 @@ PlayState C_Replay::fieldState() const {
 void C_Replay::draw() const {
     const int small = fonts.small.get();
     if (status != ReplayStatus::Ok) {
-        const char* message = replayStatusMessage(status);
+        const char* message = tr(replayStatusMessage(status));
         const int large = fonts.large.get();
         ui::drawShadowedText(320 - kit::textWidthFormattedWithFont(large, "%s", message) / 2, 210, message,
                              large);
-        ui::drawShadowedText(280, 250, "B:戻る", small);
+        ui::drawShadowedText(280, 250, tr("B:戻る"), small);
         return;
     }
     const PlayRound& round = runner.round;
@@ -145,9 +146,9 @@ void C_Replay::drawControls(int font) const {
     kit::setBlendMode(1, 160);
     kit::drawBox(0, kStripY, 640, 480, 0x000000, 1);
     kit::setBlendMode(0, 0);
-    ui::drawShadowedText(8, kStripY + 3, kHint, font);
+    ui::drawShadowedText(8, kStripY + 3, tr(kHint), font);
 
-    const char* state = paused ? "一時停止" : speed == 1 ? "再生 ×1" : speed == 2 ? "再生 ×2" : "再生 ×4";
+    const char* state = tr(paused ? "一時停止" : speed == 1 ? "再生 ×1" : speed == 2 ? "再生 ×2" : "再生 ×4");
     ui::drawShadowedText(8, kStripY + 22, state, font);
     ui::drawPlayTime(96, kStripY + 22, std::max(0, frame() - PlayRound::kCountdownFrames), ui::kWhite, font);
     ui::drawShadowedText(176, kStripY + 22, "/", font);

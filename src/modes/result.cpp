@@ -1,6 +1,7 @@
 #include "modes/result.h"
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/settings_resets.h"
 #include "field/field_rules.h"
 #include "modes/character_display.h"
@@ -103,11 +104,12 @@ void C_Result::draw() const {
     drawHeldImage(0, 0, frame, 1);
 
     if (s.p1WonLast || s.p2WonLast) {
-        ui::drawShadowedText(30, 28, s.p1WonLast ? "1P" : "2P", large);
-        ui::drawShadowedText(60, 28, kCharacterNames[s.p1WonLast ? character1 : character2], large);
-        ui::drawShadowedText(190, 28, "の勝利！", large);
+        constexpr int kWinnerColumns[] = {30, 60, 190};
+        ui::drawShadowedColumns(kWinnerColumns, 28, large, ui::kWhite, tr("%s\t%s\tの勝利！"),
+                                s.p1WonLast ? "1P" : "2P",
+                                tr(kCharacterNames[s.p1WonLast ? character1 : character2]));
     } else {
-        ui::drawShadowedText(30, 28, "引き分け", large);
+        ui::drawShadowedText(30, 28, tr("引き分け"), large);
     }
 
     const int faces[2] = {face1.get(), face2.get()};
@@ -117,22 +119,22 @@ void C_Result::draw() const {
     for (int p = 0; p < 2; ++p) {
         const Side& side = kSides[p];
         kit::drawImage(side.faceX, 144, faces[p], 1);
-        kit::drawTextWithFont(side.labelX, 188, "スコア", ui::kWhite, small);
+        kit::drawTextWithFont(side.labelX, 188, tr("スコア"), ui::kWhite, small);
         const int x = side.scoreRight - kit::textWidthFormattedWithFont(large, "%d", scores[p]);
         kit::drawTextFormattedWithFont(x, 185, kScoreColour, large, "%d", scores[p]);
         const int shown = wins[p] % 100;
         kit::drawImage(side.tensX, 142, digits[shown / 10].get(), 1);
         kit::drawImage(side.tensX + 16, 142, digits[shown % 10].get(), 1);
-        kit::drawTextWithFont(side.winLabelX, 148, "勝", ui::kWhite, small);
+        kit::drawTextWithFont(side.winLabelX, 148, tr("勝"), ui::kWhite, small);
         ui::drawHandicap(side.handicapX, 212, handicaps[p], small);
     }
     if (s.mode == MODE_FREE_COM) ui::drawComLevel(465, 212, s.p2ComLevel, small);
-    kit::drawTextWithFont(220, 280, "対戦時間", ui::kWhite, large);
+    kit::drawTextWithFont(220, 280, tr("対戦時間"), ui::kWhite, large);
     ui::drawPlayTime(338, 280, s.resultFrames, kCyan, large);
     choices.draw(large);
     if (const net::Session* session = net::onlineGame().session()) {
         if (session->localChoice() && session->phase() == net::Session::Phase::Results)
-            ui::drawShadowedText(220, 440, "相手を待っています…", small);
+            ui::drawShadowedText(220, 440, tr("相手を待っています…"), small);
         if (!net::onlineGame().notice().empty())
             ui::drawShadowedText(100, 440, net::onlineGame().notice().c_str(), small);
         return;

@@ -2,11 +2,13 @@
 
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "data/settings_resets.h"
 #include "match/play_rules.h"
 #include "platform/kit.h"
 #include "ui/input.h"
 #include "ui/shadowed_text.h"
+#include "ui/value_text.h"
 
 namespace {
 constexpr int kLabelY = 380, kLabel1X = 214, kLabel2X = 327;
@@ -247,9 +249,6 @@ void drawTwoPlayerLabels(int mode, int comLevel, int roundNumber, int font) {
     if (mode == MODE_VERSUS)
         ui::drawShadowedText(kLabel2X, kLabelY, "2P", font);
     else
-        ui::drawShadowedFormat(kLabel2X, kLabelY, font, ui::kWhite,
-                               comLevel < 10 ? "COMLv.　%d" : "COMLv. %d", comLevel);
-    if (mode == MODE_SURVIVAL)
-        ui::drawShadowedFormat(273, 440, font, ui::kWhite, roundNumber < 10 ? "ROUND　%d" : "ROUND %d",
-                               roundNumber);
+        ui::drawShadowedLabelledNumber(kLabel2X, kLabelY, tr("COMLv."), comLevel, font);
+    if (mode == MODE_SURVIVAL) ui::drawShadowedLabelledNumber(273, 440, tr("ROUND"), roundNumber, font);
 }

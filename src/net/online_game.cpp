@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/replay_file.h"
 
 namespace net {
@@ -19,15 +20,15 @@ std::string endNotice(SessionEnd end, const Versions& local, const Versions& rem
     switch (end) {
         case SessionEnd::None:
         case SessionEnd::LocalQuit: return {};
-        case SessionEnd::RemoteQuit: return "相手が対戦をやめました。";
-        case SessionEnd::Lost: return "相手との接続が切れました。";
-        case SessionEnd::TimedOut: return "相手から応答がありません。対戦を終わります。";
-        case SessionEnd::Desync: return "２台の試合が食い違いました。リプレイを保存して終わります。";
-        case SessionEnd::Busy: return "相手はほかの人と対戦中です。";
-        case SessionEnd::BadData: return "相手から読めないデータが届きました。";
+        case SessionEnd::RemoteQuit: return tr("相手が対戦をやめました。");
+        case SessionEnd::Lost: return tr("相手との接続が切れました。");
+        case SessionEnd::TimedOut: return tr("相手から応答がありません。対戦を終わります。");
+        case SessionEnd::Desync: return tr("２台の試合が食い違いました。リプレイを保存して終わります。");
+        case SessionEnd::Busy: return tr("相手はほかの人と対戦中です。");
+        case SessionEnd::BadData: return tr("相手から読めないデータが届きました。");
         case SessionEnd::VersionMismatch: {
             char text[200];
-            std::snprintf(text, sizeof text, "バージョンが違います（こちら %.*s／相手 %.*s）。",
+            std::snprintf(text, sizeof text, tr("バージョンが違います（こちら %.*s／相手 %.*s）。"),
                           int(local.program.size), local.program.bytes.data(), int(remote.program.size),
                           remote.program.bytes.data());
             return text;
@@ -42,7 +43,7 @@ bool OnlineGame::host(std::uint16_t port) {
     auto link = EnetLink::host(port);
     if (!link) {
         char text[120];
-        std::snprintf(text, sizeof text, "ポート %u を開けませんでした。", unsigned(port));
+        std::snprintf(text, sizeof text, tr("ポート %u を開けませんでした。"), unsigned(port));
         notice_ = text;
         return false;
     }
@@ -59,7 +60,7 @@ bool OnlineGame::join(const JoinAddress& address) {
     settings_ = loadOnlineSettings();
     auto link = EnetLink::join(address.host.data(), address.port);
     if (!link) {
-        notice_ = "接続を始められませんでした。";
+        notice_ = tr("接続を始められませんでした。");
         return false;
     }
     port_ = address.port;

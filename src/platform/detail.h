@@ -25,7 +25,8 @@ struct Settings {
     bool useArchives = false;
     std::string archiveExtension = "k32";
     std::string archiveKey;
-    std::string archiveFolder;  // a second place for archives, after the working folder ("" = none)
+    std::string archiveFolder;    // a second place for archives, after the working folder ("" = none)
+    std::string pictureLanguage;  // pictures are first sought in Material/Lang/<this>/ ("" = never)
     int fontSize = 16, fontThickness = 6, fontType = 0;
     bool headless = false;  // chosen by kit::headless::enable() before initialiseKit
 };

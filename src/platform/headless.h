@@ -53,6 +53,9 @@ void setDesktopSize(int width, int height);
 // "caption: text" of every message box, in order.
 const std::vector<std::string>& messageBoxes();
 std::vector<std::string> missingFiles();
+// Every text set while a Latin face was on (another language than Japanese) that still holds
+// Japanese characters, once each, in the order first drawn: what such a player met untranslated.
+std::vector<std::string> untranslatedTexts();
 
 // Makes every save fail with this error (ENOSPC, EACCES, EIO, ...) as the data is written;
 // 0 ends the fault.

@@ -121,6 +121,10 @@ int textWidthFormattedWithFont(int font, const char* format, ...) __attribute__(
 // Height in pixels of the box a line of text is drawn in with `font` (-1 = the default font);
 // no ink of a line lies outside it. -1 for a font that does not exist.
 int textLineHeight(int font = -1);
+// The face Latin text is set in when another language than Japanese is on: a UTF-8 text whose
+// every character the face has is drawn and measured in it, at its font's size; any other text,
+// and every Shift-JIS name, keeps its font's own face. Null or "" = every text in its font's face.
+void setLatinTextFace(const char* faceName);
 // Converts a single-byte Shift-JIS (code page 932) string to UTF-8; returns the UTF-8 length.
 int shiftJisToUtf8(const char* sjis, char* out, int outSize);
 
@@ -317,6 +321,16 @@ bool readFile(const char* path, std::vector<unsigned char>& out, std::size_t max
 // not a regular file, and a file the process may not write, is left alone. False when the file
 // could not be written; the old file (and a link and what it names) is then untouched.
 bool writeFileAtomic(const char* path, const void* data, std::size_t size);
+
+// Pictures in a language other than the game's own lie under Material/Lang/<tag>/ with the
+// same names. With a tag set (null or "" = none), every picture is loaded from the path this
+// gives: the language's copy of "Material/..." when there is one, else the path itself.
+void setPictureLanguage(const char* tag);
+std::string picturePath(const char* path);
+// The compiled message catalogue (gettext .mo) of `domain` for `language`:
+// locale/<language>/LC_MESSAGES/<domain>.mo in the working folder, else beside an installed
+// copy's data folder. False (and `out` empty) when there is none.
+bool readCatalogue(const char* domain, const char* language, std::vector<unsigned char>& out);
 
 // Why the last writeFileAtomic or removeFile failed.
 enum class FileFault {

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace ui {
 
@@ -22,6 +23,23 @@ void drawShadowedFormat(int x, int y, int font, kit::Colour colour, const char* 
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     drawShadowedText(x, y, text, font, colour);
+}
+
+void drawShadowedColumns(std::span<const int> columns, int y, int font, kit::Colour colour,
+                         const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    char* piece = text;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        char* tab = std::strchr(piece, '\t');
+        if (tab != nullptr && column + 1 < columns.size()) *tab = '\0';
+        drawShadowedText(columns[column], y, piece, font, colour);
+        if (tab == nullptr || column + 1 == columns.size()) break;
+        piece = tab + 1;
+    }
 }
 
 }  // namespace ui

@@ -1,5 +1,8 @@
 #include "ui/value_text.h"
 
+#include "data/language.h"
+#include "ui/shadowed_text.h"
+
 namespace ui {
 
 namespace {
@@ -17,15 +20,26 @@ void drawRightAligned(int right, int y, int value, kit::Colour colour, int font)
                                    font, "%d", value);
 }
 
+int twoDigitEnd(int x, const char* label, int font) {
+    return x + kit::textWidthFormattedWithFont(font, "%s 00", label);
+}
+
+void drawShadowedLabelledNumber(int x, int y, const char* label, int value, int font) {
+    drawShadowedText(x, y, label, font);
+    const int right = twoDigitEnd(x, label, font);
+    drawShadowedFormat(right - kit::textWidthFormattedWithFont(font, "%d", value), y, font, kWhite, "%d",
+                       value);
+}
+
 void drawComLevel(int x, int y, int level, int font) {
-    if (level < 10)
-        kit::drawTextFormattedWithFont(x, y, kLowLevelColour, font, "COM:　%d", level);
-    else
-        kit::drawTextFormattedWithFont(x, y, kHighLevelColour, font, "COM: %d", level);
+    const kit::Colour colour = level < 10 ? kLowLevelColour : kHighLevelColour;
+    const char* label = tr("COM:");
+    kit::drawTextWithFont(x, y, label, colour, font);
+    drawRightAligned(twoDigitEnd(x, label, font), y, level, colour, font);
 }
 
 void drawHandicap(int x, int y, int handicap, int font) {
-    const char* format = handicap > 0 ? "ﾊﾝﾃﾞ: +%d" : handicap == 0 ? "ﾊﾝﾃﾞ:  0" : "ﾊﾝﾃﾞ: %d";
+    const char* format = tr(handicap > 0 ? "ﾊﾝﾃﾞ: +%d" : handicap == 0 ? "ﾊﾝﾃﾞ:  0" : "ﾊﾝﾃﾞ: %d");
     kit::drawTextFormattedWithFont(x, y, kHandicapColour, font, format, handicap);
 }
 

@@ -10,6 +10,7 @@ A case is a JSON file:
   frame   the frame whose presented picture is compared
   golden  reference picture, relative to this folder (tests/golden/NAME.png)
   binary_files  files to place in the work folder first: {path: "hex bytes"}
+  env     environment variables for the run, optional (the locale is C, Japanese, unless set here)
 
 On a mismatch the actual frame (NAME.actual.png) and a diff picture (NAME.diff.png: differing pixels
 red over a dimmed copy of the reference) are written to OUT_DIR. --update rewrites the reference.
@@ -100,6 +101,10 @@ def main():
         work = os.path.join(tmp, "work")
         os.makedirs(work)
         os.symlink(material, os.path.join(work, "Material"))
+        # The message catalogues lie beside the Material tree in the game folder.
+        locale = os.path.join(os.path.dirname(material), "locale")
+        if os.path.isdir(locale):
+            os.symlink(locale, os.path.join(work, "locale"))
         for rel, hexbytes in case.get("binary_files", {}).items():
             path = os.path.join(work, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -113,7 +118,10 @@ def main():
                 out.write("\n".join(case["input"]) + "\n")
             args += ["--input", script]
         args += case.get("args", [])
-        run = subprocess.run(args, capture_output=True, text=True, timeout=600)
+        # The C locale speaks the game's own Japanese; a case may name another ("env").
+        env = dict(os.environ, LC_ALL="C", LC_MESSAGES="", LANG="C")
+        env.update(case.get("env", {}))
+        run = subprocess.run(args, capture_output=True, text=True, timeout=600, env=env)
         if run.returncode != 0 or not os.path.exists(shot):
             print(f"FAILED {name}: runepo-headless exited with {run.returncode}\n{run.stderr}")
             return 1

@@ -40,7 +40,8 @@ deb=$(find "$work/out" -maxdepth 1 -name 'runepo_*.deb' | head -n 1)
 [ -n "$deb" ] || fail "no runepo_*.deb"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for needed in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libvorbisfile3 libfontconfig1 libenet7 libminiupnpc17 fonts-ipafont-gothic; do
+for needed in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libvorbisfile3 libfontconfig1 libenet7 libminiupnpc17 \
+  fonts-ipafont-gothic fonts-dejavu-core; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 expected="/usr/bin/runepo
@@ -48,6 +49,7 @@ expected="/usr/bin/runepo
 for size in 16 22 24 32 48 64 128 256; do
   expected+=$'\n'"/usr/share/icons/hicolor/${size}x${size}/apps/runepo.png"
 done
+expected+=$'\n'"/usr/share/locale/en/LC_MESSAGES/runepo.mo"
 expected+=$'\n'"/usr/share/man/man6/runepo.6.gz"
 expected+=$'\n'"/usr/share/metainfo/io.github.runepo.runepo.metainfo.xml
 /usr/share/runepo/Material.k32"

@@ -76,7 +76,7 @@ TEST_F(ForgedPictures, TwoRunsGiveTheSameBytesAndNothingElse) {
         EXPECT_NE(findPicture(relative.generic_string()), nullptr) << "a picture outside the manifest";
         EXPECT_EQ(readFile(entry.path()), readFile(*root_ / "b" / relative));
     }
-    EXPECT_EQ(files, std::size(kPictures));
+    EXPECT_EQ(files, std::size(kPictures) + std::size(kEnglishPictures));
 }
 
 // The desktop icons are the window icon's drawing: the same bytes at its 64 pixels, a square PNG

@@ -27,9 +27,10 @@ start_display() {
 
 # start_game GAME [ARGUMENT]: runs the game in $work/game without sound; sets `pid` and `window`. SDL may
 # replace its first window with another when it sets up the renderer, so the window counts as
-# found once the same one has been seen for half a second.
+# found once the same one has been seen for half a second. The C locale keeps the game in
+# Japanese, whatever the machine's language.
 start_game() {
-  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$@") 2>"$work/stderr.txt" &
+  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy LC_ALL=C exec "$@") 2>"$work/stderr.txt" &
   pid=$!
   window=""
   local seen="" same=0

@@ -19,6 +19,7 @@
 #include "app/entry.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "data/replay_file.h"
 #include "data/replay_store.h"
 #include "input_script.h"
@@ -276,6 +277,8 @@ std::string report(int frames, const char* exitKind, int sceneId, const std::vec
     const auto live = kit::headless::liveHandles();
     r << "]},\n  \"messageBoxes\": " << stringList(kit::headless::messageBoxes())
       << ",\n  \"missingFiles\": " << stringList(kit::headless::missingFiles())
+      << ",\n  \"language\": " << jsonString(currentLanguage() == Language::English ? "en" : "ja")
+      << ",\n  \"untranslatedTexts\": " << stringList(kit::headless::untranslatedTexts())
       << ",\n  \"liveHandles\": {\"images\": " << live.images << ", \"sounds\": " << live.sounds
       << ", \"fonts\": " << live.fonts << "},\n  \"soundsPlaying\": [";
     const auto playing = kit::headless::playingSounds();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "data/language.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
 #include "frontend/menu/options_page.h"
@@ -124,10 +125,11 @@ void ButtonsPage::draw(const C_Menu& menu) const {
         case ButtonPhase::Choosing: return drawChoosing(menu);
         case ButtonPhase::Waiting:
             if (playerOf(state.item) == 0)
-                ui::drawShadowedText(20, 380, kPlayerNames[0], menu.font(), kPink, kPinkShadow);
+                ui::drawShadowedText(20, 380, tr(kPlayerNames[0]), menu.font(), kPink, kPinkShadow);
             else
-                ui::drawShadowedText(20, 380, kPlayerNames[1], menu.font(), 0xBFBFFF, 0x5F5F7F);
-            ui::drawShadowedText(60, 380, "のゲームパッドで変更後のボタンを押してください。", menu.font());
+                ui::drawShadowedText(20, 380, tr(kPlayerNames[1]), menu.font(), 0xBFBFFF, 0x5F5F7F);
+            ui::drawShadowedText(60, 380, tr("のゲームパッドで変更後のボタンを押してください。"),
+                                 menu.font());
             return;
         case ButtonPhase::Outcome: return drawOutcome(menu);
     }
@@ -138,15 +140,16 @@ void ButtonsPage::drawPadNames(const C_Menu& menu) const {
     const int pads = kit::joypadCount();
     if (pads == 0) return;
     const int font = menu.smallFont();
-    ui::drawShadowedText(kPadNamesX, kPadNamesY, "接続中のゲームパッド", font);
+    ui::drawShadowedText(kPadNamesX, kPadNamesY, tr("接続中のゲームパッド"), font);
     for (int n = 1; n <= pads && n <= kNamedPads; ++n) {
         const int y = kPadNamesY + kPadNamePitch * n;
         if (n == kNamedPads && pads > kNamedPads) {
-            ui::drawShadowedFormat(kPadNamesX, y, font, ui::kWhite, "ほか %d 台", pads - kNamedPads + 1);
+            ui::drawShadowedFormat(kPadNamesX, y, font, ui::kWhite, tr("ほか %d 台"), pads - kNamedPads + 1);
             break;
         }
         const char* name = kit::joypadName(n);
-        ui::drawShadowedFormat(kPadNamesX, y, font, ui::kWhite, "%d：%s", n, name[0] ? name : "（名前なし）");
+        ui::drawShadowedFormat(kPadNamesX, y, font, ui::kWhite, tr("%d：%s"), n,
+                               name[0] ? name : tr("（名前なし）"));
     }
 }
 
@@ -161,12 +164,12 @@ void ButtonsPage::drawChoosing(const C_Menu& menu) const {
     menu.drawDescription("変更するボタンを選んでＡボタンを押してください。", 0);
     for (int player = 0; player < (pads >= 2 ? 2 : 1); ++player) {
         const int y = 400 + 20 * player;
-        ui::drawShadowedFormat(20, y, menu.font(), ui::kWhite, "%s：", kPlayerNames[player]);
+        ui::drawShadowedFormat(20, y, menu.font(), ui::kWhite, tr("%s："), tr(kPlayerNames[player]));
         for (int k = 0; k < kRowsPerPlayer; ++k) {
             const int item = player * kRowsPerPlayer + k;
             const bool chosen = item == state.item;
             char entry[32];
-            std::snprintf(entry, sizeof entry, kButtonRows[k].entry,
+            std::snprintf(entry, sizeof entry, tr(kButtonRows[k].entry),
                           buttonNumber(keys[kButtonRows[k].inputRow][columnOf(item)]));
             ui::drawShadowedText(kButtonRows[k].entryX, y, entry, menu.font(),
                                  chosen ? kChosenColour : ui::kWhite,
@@ -182,13 +185,13 @@ void ButtonsPage::drawOutcome(const C_Menu& menu) const {
     if (caughtBit < kFirstAssignableBit) {
         menu.drawDescription("矢印ボタンに設定することはできません。", 0);
     } else {
-        ui::drawShadowedFormat(20, 380, font, ui::kWhite, "%sの%sの位置を( %d )に変更しました。",
-                               kPlayerNames[playerOf(state.item)],
-                               kButtonRows[state.item % kRowsPerPlayer].name, buttonNumber(caughtBit));
+        ui::drawShadowedFormat(20, 380, font, ui::kWhite, tr("%sの%sの位置を( %d )に変更しました。"),
+                               tr(kPlayerNames[playerOf(state.item)]),
+                               tr(kButtonRows[state.item % kRowsPerPlayer].name), buttonNumber(caughtBit));
         menu.drawDescription("他のボタンとかぶった場合は、位置が入れ替わります。", 1);
         menu.drawDescription("ご注意下さい。", 2);
     }
-    ui::drawShadowedFormat(20, 440, font, ui::kWhite, "Ａボタン(%d)かＢボタン(%d)で戻る",
+    ui::drawShadowedFormat(20, 440, font, ui::kWhite, tr("Ａボタン(%d)かＢボタン(%d)で戻る"),
                            buttonNumber(keys[ROW_A][COL_P1_PAD]), buttonNumber(keys[ROW_B][COL_P1_PAD]));
 }
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "data/language.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
 #include "frontend/menu/options_page.h"
@@ -135,10 +136,10 @@ void KeyboardPage::draw(const C_Menu& menu) const {
         case KeyPhase::Choosing: return drawChoosing(menu);
         case KeyPhase::Waiting: {
             const int p = player() - 1;
-            ui::drawShadowedText(kDescriptionX, kDescriptionY, kPlayerNames[p], menu.font(),
+            ui::drawShadowedText(kDescriptionX, kDescriptionY, tr(kPlayerNames[p]), menu.font(),
                                  kPlayerColours[p], kPlayerShadows[p]);
             ui::drawShadowedFormat(kDescriptionX + 40, kDescriptionY, menu.font(), ui::kWhite,
-                                   "の「%s」に使うキーを押してください。", kRowTexts[row()].name);
+                                   tr("の「%s」に使うキーを押してください。"), tr(kRowTexts[row()].name));
             menu.drawDescription("他のボタンとかぶった場合は、位置が入れ替わります。", 1);
             return;
         }
@@ -153,10 +154,10 @@ void KeyboardPage::drawTable(const C_Menu& menu) const {
     const InputState& input = menu.inputState();
     const int font = menu.font();
     for (int p = 0; p < 2; ++p)
-        ui::drawShadowedText(kColumnX[p], kHeadY, kPlayerNames[p], font, kPlayerColours[p],
+        ui::drawShadowedText(kColumnX[p], kHeadY, tr(kPlayerNames[p]), font, kPlayerColours[p],
                              kPlayerShadows[p]);
     for (int r = 0; r < kKeyRowCount; ++r) {
-        ui::drawShadowedText(kNameX, rowY(r), kRowTexts[r].name, font);
+        ui::drawShadowedText(kNameX, rowY(r), tr(kRowTexts[r].name), font);
         for (int p = 0; p < 2; ++p) {
             const bool chosen = cells.cursor == r * 2 + p;
             const bool unused = p == 1 && !input.p2KeysOn;
@@ -169,10 +170,10 @@ void KeyboardPage::drawTable(const C_Menu& menu) const {
                                           : ui::kShadowGrey);
         }
     }
-    ui::drawShadowedText(kNameX, kSwitchY, "２Ｐのキー", font);
+    ui::drawShadowedText(kNameX, kSwitchY, tr("２Ｐのキー"), font);
     for (int k = 0; k < 2; ++k) {
         const bool current = input.p2KeysOn == (k == 0);
-        ui::drawShadowedText(kColumnX[k], kSwitchY, k == 0 ? "使う" : "使わない", font,
+        ui::drawShadowedText(kColumnX[k], kSwitchY, tr(k == 0 ? "使う" : "使わない"), font,
                              current ? kChosenColour : ui::kWhite, current ? kChosenShadow : ui::kShadowGrey);
     }
     const int arrowX = kColumnX[row() == kSwitchRow ? (input.p2KeysOn ? 0 : 1) : player() - 1] + kArrowDX;
@@ -194,31 +195,32 @@ void KeyboardPage::drawChoosing(const C_Menu& menu) const {
 void KeyboardPage::drawOutcome(const C_Menu& menu) const {
     const int font = menu.font();
     const char* key = kit::keyName(caughtKey);
-    const char* player = kPlayerNames[this->player() - 1];
-    const char* button = kRowTexts[row()].name;
+    const char* player = tr(kPlayerNames[this->player() - 1]);
+    const char* button = tr(kRowTexts[row()].name);
     switch (binding) {
         case KeyBinding::Bound:
         case KeyBinding::Unchanged:
         case KeyBinding::Swapped:
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, ui::kWhite,
-                                   "%sの「%s」を %s キーにしました。", player, button, key);
+                                   tr("%sの「%s」を %s キーにしました。"), player, button, key);
             if (binding == KeyBinding::Swapped)
                 menu.drawDescription("他のボタンとかぶったので、位置を入れ替えました。", 1);
             break;
         case KeyBinding::OtherPlayers:
-            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink, "%s キーは%sが使っています。",
-                                   key, kPlayerNames[2 - this->player()]);
+            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink,
+                                   tr("%s キーは%sが使っています。"), key,
+                                   tr(kPlayerNames[2 - this->player()]));
             menu.drawDescription("他のキーを選んでください。", 1);
             break;
         case KeyBinding::ExitKey:
         case KeyBinding::NoKey:
-            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink, "%s キーは設定できません。",
+            ui::drawShadowedFormat(kDescriptionX, kDescriptionY, font, kPink, tr("%s キーは設定できません。"),
                                    key);
             break;
     }
     const InputState& input = menu.inputState();
     ui::drawShadowedFormat(kDescriptionX, kDescriptionY + 3 * kDescriptionPitch, font, ui::kWhite,
-                           "Ａボタン(%s)かＢボタン(%s)で戻る", shownName(input.keyOf(1, ROW_A)),
+                           tr("Ａボタン(%s)かＢボタン(%s)で戻る"), shownName(input.keyOf(1, ROW_A)),
                            shownName(input.keyOf(1, ROW_B)));
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/menu/list_page.h"
 
+#include "data/language.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
 #include "ui/input.h"
@@ -58,8 +59,8 @@ void ListPage::draw(const C_Menu& menu) const {
         menu.drawDescription(kOneKeyboardLine, 1);
         const auto key = [&input](int row) { return kit::keyName(input.p2Keys[row]); };
         ui::drawShadowedFormat(kDescriptionX, kDescriptionY + 2 * kDescriptionPitch, menu.font(), ui::kWhite,
-                               kSecondKeysFormat, key(ROW_UP), key(ROW_RIGHT), key(ROW_DOWN), key(ROW_LEFT),
-                               key(ROW_A), key(ROW_B), key(ROW_START));
+                               tr(kSecondKeysFormat), key(ROW_UP), key(ROW_RIGHT), key(ROW_DOWN),
+                               key(ROW_LEFT), key(ROW_A), key(ROW_B), key(ROW_START));
     } else if (!menu.secondPlayerReady()) {
         menu.drawDescription(kNeedsJoypadLine, 1);
     }

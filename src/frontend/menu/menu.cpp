@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "frontend/menu/buttons_page.h"
 #include "frontend/menu/keyboard_page.h"
 #include "frontend/menu/list_page.h"
@@ -60,14 +61,7 @@ void C_Menu::load() {
     phase.level = 0;
 
     music.readUserTracks();
-    for (int i = 0; i < PIC_COUNT; ++i) {
-        if (i == PIC_VS_2P)
-            refreshVersusPicture();
-        else
-            pictures[i] = makeImage(kPictureFiles[i]);
-    }
-    for (const auto& each : pages)
-        if (each) each->loadPictures();
+    loadPictures();
     music.loadBank();
     fonts.load();
     kit::loadImageCells("Material/CG/InterFace/Num_Y.png", 10, 1, 16, 22, digitCells);
@@ -147,6 +141,17 @@ bool C_Menu::bPressed() const { return input->triggered(ROW_B, 1); }
 
 bool C_Menu::secondPlayerReady() const { return kit::joypadCount() >= 1 || input->p2KeysOn; }
 
+void C_Menu::loadPictures() {
+    for (int i = 0; i < PIC_COUNT; ++i) {
+        if (i == PIC_VS_2P)
+            refreshVersusPicture();
+        else
+            pictures[i] = makeImage(kPictureFiles[i]);
+    }
+    for (const auto& each : pages)
+        if (each) each->loadPictures();
+}
+
 void C_Menu::refreshVersusPicture() {
     pictures[PIC_VS_2P] = makeImage(secondPlayerReady() ? kPictureFiles[PIC_VS_2P] : kVs2pWithoutPadFile);
 }
@@ -207,7 +212,8 @@ void C_Menu::drawRow(int row, Picture which, bool selected, int column) const {
 void C_Menu::drawTextBoard() const { drawHeldImage(0, kTextBoardY, pictures[PIC_TEXT_BOARD], 1); }
 
 void C_Menu::drawDescription(const char* text, int line) const {
-    ui::drawShadowedText(kDescriptionX, kDescriptionY + kDescriptionPitch * line, text, fonts.large.get());
+    ui::drawShadowedText(kDescriptionX, kDescriptionY + kDescriptionPitch * line, tr(text),
+                         fonts.large.get());
 }
 
 void C_Menu::drawDescription(const Lines& lines) const {

@@ -40,6 +40,8 @@ public:
     InputState& inputState() const { return *input; }
     // Player 2 can play: a joypad is connected, or player 2's keys are on.
     bool secondPlayerReady() const;
+    // Loads every picture again, after the language changed.
+    void loadPictures();
     // Loads the two-player item's picture for whether player 2 can play now.
     void refreshVersusPicture();
     // A choice made (confirm sound) or a way back taken (cancel sound): the page fades out and its

@@ -54,6 +54,7 @@ enum Picture : int {
     PIC_BACK_TILE_2,
     PIC_KEYBOARD,  // from here on after the others, so that they keep their handles
     PIC_ONLINE,
+    PIC_LANGUAGE,
     PIC_COUNT,
 };
 
@@ -73,6 +74,7 @@ inline constexpr std::array<const char*, PIC_COUNT> kPictureFiles = {
     "Material/CG/Menu/TextBoard.png",      "Material/CG/BG/Back_Menu01.png",
     "Material/CG/BG/Back_Menu02.png",      "Material/CG/Menu/Menu_Keyboard.png",
     "Material/CG/Menu/Menu_Online.png",
+    "Material/CG/Menu/Menu_Language.png",
 };
 inline constexpr char kVs2pWithoutPadFile[] = "Material/CG/Menu/Menu_VS2P_not.png";
 

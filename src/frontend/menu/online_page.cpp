@@ -1,5 +1,7 @@
 #include "frontend/menu/online_page.h"
 
+#include "data/language.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -201,7 +203,7 @@ void OnlinePage::finishTyping(C_Menu& menu) {
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
             if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) {
                 port_.set(std::to_string(settings_.port));
-                say("ポート番号は１～６５５３５の数で入力してください。");
+                say(tr("ポート番号は１～６５５３５の数で入力してください。"));
                 menu.list.playCancel();
                 return;
             }
@@ -222,7 +224,7 @@ void OnlinePage::finishTyping(C_Menu& menu) {
 
 void OnlinePage::saveSettings(C_Menu& menu) {
     if (net::saveOnlineSettings(settings_)) return menu.list.playConfirm();
-    say("設定を保存できませんでした。");
+    say(tr("設定を保存できませんでした。"));
     menu.list.playCancel();
 }
 
@@ -262,7 +264,7 @@ void OnlinePage::startJoining(C_Menu& menu, const char* host, std::uint16_t port
 void OnlinePage::joinTyped(C_Menu& menu) {
     const auto address = net::parseJoinAddress(address_.text(), settings_.port);
     if (!address) {
-        say("アドレスが正しくありません。（例：192.168.1.10:7360）");
+        say(tr("アドレスが正しくありません。（例：192.168.1.10:7360）"));
         menu.list.playCancel();
         return;
     }
@@ -295,7 +297,8 @@ void OnlinePage::draw(const C_Menu& menu) const {
         if (joinList.cursor == 0) {
             menu.drawDescription("相手のアドレスを入力して参加します。", 0);
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
-                                   "例：192.168.1.10:%u（ポート番号は省けます）", unsigned(settings_.port));
+                                   tr("例：192.168.1.10:%u（ポート番号は省けます）"),
+                                   unsigned(settings_.port));
         } else {
             menu.drawDescription("このゲームに参加します。", 0);
         }
@@ -305,7 +308,7 @@ void OnlinePage::draw(const C_Menu& menu) const {
         const net::MappingState mapping = net::onlineGame().portMapping().state();
         if (mapping == net::MappingState::NoRouter || mapping == net::MappingState::Refused)
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
-                                   "インターネット越しには、ルーターでポート%uを開いてください。",
+                                   tr("インターネット越しには、ルーターでポート%uを開いてください。"),
                                    unsigned(net::onlineGame().port()));
         menu.drawDescription("Ｂボタンでやめる", 2);
     }
@@ -316,11 +319,11 @@ void OnlinePage::draw(const C_Menu& menu) const {
 
 void OnlinePage::drawRows(const C_Menu& menu) const {
     const int font = menu.font();
-    ui::drawShadowedText(kTitleX, kTitleY, "オンライン対戦", font, kChosenColour, kChosenShadow);
+    ui::drawShadowedText(kTitleX, kTitleY, tr("オンライン対戦"), font, kChosenColour, kChosenShadow);
     for (int row = 0; row < ONLINE_ROW_COUNT; ++row) {
         const int y = kFirstRowY + kRowPitch * row;
         const bool chosen = row == menu.cursor();
-        drawLine(kLabelX, y, kRowNames[row], font, chosen);
+        drawLine(kLabelX, y, tr(kRowNames[row]), font, chosen);
         if (chosen) ui::drawShadowedText(kArrowX, y, "▶", font);
     }
     const bool typing = view_ == OnlineView::Typing;
@@ -336,21 +339,22 @@ void OnlinePage::drawRows(const C_Menu& menu) const {
 
 void OnlinePage::drawJoining(const C_Menu& menu) const {
     const int font = menu.font();
-    ui::drawShadowedText(kTitleX, kTitleY, "参加するゲームを選んでください", font, kChosenColour,
+    ui::drawShadowedText(kTitleX, kTitleY, tr("参加するゲームを選んでください"), font, kChosenColour,
                          kChosenShadow);
     const bool typing = view_ == OnlineView::Typing;
     const bool onAddress = joinList.cursor == 0;
-    drawLine(kLabelX, kJoinAddressY, "アドレス：", font, onAddress);
+    drawLine(kLabelX, kJoinAddressY, tr("アドレス："), font, onAddress);
     if (onAddress) ui::drawShadowedText(kArrowX, kJoinAddressY, "▶", font);
     if (typing || !address_.empty())
         ui::drawShadowedFormat(kLabelX + 110, kJoinAddressY, font, typing ? kChosenColour : ui::kWhite,
                                "%s%s", address_.c_str(), typing ? "_" : "");
     else
-        ui::drawShadowedText(kLabelX + 110, kJoinAddressY, "Ａボタンで入力", font, kGrey, kGreyShadow);
-    ui::drawShadowedText(kTitleX, kHeardHeadY, "ローカルネットワークで見つかったゲーム", menu.smallFont());
+        ui::drawShadowedText(kLabelX + 110, kJoinAddressY, tr("Ａボタンで入力"), font, kGrey, kGreyShadow);
+    ui::drawShadowedText(kTitleX, kHeardHeadY, tr("ローカルネットワークで見つかったゲーム"),
+                         menu.smallFont());
     const int count = shownHosts();
     if (count == 0)
-        ui::drawShadowedText(kLabelX, kFirstHeardY, "（探しています…）", font, kGrey, kGreyShadow);
+        ui::drawShadowedText(kLabelX, kFirstHeardY, tr("（探しています…）"), font, kGrey, kGreyShadow);
     for (int k = 0; k < count; ++k) {
         const net::HeardHost& heard = listener_->hosts()[std::size_t(k)];
         const int y = kFirstHeardY + kHeardPitch * k;
@@ -367,29 +371,30 @@ void OnlinePage::drawHosting(const C_Menu& menu) const {
     const int font = menu.font();
     const net::OnlineGame& online = net::onlineGame();
     const unsigned port = online.port();
-    ui::drawShadowedText(kTitleX, kTitleY, "相手が参加するのを待っています…", font, kChosenColour,
+    ui::drawShadowedText(kTitleX, kTitleY, tr("相手が参加するのを待っています…"), font, kChosenColour,
                          kChosenShadow);
-    ui::drawShadowedText(kTitleX, 64, "このネットワークのアドレス", menu.smallFont());
+    ui::drawShadowedText(kTitleX, 64, tr("このネットワークのアドレス"), menu.smallFont());
     for (int k = 0; k < localAddressCount_; ++k)
         ui::drawShadowedFormat(kLabelX, 92 + 30 * k, font, ui::kWhite, "%s:%u", localAddresses_[k].data(),
                                port);
     if (localAddressCount_ == 0)
-        ui::drawShadowedText(kLabelX, 92, "（ネットワークにつながっていません）", font, kGrey, kGreyShadow);
-    ui::drawShadowedText(kTitleX, 230, "インターネットのアドレス", menu.smallFont());
+        ui::drawShadowedText(kLabelX, 92, tr("（ネットワークにつながっていません）"), font, kGrey,
+                             kGreyShadow);
+    ui::drawShadowedText(kTitleX, 230, tr("インターネットのアドレス"), menu.smallFont());
     switch (online.portMapping().state()) {
         case net::MappingState::Mapped:
             ui::drawShadowedText(kLabelX, 258, online.portMapping().publicAddress().data(), font);
             break;
         case net::MappingState::NoRouter:
-            ui::drawShadowedText(kLabelX, 258, "ルーターから応答がありませんでした。", font, kPink,
+            ui::drawShadowedText(kLabelX, 258, tr("ルーターから応答がありませんでした。"), font, kPink,
                                  kPinkShadow);
             break;
         case net::MappingState::Refused:
-            ui::drawShadowedText(kLabelX, 258, "ルーターがポートを開きませんでした。", font, kPink,
+            ui::drawShadowedText(kLabelX, 258, tr("ルーターがポートを開きませんでした。"), font, kPink,
                                  kPinkShadow);
             break;
         default:
-            ui::drawShadowedText(kLabelX, 258, "ルーターに問い合わせています…", font, kGrey, kGreyShadow);
+            ui::drawShadowedText(kLabelX, 258, tr("ルーターに問い合わせています…"), font, kGrey, kGreyShadow);
             break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "data/language.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
 #include "ui/input.h"
@@ -64,7 +65,7 @@ bool EraseDialogue::pressB() {
 
 void EraseDialogue::draw(const C_Menu& menu) const {
     const auto pink = [&menu](int y, const char* text) {
-        ui::drawShadowedText(kDescriptionX, y, text, menu.font(), kPink, kPinkShadow);
+        ui::drawShadowedText(kDescriptionX, y, tr(text), menu.font(), kPink, kPinkShadow);
     };
     if (state == kIdle) {
         menu.drawDescription("全ての記録を消去します。", 0);
@@ -87,6 +88,7 @@ void EraseDialogue::draw(const C_Menu& menu) const {
 
 void OptionsPage::enter(C_Menu&) {
     erase.close();
+    languageSwitched = false;
     gameSettings.bgmNumber = 0;
 }
 
@@ -94,6 +96,8 @@ void OptionsPage::leaveSaving(C_Menu& menu) {
     menu.decided = true;
     saveOptions();
     saveWindowScale();
+    if (languageSwitched) saveLanguageChoice(currentLanguage());
+    languageSwitched = false;
     menu.list.playCancel();
 }
 
@@ -104,11 +108,11 @@ void OptionsPage::act(C_Menu& menu) {
     erase.burn();
     if (const int held = menu.heldFrames(ROW_LEFT)) {
         stepValue(menu, kOptionRows[menu.cursor()], -1, held);
-        moveBeside(menu, kOptionRows, -1, held);
+        if (erase.idle()) moveBeside(menu, kOptionRows, -1, held);
     }
     if (const int held = menu.heldFrames(ROW_RIGHT)) {
         stepValue(menu, kOptionRows[menu.cursor()], +1, held);
-        moveBeside(menu, kOptionRows, +1, held);
+        if (erase.idle()) moveBeside(menu, kOptionRows, +1, held);
     }
     if (menu.aPressed()) {
         switch (menu.cursor()) {
@@ -129,6 +133,7 @@ void OptionsPage::act(C_Menu& menu) {
                 if (erase.pressA()) menu.list.playConfirm();
                 break;
             case OPTION_BACK: leaveSaving(menu); break;
+            case OPTION_LANGUAGE: switchLanguage(menu); break;
             default: break;
         }
     }
@@ -149,9 +154,35 @@ void OptionsPage::leave(C_Menu& menu) {
     menu.music.restoreMenuTrack();
 }
 
+void OptionsPage::switchLanguage(C_Menu& menu) {
+    useLanguage(currentLanguage() == Language::Japanese ? Language::English : Language::Japanese);
+    menu.loadPictures();
+    languageSwitched = true;
+    menu.list.playConfirm();
+}
+
+// Each language by its own name, the one in use in the chosen colour.
+void OptionsPage::drawLanguages(const C_Menu& menu) const {
+    constexpr struct {
+        Language language;
+        const char* name;
+        int x;
+    } kNames[] = {{Language::Japanese, "日本語", kDescriptionX},
+                  {Language::English, "English", kDescriptionX + 120}};
+    for (const auto& each : kNames) {
+        const bool chosen = each.language == currentLanguage();
+        ui::drawShadowedText(each.x, kDescriptionY + 2 * kDescriptionPitch, each.name, menu.font(),
+                             chosen ? kChosenColour : ui::kWhite, chosen ? kChosenShadow : ui::kShadowGrey);
+    }
+}
+
 void OptionsPage::drawRows(const C_Menu& menu, bool underPage) const {
-    drawRowPictures(menu, kOptionRows);
-    for (int k = 0; k < OPTION_ITEM_COUNT; ++k) drawValue(menu, kOptionRows[k], k, underPage);
+    static_assert(OPTION_LANGUAGE == OPTION_ITEM_COUNT - 1);
+    // Under the gamepad-button page the joypads' names stand where the language item would.
+    const std::span<const ValueRow> rows = underPage ? std::span(kOptionRows).first(OPTION_LANGUAGE)
+                                                     : std::span(kOptionRows);
+    drawRowPictures(menu, rows);
+    for (int k = 0; k < int(rows.size()); ++k) drawValue(menu, rows[k], k, underPage);
 }
 
 void OptionsPage::draw(const C_Menu& menu) const {
@@ -160,6 +191,7 @@ void OptionsPage::draw(const C_Menu& menu) const {
         erase.draw(menu);
     else
         drawRowDescription(menu, kOptionRows[menu.cursor()]);
+    if (menu.cursor() == OPTION_LANGUAGE) drawLanguages(menu);
 }
 
 }  // namespace menu

@@ -20,6 +20,7 @@ enum OptionItem : int {
     OPTION_ERASE,
     OPTION_BACK,
     OPTION_KEYBOARD,  // beside the gamepad buttons
+    OPTION_LANGUAGE,  // beside the erase row
     OPTION_ITEM_COUNT
 };
 
@@ -63,6 +64,7 @@ inline constexpr ValueRow kOptionRows[OPTION_ITEM_COUNT] = {
     {.picture = PIC_KEYBOARD,
      .lines = {"キーボードのキー配置を変更します。", "１Ｐと２Ｐのキーを、それぞれ自由に決められます。"},
      .besideOf = OPTION_BUTTONS},
+    {.picture = PIC_LANGUAGE, .lines = {"言語を切り替えます。"}, .besideOf = OPTION_ERASE},
 };
 
 // Erasing every record: asked, then a fuse that cannot be stopped, the explosion, and done.
@@ -105,6 +107,11 @@ public:
 
 private:
     void leaveSaving(C_Menu& menu);
+    // A switches between Japanese and English at once; the choice is kept when the page is left.
+    void switchLanguage(C_Menu& menu);
+    void drawLanguages(const C_Menu& menu) const;
+
+    bool languageSwitched = false;
 };
 
 }  // namespace menu

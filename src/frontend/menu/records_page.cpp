@@ -1,6 +1,7 @@
 #include "frontend/menu/records_page.h"
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/replay_store.h"
 #include "frontend/menu/menu.h"
 #include "modes/ranking_list.h"
@@ -77,10 +78,10 @@ void RecordsPage::draw(const C_Menu& menu) const {
     const int y = kMarkFirstY + kMarkPitch * places.cursor;
     kit::drawBox(kMarkX1, y, kMarkX2, y + kMarkHeight, kMarkColour, 0);
     kit::drawBox(kMarkX1 + 1, y + 1, kMarkX2 - 1, y + kMarkHeight - 1, kMarkColour, 0);
-    ui::drawShadowedText(kHintX, kHintY, "Ａ：リプレイを見る", menu.font());
-    ui::drawShadowedText(kHintX, kHintY + 28, "Ｂ：記録の選択に戻る", menu.font());
+    ui::drawShadowedText(kHintX, kHintY, tr("Ａ：リプレイを見る"), menu.font());
+    ui::drawShadowedText(kHintX, kHintY + 28, tr("Ｂ：記録の選択に戻る"), menu.font());
     if (messageFrames > 0)
-        ui::drawShadowedText(kHintX, kHintY + 64, message, menu.font(), 0xFFFF00, 0x7F7F00);
+        ui::drawShadowedText(kHintX, kHintY + 64, tr(message), menu.font(), 0xFFFF00, 0x7F7F00);
 }
 
 }  // namespace menu

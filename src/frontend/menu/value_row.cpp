@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "data/music_choice.h"
 #include "frontend/menu/menu.h"
 #include "frontend/menu/menu_layout.h"
@@ -171,7 +172,8 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
     if (row.kind == RowKind::Toggle || row.kind == RowKind::Choice) {
         for (int k = 0; k < 2; ++k) {
             const bool chosen = (value == row.firstValue) == (k == 0);
-            ui::drawShadowedText(row.nameX[k], textY, row.names[k], font, chosen ? kChosenColour : ui::kWhite,
+            ui::drawShadowedText(row.nameX[k], textY, tr(row.names[k]), font,
+                                 chosen ? kChosenColour : ui::kWhite,
                                  chosen ? kChosenShadow : ui::kShadowGrey);
         }
         return;
@@ -194,16 +196,16 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
     switch (row.look) {
         case NumberLook::Pattern: {
             const int pattern = namedNumber(row, value);
-            ui::drawShadowedText(kValueX, textY, pattern == 0 ? "ランダム" : "パターン", font);
+            ui::drawShadowedText(kValueX, textY, tr(pattern == 0 ? "ランダム" : "パターン"), font);
             menu.drawTwoDigits(kDigitsX, digitsY, pattern);
             return;
         }
         case NumberLook::Music: {
             const int number = namedNumber(row, value);
             ui::drawShadowedText(kValueX, textY,
-                                 number == 0               ? "ランダム"
-                                 : number == kNoMusicShown ? "BGMなし"
-                                                           : "Ｎｏ．",
+                                 tr(number == 0               ? "ランダム"
+                                    : number == kNoMusicShown ? "BGMなし"
+                                                              : "Ｎｏ．"),
                                  font);
             menu.drawTwoDigits(kDigitsX, digitsY, number);
             return;
@@ -216,11 +218,11 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
                  rate /= 10, x -= kDigitWidth)
                 menu.drawDigit(x, digitsY, rate % 10);
             menu.drawDigit(kZeroX, digitsY, 0);
-            ui::drawShadowedText(kUnitX, textY, "点／１列", font);
+            ui::drawShadowedText(kUnitX, textY, tr("点／１列"), font);
             return;
         }
         case NumberLook::TrackNumber:
-            ui::drawShadowedText(kValueX, textY, "Ｎｏ．", font);
+            ui::drawShadowedText(kValueX, textY, tr("Ｎｏ．"), font);
             // Under the gamepad-button page the select music keeps its own number.
             menu.drawTwoDigits(kDigitsX, digitsY,
                                value == kNoMusicTrack && !underPage ? kNoMusicShown : value);
@@ -232,10 +234,10 @@ void drawRowDescription(const C_Menu& menu, const ValueRow& row) {
     menu.drawDescription(row.lines);
     if (row.kind != RowKind::Number || !row.caption) return;
     const int number = namedNumber(row, settingValue(row.setting));
-    ui::drawShadowedFormat(kDescriptionX, kCaptionY, menu.font(), ui::kWhite, "%s %02d：", row.caption,
-                           number);
     const int index = row.step == NumberStep::Music && number == kNoMusicShown ? kNoMusicTrack : number;
-    ui::drawShadowedText(row.captionNameX, kCaptionY, row.valueNames[index], menu.font());
+    const int columns[] = {kDescriptionX, row.captionNameX};
+    ui::drawShadowedColumns(columns, kCaptionY, menu.font(), ui::kWhite, tr("%s %02d：\t%s"), tr(row.caption),
+                            number, tr(row.valueNames[index]));
 }
 
 }  // namespace menu

@@ -425,6 +425,40 @@ bool fileExists(const char* path) {
     return !detail::resolveExisting(path).empty() || detail::readFromArchives(path, nullptr);
 }
 
+void setPictureLanguage(const char* tag) { detail::settings().pictureLanguage = tag != nullptr ? tag : ""; }
+
+std::string picturePath(const char* path) {
+    if (path == nullptr) return {};
+    const std::string& language = detail::settings().pictureLanguage;
+    if (language.empty()) return path;
+    std::string_view rest = path;
+    while (rest.starts_with("./")) rest.remove_prefix(2);
+    constexpr std::string_view kMaterial = "Material/";
+    if (rest.size() < kMaterial.size() ||
+        !std::equal(kMaterial.begin(), kMaterial.end(), rest.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return path;
+    std::string translated = std::string(rest.substr(0, kMaterial.size())) + "Lang/" + language + "/" +
+                             std::string(rest.substr(kMaterial.size()));
+    return fileExists(translated.c_str()) ? translated : std::string(path);
+}
+
+bool readCatalogue(const char* domain, const char* language, std::vector<unsigned char>& out) {
+    out.clear();
+    if (domain == nullptr || language == nullptr) return false;
+    constexpr std::size_t kCatalogueLimit = 4u << 20;
+    const std::string inLocale = std::string("locale/") + language + "/LC_MESSAGES/" + domain + ".mo";
+    const std::string here = detail::resolveExisting(inLocale.c_str());
+    if (!here.empty() && detail::readPlainFile(here, out, kCatalogueLimit)) return true;
+    // An installed copy keeps its catalogues where the system's are, beside its data folder.
+    const std::string& installed = detail::settings().archiveFolder;
+    if (!installed.empty() && detail::readPlainFile(installed + "/../" + inLocale, out, kCatalogueLimit))
+        return true;
+    out.clear();
+    return false;
+}
+
 bool readFile(const char* path, std::vector<unsigned char>& out, std::size_t maxBytes) {
     out.clear();
     if (!path) return false;

@@ -129,10 +129,11 @@ int addImage(int shared, const SDL_Rect& rect) {
 }
 
 // Loads a picture into a new shared texture; -1 on any failure.
-int loadShared(const char* path, int* width, int* height) {
+int loadShared(const char* asked, int* width, int* height) {
     DecodedImage& picture = g_picture;
-    if (!renderer() || !readPicture(path, picture)) return -1;
-    const int index = addShared(picture, path);
+    const std::string path = picturePath(asked);
+    if (!renderer() || !readPicture(path.c_str(), picture)) return -1;
+    const int index = addShared(picture, path.c_str());
     if (index < 0) return -1;
     *width = picture.width;
     *height = picture.height;

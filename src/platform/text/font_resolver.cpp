@@ -55,4 +55,11 @@ ResolvedFont resolveFont(const char* faceName) {
     return fallback.path.empty() ? resolved : fallback;
 }
 
+ResolvedFont resolveFontAsNamed(const char* faceName) {
+    if (!FcInit() || faceName == nullptr || faceName[0] == '\0') return {};
+    FcPattern* byName = FcPatternCreate();
+    FcPatternAddString(byName, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
+    return matchPattern(byName);
+}
+
 }  // namespace kit::detail

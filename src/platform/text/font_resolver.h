@@ -15,5 +15,7 @@ struct ResolvedFont {
 // Matches `faceName`; when the match cannot show Japanese, matches again for a Japanese gothic
 // face, because the game's own face names a Japanese font that Linux systems do not have.
 ResolvedFont resolveFont(const char* faceName);
+// Matches `faceName` as it is, for text that needs no Japanese (the Latin face of another language).
+ResolvedFont resolveFontAsNamed(const char* faceName);
 
 }  // namespace kit::detail

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/detail.h"
+#include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/render/images.h"
 #include "platform/text/font_resolver.h"
@@ -43,6 +44,8 @@ struct FontSlot {
     bool antiAliased = false;
     TTF_Font* ttf = nullptr;
     TTF_Font* light = nullptr;  // the same face lightly hinted, for glyphs full hinting loses
+    int pixelSize = 0;
+    bool bold = false;
 };
 
 // The default font as made from the settings it was made with.
@@ -57,6 +60,8 @@ std::vector<FontSlot> g_fonts;
 std::vector<int> g_freeFonts;
 std::map<std::string, ResolvedFont, std::less<>> g_resolved;  // by face name
 DefaultFont g_default;
+ResolvedFont g_latinFace;  // the face Latin text is set in; no path = every text in its font's face
+std::vector<std::string> g_untranslated;  // see headless::untranslatedTexts
 TextCache g_cache;
 int g_renderCount = 0;
 
@@ -121,7 +126,7 @@ int makeFont(const char* face, int size, int thickness, int type, bool internal)
         handle = static_cast<int>(g_fonts.size());
         g_fonts.emplace_back();
     }
-    g_fonts[handle] = FontSlot{true, internal, antiAliased, ttf, light};
+    g_fonts[handle] = FontSlot{true, internal, antiAliased, ttf, light, size, thickness >= 7};
     return handle;
 }
 
@@ -149,6 +154,47 @@ int defaultFont() {
     return g_default.handle;
 }
 
+// The next code point of well-formed UTF-8 text, advancing `p`.
+Uint32 nextCodePoint(const char*& p) {
+    const auto c = static_cast<unsigned char>(*p++);
+    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    Uint32 code = extra == 0 ? c : c & (0x3Fu >> extra);
+    for (int i = 0; i < extra && *p != '\0'; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(*p++) & 0x3Fu);
+    return code;
+}
+
+// The Latin face at the slot's size, when one is set and has every character of `text`.
+TTF_Font* latinFaceFor(const FontSlot& slot, const char* text) {
+    if (g_latinFace.path.empty()) return nullptr;
+    TTF_Font* latin = openShared(g_latinFace, slot.pixelSize, slot.bold, false);
+    if (latin == nullptr) return nullptr;
+    for (const char* p = text; *p != '\0';)
+        if (!TTF_GlyphIsProvided32(latin, nextCodePoint(p))) return nullptr;
+    return latin;
+}
+
+// True for kana, kanji, Japanese punctuation and the full- and half-width forms.
+bool isJapanese(Uint32 code) {
+    return (code >= 0x3000 && code <= 0x30FF) || (code >= 0x4E00 && code <= 0x9FFF) ||
+           (code >= 0xFF01 && code <= 0xFF9F);
+}
+
+// Notes a text that reaches the screen in Japanese while another language is on.
+void noteUntranslated(const char* text) {
+    bool japanese = false;
+    for (const char* p = text; *p != '\0' && !japanese;) japanese = isJapanese(nextCodePoint(p));
+    if (!japanese || std::find(g_untranslated.begin(), g_untranslated.end(), text) != g_untranslated.end())
+        return;
+    if (g_untranslated.size() < 256) g_untranslated.emplace_back(text);
+}
+
+// The face an entry is set in.
+TTF_Font* faceOf(const FontSlot& slot, const TextCache::Entry& e) {
+    TTF_Font* latin = e.latin ? latinFaceFor(slot, e.text()) : nullptr;
+    return latin != nullptr ? latin : slot.ttf;
+}
+
 // The cache entry for (font, encoding, bytes), measured on first use; null for an empty string.
 TextCache::Entry* lookup(int font, const FontSlot& slot, TextEncoding encoding, std::string_view bytes) {
     if (bytes.empty()) return nullptr;
@@ -163,22 +209,15 @@ TextCache::Entry* lookup(int font, const FontSlot& slot, TextEncoding encoding, 
         replaceInvalidUtf8(bytes, e.utf8);
         e.converted = true;
     }
+    // Ranking names keep the font's own face, which shows their half-width kana.
+    e.latin = encoding == TextEncoding::Utf8 && latinFaceFor(slot, e.text()) != nullptr;
+    if (encoding == TextEncoding::Utf8 && !e.latin && !g_latinFace.path.empty()) noteUntranslated(e.text());
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(slot.ttf, e.text(), &w, &h) == 0) {
+    if (TTF_SizeUTF8(faceOf(slot, e), e.text(), &w, &h) == 0) {
         e.width = w;
         e.height = h;
     }
     return &e;
-}
-
-// The next code point of well-formed UTF-8 text, advancing `p`.
-Uint32 nextCodePoint(const char*& p) {
-    const auto c = static_cast<unsigned char>(*p++);
-    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    Uint32 code = extra == 0 ? c : c & (0x3Fu >> extra);
-    for (int i = 0; i < extra && *p != '\0'; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(*p++) & 0x3Fu);
-    return code;
 }
 
 // True when full hinting thins the glyph to nothing (no ink rows or columns) while the lightly
@@ -270,14 +309,15 @@ bool renderGlyphs(const FontSlot& slot, TextCache::Entry& e) {
     SDL_Renderer* r = renderer();
     if (r == nullptr) return false;
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = slot.antiAliased ? TTF_RenderUTF8_Blended(slot.ttf, e.text(), white)
-                                            : TTF_RenderUTF8_Solid(slot.ttf, e.text(), white);
+    TTF_Font* face = faceOf(slot, e);
+    SDL_Surface* surface = slot.antiAliased ? TTF_RenderUTF8_Blended(face, e.text(), white)
+                                            : TTF_RenderUTF8_Solid(face, e.text(), white);
     ++g_renderCount;
     if (surface == nullptr) {
         e.renderFailed = true;
         return false;
     }
-    surface = addLostGlyphs(slot, e.text(), surface);
+    if (face == slot.ttf) surface = addLostGlyphs(slot, e.text(), surface);
     e.kept = keepSurface(surface);
     if (!e.kept) e.texture = SDL_CreateTextureFromSurface(r, surface);
     e.pictureWidth = surface->w;
@@ -331,6 +371,8 @@ void textShutdown() {
     g_fonts.clear();
     g_freeFonts.clear();
     g_default = DefaultFont{};
+    g_latinFace = ResolvedFont{};
+    g_untranslated.clear();
     for (const auto& opened : g_opened) TTF_CloseFont(opened->ttf);
     g_opened.clear();
     if (g_ttfUp) TTF_Quit();
@@ -351,6 +393,18 @@ namespace kit {
 
 int createFont(const char* faceName, int size, int thickness, int type, int, int, int, int) {
     return detail::makeFont(faceName, size, thickness, type, false);
+}
+
+namespace headless {
+std::vector<std::string> untranslatedTexts() { return detail::g_untranslated; }
+}  // namespace headless
+
+void setLatinTextFace(const char* faceName) {
+    detail::ResolvedFont face = detail::resolveFontAsNamed(faceName);
+    if (face.path == detail::g_latinFace.path && face.faceIndex == detail::g_latinFace.faceIndex) return;
+    detail::g_latinFace = std::move(face);
+    // Every cached string was set and measured in the faces of before.
+    detail::g_cache.clear();
 }
 
 void deleteFont(int font) {

@@ -36,6 +36,7 @@ public:
         bool converted = false;          // `utf8` holds the text (Shift-JIS, or UTF-8 with bad bytes)
         SDL_Texture* texture = nullptr;  // white glyphs on transparency; null until drawn
         bool renderFailed = false;       // nothing to show (e.g. no visible width); do not retry
+        bool latin = false;              // set in the Latin face rather than the font's own
         int width = 0, height = 0;       // as measured, for placing text
         int pictureWidth = 0, pictureHeight = 0;  // of the rendered glyphs, which may reach further
         // The screen's own copy of the glyphs, when it draws pictures itself.

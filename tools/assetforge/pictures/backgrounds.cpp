@@ -126,8 +126,8 @@ void titleFront(Output& out) {
     out.save(cv, kBg + "BackTitle.png");
 }
 
-// The game's logo, drawn at (0, 40).
-void titleLogo(Output& out) {
+// The game's logo, drawn at (0, 40); the English one names the game in Latin letters.
+void titleLogo(Output& out, bool english) {
     Canvas cv(640, 300);
     cairo_t* cr = cv.cr;
     // Plate behind the name.
@@ -159,16 +159,21 @@ void titleLogo(Output& out) {
     name.shadowOffset = 4;
     name.shadowBlur = 3;
     name.spacing = 4;
-    drawTextCentred(cr, "ルネポ", 320, 170, name);
+    name.latin = english;
+    const char* title = english ? "RUNEPO" : "ルネポ";
+    const double width = styledWidth(cr, title, name);
+    if (width > 380) name.size = 104 * 380 / width;
+    drawTextCentred(cr, title, 320, 170 - (104 - name.size) * 0.36, name);
     TextStyle sub;
     sub.size = 22;
     sub.top = hex(0xFFFFFF);
     sub.bottom = hex(0xCFE4FF);
     sub.outline = hex(0x1E3A8A);
     sub.outlineWidth = 2.5;
-    sub.spacing = 10;
-    drawTextCentred(cr, "RUNEPO", 320, 236, sub);
-    out.save(cv, "CG/InterFace/T_Title.png");
+    sub.spacing = english ? 4 : 10;
+    sub.latin = english;
+    drawTextCentred(cr, english ? "BLOCK PUZZLE BATTLE" : "RUNEPO", 320, 236, sub);
+    out.save(cv, inLanguage("CG/InterFace/T_Title.png", english));
 }
 
 void pressStart(Output& out) {
@@ -232,8 +237,9 @@ void glassPanel(cairo_t* cr, double x, double y, double w, double h, Rgb edge) {
     cairo_stroke(cr);
 }
 
-void heading(cairo_t* cr, const std::string& text, double x, double y, Rgb tone) {
+void heading(cairo_t* cr, const std::string& text, double x, double y, Rgb tone, bool english) {
     TextStyle s;
+    s.latin = english;
     s.size = 26;
     s.top = hex(0xFFFFFF);
     s.bottom = lighter(tone, 0.6);
@@ -247,10 +253,10 @@ void heading(cairo_t* cr, const std::string& text, double x, double y, Rgb tone)
 }
 
 // Character select: slots for the twelve faces and the two players' description panels.
-void charaSelect(Output& out) {
+void charaSelect(Output& out, bool english) {
     Canvas cv(640, 480);
     cairo_t* cr = cv.cr;
-    heading(cr, "キャラクターセレクト", 20, 40, hex(0xF07A1A));
+    heading(cr, english ? "CHARACTER SELECT" : "キャラクターセレクト", 20, 40, hex(0xF07A1A), english);
     glassPanel(cr, 12, 50, 616, 212, hex(0xF0A04A));
     for (int i = 0; i < 12; ++i) {
         const double x = 26 + 100 * (i % 6), y = 61 + 100 * (i / 6);
@@ -267,14 +273,14 @@ void charaSelect(Output& out) {
         setRadial(cr, x + 52, 390, 6, 64, hex(0xFFFBEA), hex(0xBFD8F5));
         cairo_fill(cr);
     }
-    out.save(cv, kBg + "CharaSelect.png");
+    out.save(cv, inLanguage(kBg + "CharaSelect.png", english));
 }
 
 // Game-over screen: player panel with face and score, name entry / choices panel, ranking board.
-void resultOne(Output& out) {
+void resultOne(Output& out, bool english) {
     Canvas cv(640, 480);
     cairo_t* cr = cv.cr;
-    heading(cr, "リザルト", 24, 50, hex(0x2AA08A));
+    heading(cr, english ? "RESULT" : "リザルト", 24, 50, hex(0x2AA08A), english);
     glassPanel(cr, 12, 82, 300, 116, hex(0x3AB49A));
     cairo_new_path(cr);
     roundRect(cr, 24, 94, 92, 92, 6);
@@ -288,7 +294,7 @@ void resultOne(Output& out) {
     cairo_stroke(cr);
     glassPanel(cr, 12, 236, 300, 236, hex(0x3AB49A));
     drawRankingBoard(cr, 320, 30);
-    out.save(cv, kBg + "Result.png");
+    out.save(cv, inLanguage(kBg + "Result.png", english));
 }
 
 // Versus result: headline bar, one panel per player, match time and the choices.
@@ -329,11 +335,13 @@ void forgeBackgrounds(Output& out) {
     logo(out);
     titleSky(out);
     titleFront(out);
-    titleLogo(out);
     pressStart(out);
     grassland(out);
-    charaSelect(out);
-    resultOne(out);
+    for (bool english : {false, true}) {
+        titleLogo(out, english);
+        charaSelect(out, english);
+        resultOne(out, english);
+    }
     resultTwo(out);
     icon(out);
 }

@@ -879,17 +879,26 @@ void sheet(Output& out, int nn, bool losing, int player) {
 struct Character {
     int nn;
     const char* name;
+    const char* english;
     unsigned plate;
 };
 constexpr Character kCharacters[] = {
-    {1, "クロティルド", 0xC9A46A}, {2, "シャノワール", 0x4A3F7A},  {3, "がめちゅう", 0x3E9A3A},
-    {4, "とら・べる", 0xE07A1A},   {5, "マーチ", 0xD85A9A},        {6, "リン", 0xD8A018},
-    {7, "ホラーク", 0x7A4AC8},     {8, "ハミング", 0xD8884A},      {14, "けるびの", 0x6A6E8E},
-    {15, "マイちゃん", 0x8A4AD0},  {13, "タツマキ兄弟", 0x2E8A44}, {0, "ランダム", 0x3A6AD0},
+    {1, "クロティルド", "Clotilde", 0xC9A46A},
+    {2, "シャノワール", "Chat Noir", 0x4A3F7A},
+    {3, "がめちゅう", "Gamechu", 0x3E9A3A},
+    {4, "とら・べる", "Tora-Bell", 0xE07A1A},
+    {5, "マーチ", "March", 0xD85A9A},
+    {6, "リン", "Rin", 0xD8A018},
+    {7, "ホラーク", "Horark", 0x7A4AC8},
+    {8, "ハミング", "Humming", 0xD8884A},
+    {14, "けるびの", "Kerubino", 0x6A6E8E},
+    {15, "マイちゃん", "Mai-chan", 0x8A4AD0},
+    {13, "タツマキ兄弟", "Tatsumaki", 0x2E8A44},
+    {0, "ランダム", "Random", 0x3A6AD0},
 };
 
 // Name plate 88 × 22: a rounded plate in the character's colour with the name in white.
-void namePlate(Output& out, const Character& c) {
+void namePlate(Output& out, const Character& c, bool english) {
     Canvas cv(88, 22);
     cairo_t* cr = cv.cr;
     const Rgb tone = hex(c.plate);
@@ -906,16 +915,18 @@ void namePlate(Output& out, const Character& c) {
     cairo_fill(cr);
     TextStyle s;
     s.size = 15;
-    const double w = styledWidth(cr, c.name, s);
+    s.latin = english;
+    const char* name = english ? c.english : c.name;
+    const double w = styledWidth(cr, name, s);
     if (w > 78) s.size = 15 * 78 / w;
     s.top = kWhite;
     s.bottom = hex(0xFFF2C8);
     s.outline = darker(tone, 0.65);
     s.outlineWidth = 1.5;
-    drawTextCentred(cr, c.name, 44, 11 + s.size * 0.36, s);
+    drawTextCentred(cr, name, 44, 11 + s.size * 0.36, s);
     char path[64];
     std::snprintf(path, sizeof path, "CG/Character/CharaName%02d_S.png", c.nn);
-    out.save(cv, path);
+    out.save(cv, inLanguage(path, english));
 }
 
 // The random entry's portrait: the five block colours around a big question mark.
@@ -963,7 +974,7 @@ void forgeCharacters(Output& out) {
                 sheet(out, c.nn, false, player);
                 sheet(out, c.nn, true, player);
             }
-        namePlate(out, c);
+        for (bool english : {false, true}) namePlate(out, c, english);
     }
     randomPortrait(out);
 }

@@ -191,25 +191,33 @@ void softShadowOf(cairo_t* cr, cairo_surface_t* art, double dx, double dy, doubl
     cairo_surface_destroy(mask);
 }
 
-// The face fontconfig picks for Japanese text, made once.
+// The face fontconfig picks for a pattern (":lang=ja", "DejaVu Sans:bold").
+static cairo_font_face_t* matchedFace(const char* name) {
+    FcInit();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    cairo_font_face_t* f = cairo_ft_font_face_create_for_pattern(match ? match : FcPatternCreate());
+    if (match) FcPatternDestroy(match);
+    return f;
+}
+
+// The face for Japanese text, and the bold Latin face English words are drawn in (the game's
+// face for English text), each made once.
 static cairo_font_face_t* japaneseFace() {
-    static cairo_font_face_t* face = [] {
-        FcInit();
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
-        cairo_font_face_t* f = cairo_ft_font_face_create_for_pattern(match ? match : FcPatternCreate());
-        if (match) FcPatternDestroy(match);
-        return f;
-    }();
+    static cairo_font_face_t* face = matchedFace(":lang=ja");
+    return face;
+}
+static cairo_font_face_t* latinFace() {
+    static cairo_font_face_t* face = matchedFace("DejaVu Sans:bold");
     return face;
 }
 
-void useFont(cairo_t* cr, double size) {
-    cairo_set_font_face(cr, japaneseFace());
+void useFont(cairo_t* cr, double size, bool latin) {
+    cairo_set_font_face(cr, latin ? latinFace() : japaneseFace());
     cairo_set_font_size(cr, size);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -219,8 +227,8 @@ void useFont(cairo_t* cr, double size) {
     cairo_font_options_destroy(options);
 }
 
-double textWidth(cairo_t* cr, const std::string& text, double size) {
-    useFont(cr, size);
+double textWidth(cairo_t* cr, const std::string& text, double size, bool latin) {
+    useFont(cr, size, latin);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
     return e.x_advance;
@@ -239,7 +247,7 @@ static std::vector<std::string> characters(const std::string& text) {
 }
 
 static void textPath(cairo_t* cr, const std::string& text, double x, double baseline, const TextStyle& s) {
-    useFont(cr, s.size);
+    useFont(cr, s.size, s.latin);
     cairo_new_path(cr);
     if (s.spacing == 0) {
         cairo_move_to(cr, x, baseline);
@@ -257,10 +265,10 @@ static void textPath(cairo_t* cr, const std::string& text, double x, double base
 }
 
 double styledWidth(cairo_t* cr, const std::string& text, const TextStyle& s) {
-    if (s.spacing == 0) return textWidth(cr, text, s.size);
+    if (s.spacing == 0) return textWidth(cr, text, s.size, s.latin);
     double w = 0;
     const auto chars = characters(text);
-    for (const std::string& ch : chars) w += textWidth(cr, ch, s.size) + s.spacing;
+    for (const std::string& ch : chars) w += textWidth(cr, ch, s.size, s.latin) + s.spacing;
     return w - s.spacing;
 }
 

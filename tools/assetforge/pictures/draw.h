@@ -61,9 +61,10 @@ void softShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double bl
 // Same, from an already drawn picture's alpha (for shadows under composite artwork).
 void softShadowOf(cairo_t* cr, cairo_surface_t* art, double dx, double dy, double blur, Rgb colour);
 
-// Text in the Japanese gothic face that fontconfig gives for ":lang=ja" (the in-game font).
-void useFont(cairo_t* cr, double size);
-double textWidth(cairo_t* cr, const std::string& text, double size);
+// Text in the Japanese gothic face that fontconfig gives for ":lang=ja" (the in-game font), or in
+// the bold Latin face the game sets English in.
+void useFont(cairo_t* cr, double size, bool latin = false);
+double textWidth(cairo_t* cr, const std::string& text, double size, bool latin = false);
 
 // How a label is painted: a vertical gradient fill, an outer outline and an optional drop shadow.
 struct TextStyle {
@@ -74,6 +75,7 @@ struct TextStyle {
     Rgb shadow = hex(0x000000, 0);
     double shadowOffset = 0, shadowBlur = 0;
     double spacing = 0;  // extra pixels between characters
+    bool latin = false;  // the Latin face, for the English copies of pictures with words
 };
 // Draws `text` with its left end at x and its baseline at y; returns the drawn width.
 double drawText(cairo_t* cr, const std::string& text, double x, double baseline, const TextStyle& style);

@@ -397,19 +397,22 @@ void digits(Output& out) {
     out.save(cv, kDir + "Colon.png");
 }
 
-// "連鎖" beside the chain count and the "+" before the step points.
+// "連鎖" (or "CHAIN") beside the chain count and the "+" before the step points.
 void chainText(Output& out) {
-    {
+    for (bool english : {false, true}) {
         Canvas cv(44, 22);
         TextStyle s;
-        s.size = 19;
+        s.size = english ? 12 : 19;
+        s.latin = english;
         s.top = hex(0xFFFFFF);
         s.bottom = hex(0xFFE066);
         s.outline = hex(0x5A0A14);
         s.outlineWidth = 1.6;
         s.spacing = 0;
-        drawTextCentred(cv.cr, "連鎖", 22, 18, s);
-        out.save(cv, kDir + "Rensa.png");
+        const char* word = english ? "CHAIN" : "連鎖";
+        if (english && styledWidth(cv.cr, word, s) > 42) s.size = 12 * 42 / styledWidth(cv.cr, word, s);
+        drawTextCentred(cv.cr, word, 22, english ? 16 : 18, s);
+        out.save(cv, inLanguage(kDir + "Rensa.png", english));
     }
     {
         Canvas cv(8, 14);

@@ -208,13 +208,47 @@ inline constexpr PictureEntry kPictures[] = {
     {"CG/Menu/Menu_Ojama.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Block.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Play.png", 290, 52, 1, 1},
+    {"CG/Menu/Menu_Language.png", 290, 52, 1, 1},
     {"CG/Menu/TextBoard.png", 640, 120, 1, 1},
     {"CG/Icon_3257.png", 64, 64, 1, 1},
 };
 
 inline constexpr std::size_t kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 
+// The pictures with words are drawn in English too, at the same size, under this folder.
+inline constexpr std::string_view kEnglishFolder = "Lang/en/";
+inline constexpr const char* kEnglishPictures[] = {
+    "CG/InterFace/T_Title.png",       "CG/InterFace/Rensa.png",
+    "CG/BG/CharaSelect.png",          "CG/BG/Result.png",
+    "CG/Menu/Menu_1PPlay.png",        "CG/Menu/Menu_2PPlay.png",
+    "CG/Menu/Menu_Option.png",        "CG/Menu/Menu_Record.png",
+    "CG/Menu/Menu_Back_Y.png",        "CG/Menu/Menu_Back_B.png",
+    "CG/Menu/Menu_Back_R.png",        "CG/Menu/Menu_Exit.png",
+    "CG/Menu/Menu_Endress.png",       "CG/Menu/Menu_ScoreAttack.png",
+    "CG/Menu/Menu_Survival.png",      "CG/Menu/Menu_VSCom.png",
+    "CG/Menu/Menu_VS2P.png",          "CG/Menu/Menu_VS2P_not.png",
+    "CG/Menu/Menu_SoundTest.png",     "CG/Menu/Menu_Size.png",
+    "CG/Menu/Menu_Button.png",        "CG/Menu/Menu_Keyboard.png",
+    "CG/Menu/Menu_Frame.png",         "CG/Menu/Menu_Delete.png",
+    "CG/Menu/Menu_AdvRule.png",       "CG/Menu/Menu_BGM.png",
+    "CG/Menu/Menu_Ojama.png",         "CG/Menu/Menu_Block.png",
+    "CG/Menu/Menu_Play.png",          "CG/Menu/Menu_Language.png",
+    "CG/Character/CharaName01_S.png", "CG/Character/CharaName02_S.png",
+    "CG/Character/CharaName03_S.png", "CG/Character/CharaName04_S.png",
+    "CG/Character/CharaName05_S.png", "CG/Character/CharaName06_S.png",
+    "CG/Character/CharaName07_S.png", "CG/Character/CharaName08_S.png",
+    "CG/Character/CharaName14_S.png", "CG/Character/CharaName15_S.png",
+    "CG/Character/CharaName13_S.png", "CG/Character/CharaName00_S.png",
+};
+
+// The manifest entry of a picture, or of the Japanese picture an English copy stands for.
 constexpr const PictureEntry* findPicture(std::string_view path) {
+    if (path.starts_with(kEnglishFolder)) {
+        path.remove_prefix(kEnglishFolder.size());
+        bool translated = false;
+        for (const char* p : kEnglishPictures) translated = translated || path == p;
+        if (!translated) return nullptr;
+    }
     for (const PictureEntry& p : kPictures)
         if (path == p.path) return &p;
     return nullptr;

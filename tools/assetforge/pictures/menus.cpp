@@ -18,6 +18,7 @@ enum class Icon { Face, Block, Glyph, Keyboard, Globe };
 struct MenuItem {
     const char* file;
     const char* label;
+    const char* english;
     unsigned tone;
     Icon icon;
     int value;          // face number or block colour
@@ -26,32 +27,33 @@ struct MenuItem {
 };
 
 constexpr MenuItem kItems[] = {
-    {"Menu_1PPlay.png", "ひとりでプレイ", 0xF08A24, Icon::Face, 1, "", false},
-    {"Menu_2PPlay.png", "対戦プレイ", 0xE0404A, Icon::Face, 13, "", false},
-    {"Menu_Option.png", "オプション", 0x2EA866, Icon::Face, 6, "", false},
-    {"Menu_Record.png", "記録を見る", 0x8A56D0, Icon::Glyph, 0, "★", false},
-    {"Menu_Exit.png", "ゲーム終了", 0x5A6478, Icon::Face, 8, "", false},
-    {"Menu_Back_Y.png", "もどる", 0xE0A418, Icon::Glyph, 0, "←", false},
-    {"Menu_Back_B.png", "もどる", 0x3A78D8, Icon::Glyph, 0, "←", false},
-    {"Menu_Back_R.png", "もどる", 0xD8404A, Icon::Glyph, 0, "←", false},
-    {"Menu_Endress.png", "エンドレス", 0x2E8AD8, Icon::Face, 3, "", false},
-    {"Menu_ScoreAttack.png", "３分スコアアタック", 0x2A9AC0, Icon::Face, 4, "", false},
-    {"Menu_Survival.png", "勝ち抜きサバイバル", 0x3A62C8, Icon::Face, 2, "", false},
-    {"Menu_VSCom.png", "ＣＯＭと対戦", 0xE0504A, Icon::Face, 14, "", false},
-    {"Menu_VS2P.png", "２Ｐと対戦", 0xD83A6A, Icon::Face, 7, "", false},
-    {"Menu_VS2P_not.png", "２Ｐと対戦", 0x8A8E9A, Icon::Face, 7, "", true},
-    {"Menu_Online.png", "オンライン対戦", 0xC8407A, Icon::Globe, 0, "", false},
-    {"Menu_SoundTest.png", "サウンドテスト", 0xD8A018, Icon::Face, 5, "", false},
-    {"Menu_Size.png", "画面サイズ", 0xC89A1A, Icon::Glyph, 0, "□", false},
-    {"Menu_Button.png", "ボタン設定", 0xC8901A, Icon::Glyph, 0, "Ａ", false},
-    {"Menu_Keyboard.png", "キーボード設定", 0xC8841A, Icon::Keyboard, 0, "", false},
-    {"Menu_Frame.png", "フレームレート", 0xC8A020, Icon::Glyph, 0, "60", false},
-    {"Menu_Delete.png", "記録の消去", 0xC8681A, Icon::Glyph, 0, "×", false},
-    {"Menu_Block.png", "ブロック", 0x3A78D8, Icon::Block, 2, "", false},
-    {"Menu_BGM.png", "ＢＧＭ", 0x3A86C8, Icon::Glyph, 0, "♪", false},
-    {"Menu_AdvRule.png", "キャラ能力", 0x5A62D0, Icon::Face, 15, "", false},
-    {"Menu_Ojama.png", "攻撃力", 0x4A5AC0, Icon::Block, 5, "", false},
-    {"Menu_Play.png", "プレイ開始！", 0xF07A1A, Icon::Glyph, 0, "▶", false},
+    {"Menu_1PPlay.png", "ひとりでプレイ", "1P PLAY", 0xF08A24, Icon::Face, 1, "", false},
+    {"Menu_2PPlay.png", "対戦プレイ", "VERSUS", 0xE0404A, Icon::Face, 13, "", false},
+    {"Menu_Option.png", "オプション", "OPTIONS", 0x2EA866, Icon::Face, 6, "", false},
+    {"Menu_Record.png", "記録を見る", "RECORDS", 0x8A56D0, Icon::Glyph, 0, "★", false},
+    {"Menu_Exit.png", "ゲーム終了", "QUIT", 0x5A6478, Icon::Face, 8, "", false},
+    {"Menu_Back_Y.png", "もどる", "BACK", 0xE0A418, Icon::Glyph, 0, "←", false},
+    {"Menu_Back_B.png", "もどる", "BACK", 0x3A78D8, Icon::Glyph, 0, "←", false},
+    {"Menu_Back_R.png", "もどる", "BACK", 0xD8404A, Icon::Glyph, 0, "←", false},
+    {"Menu_Endress.png", "エンドレス", "ENDLESS", 0x2E8AD8, Icon::Face, 3, "", false},
+    {"Menu_ScoreAttack.png", "３分スコアアタック", "3-MIN SCORE ATTACK", 0x2A9AC0, Icon::Face, 4, "", false},
+    {"Menu_Survival.png", "勝ち抜きサバイバル", "SURVIVAL", 0x3A62C8, Icon::Face, 2, "", false},
+    {"Menu_VSCom.png", "ＣＯＭと対戦", "VS COM", 0xE0504A, Icon::Face, 14, "", false},
+    {"Menu_VS2P.png", "２Ｐと対戦", "VS 2P", 0xD83A6A, Icon::Face, 7, "", false},
+    {"Menu_VS2P_not.png", "２Ｐと対戦", "VS 2P", 0x8A8E9A, Icon::Face, 7, "", true},
+    {"Menu_Online.png", "オンライン対戦", "ONLINE", 0xC8407A, Icon::Globe, 0, "", false},
+    {"Menu_SoundTest.png", "サウンドテスト", "SOUND TEST", 0xD8A018, Icon::Face, 5, "", false},
+    {"Menu_Size.png", "画面サイズ", "SCREEN SIZE", 0xC89A1A, Icon::Glyph, 0, "□", false},
+    {"Menu_Button.png", "ボタン設定", "BUTTONS", 0xC8901A, Icon::Glyph, 0, "Ａ", false},
+    {"Menu_Keyboard.png", "キーボード設定", "KEYBOARD", 0xC8841A, Icon::Keyboard, 0, "", false},
+    {"Menu_Frame.png", "フレームレート", "FRAME RATE", 0xC8A020, Icon::Glyph, 0, "60", false},
+    {"Menu_Delete.png", "記録の消去", "ERASE RECORDS", 0xC8681A, Icon::Glyph, 0, "×", false},
+    {"Menu_Block.png", "ブロック", "BLOCKS", 0x3A78D8, Icon::Block, 2, "", false},
+    {"Menu_BGM.png", "ＢＧＭ", "MUSIC", 0x3A86C8, Icon::Glyph, 0, "♪", false},
+    {"Menu_AdvRule.png", "キャラ能力", "ABILITIES", 0x5A62D0, Icon::Face, 15, "", false},
+    {"Menu_Ojama.png", "攻撃力", "ATTACK", 0x4A5AC0, Icon::Block, 5, "", false},
+    {"Menu_Play.png", "プレイ開始！", "START!", 0xF07A1A, Icon::Glyph, 0, "▶", false},
+    {"Menu_Language.png", "言語", "LANGUAGE", 0xC8781A, Icon::Glyph, 0, "あ", false},
 };
 
 // A keyboard seen from above, centred in the badge: a case in the item's tone and three rows of
@@ -119,7 +121,7 @@ void globeIcon(cairo_t* cr, Rgb tone) {
     cairo_stroke(cr);
 }
 
-void menuItem(Output& out, const MenuItem& item) {
+void menuItem(Output& out, const MenuItem& item, bool english) {
     Canvas cv(290, 52);
     cairo_t* cr = cv.cr;
     const Rgb tone = hex(item.tone);
@@ -189,9 +191,11 @@ void menuItem(Output& out, const MenuItem& item) {
     s.shadowOffset = 1.5;
     s.shadowBlur = 1;
     s.spacing = 1;
-    const double w = styledWidth(cr, item.label, s);
+    s.latin = english;
+    const char* label = english ? item.english : item.label;
+    const double w = styledWidth(cr, label, s);
     if (w > 220) s.size = 22 * 220 / w;
-    drawText(cr, item.label, 60, 26 + s.size * 0.36, s);
+    drawText(cr, label, 60, 26 + s.size * 0.36, s);
     if (item.disabled) {  // drained of colour and half faded
         Canvas copy(290, 52);
         cairo_set_source_surface(copy.cr, cv.surface(), 0, 0);
@@ -204,7 +208,7 @@ void menuItem(Output& out, const MenuItem& item) {
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
-    out.save(cv, std::string("CG/Menu/") + item.file);
+    out.save(cv, inLanguage(std::string("CG/Menu/") + item.file, english));
 }
 
 // The description board at (0, 360): four lines of text from (20, 380) on a dark glass panel.
@@ -310,7 +314,8 @@ void drawRankingBoard(cairo_t* cr, double x0, double y0) {
 }
 
 void forgeMenus(Output& out) {
-    for (const MenuItem& item : kItems) menuItem(out, item);
+    for (const MenuItem& item : kItems)
+        for (bool english : {false, true}) menuItem(out, item, english);
     textBoard(out);
     tile(out, "Back_Menu01.png", hex(0x4A7AE0), hex(0x3A62C8), 0);
     tile(out, "Back_Menu02.png", hex(0x6A96F0), hex(0x5A80E0), 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pictures/draw.h"
+#include "pictures/manifest.h"
 
 namespace forge::pic {
 
@@ -22,6 +23,11 @@ private:
     std::set<std::string> written_;
     bool failed_ = false;
 };
+
+// Where a picture with words is saved: its own path, or its English copy's.
+inline std::string inLanguage(const std::string& path, bool english) {
+    return english ? std::string(kEnglishFolder) + path : path;
+}
 
 // The picture families; each saves its pictures through `out`.
 void forgeBlocks(Output& out);

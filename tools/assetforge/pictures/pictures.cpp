@@ -40,6 +40,12 @@ bool Output::complete() const {
             ok = false;
         }
     }
+    for (const char* p : kEnglishPictures) {
+        if (!written_.count(std::string(kEnglishFolder) + p)) {
+            std::fprintf(stderr, "assetforge: the English copy of %s was not made\n", p);
+            ok = false;
+        }
+    }
     return ok;
 }
 
