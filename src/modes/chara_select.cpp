@@ -26,6 +26,8 @@ namespace {
 constexpr int kFaceX = 26, kFaceY = 61, kCellPitch = 100, kCursorOffset = 4;
 constexpr int kChosenX[2] = {16, 336}, kChosenY = 351;
 constexpr int kNameY = 442;
+// The online game's state, in the band between the grid and the chosen sides (clear of the title).
+constexpr int kOnlineStatusX = 20, kOnlineStatusY = 300, kOnlinePingX = 500;
 constexpr int kDescriptionX[2] = {125, 445}, kDescriptionY = 360, kDescriptionPitch = 20;
 constexpr int kLevelX[2] = {130, 450}, kHandicapX[2] = {215, 535}, kValueY = 442;
 constexpr int kBlinkPeriod = 30, kBlinkShown = 15;
@@ -380,10 +382,10 @@ void C_CharaSelect::drawOnline() const {
     if (session == nullptr) return;
     if (session->phase() == net::Session::Phase::Connecting) {
         if (session->role() == net::Role::Host)
-            ui::drawShadowedFormat(20, 20, font, ui::kWhite, tr("相手を待っています（ポート %u）"),
-                                   unsigned(online.port()));
+            ui::drawShadowedFormat(kOnlineStatusX, kOnlineStatusY, font, ui::kWhite,
+                                   tr("相手を待っています（ポート %u）"), unsigned(online.port()));
         else
-            ui::drawShadowedText(20, 20, tr("相手に接続しています…"), font);
+            ui::drawShadowedText(kOnlineStatusX, kOnlineStatusY, tr("相手に接続しています…"), font);
         return;
     }
     const int local = session->localSide();
@@ -392,5 +394,6 @@ void C_CharaSelect::drawOnline() const {
     for (int i = 0; i < 2; ++i)
         ui::drawShadowedFormat(kChosenX[i], 330, font, ui::kWhite, "%.*s", int(names[i]->size),
                                names[i]->bytes.data());
-    ui::drawShadowedFormat(270, 20, font, ui::kWhite, "ping %u ms", unsigned(session->pingMs()));
+    ui::drawShadowedFormat(kOnlinePingX, kOnlineStatusY, font, ui::kWhite, "ping %u ms",
+                           unsigned(session->pingMs()));
 }
