@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using forge::pic::findPicture;
+using forge::pic::kEnglishPictures;
 using forge::pic::kPictures;
 
 namespace {

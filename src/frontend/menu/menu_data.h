@@ -73,8 +73,7 @@ inline constexpr std::array<const char*, PIC_COUNT> kPictureFiles = {
     "Material/CG/Menu/Menu_Block.png",     "Material/CG/Menu/Menu_Play.png",
     "Material/CG/Menu/TextBoard.png",      "Material/CG/BG/Back_Menu01.png",
     "Material/CG/BG/Back_Menu02.png",      "Material/CG/Menu/Menu_Keyboard.png",
-    "Material/CG/Menu/Menu_Online.png",
-    "Material/CG/Menu/Menu_Language.png",
+    "Material/CG/Menu/Menu_Online.png",    "Material/CG/Menu/Menu_Language.png",
 };
 inline constexpr char kVs2pWithoutPadFile[] = "Material/CG/Menu/Menu_VS2P_not.png";
 

@@ -182,7 +182,7 @@ void drawValue(const C_Menu& menu, const ValueRow& row, int index, bool underPag
         const int largest = kit::largestWindowScale();
         for (int k = 0; k < kScreenValues; ++k) {
             const bool chosen = value == k, greyed = k > largest;
-            ui::drawShadowedText(row.nameX[k], textY, row.names[k], font,
+            ui::drawShadowedText(row.nameX[k], textY, tr(row.names[k]), font,
                                  chosen   ? kChosenColour
                                  : greyed ? kGreyedColour
                                           : ui::kWhite,

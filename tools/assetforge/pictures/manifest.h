@@ -233,12 +233,13 @@ inline constexpr const char* kEnglishPictures[] = {
     "CG/Menu/Menu_AdvRule.png",       "CG/Menu/Menu_BGM.png",
     "CG/Menu/Menu_Ojama.png",         "CG/Menu/Menu_Block.png",
     "CG/Menu/Menu_Play.png",          "CG/Menu/Menu_Language.png",
-    "CG/Character/CharaName01_S.png", "CG/Character/CharaName02_S.png",
-    "CG/Character/CharaName03_S.png", "CG/Character/CharaName04_S.png",
-    "CG/Character/CharaName05_S.png", "CG/Character/CharaName06_S.png",
-    "CG/Character/CharaName07_S.png", "CG/Character/CharaName08_S.png",
-    "CG/Character/CharaName14_S.png", "CG/Character/CharaName15_S.png",
-    "CG/Character/CharaName13_S.png", "CG/Character/CharaName00_S.png",
+    "CG/Menu/Menu_Online.png",        "CG/Character/CharaName01_S.png",
+    "CG/Character/CharaName02_S.png", "CG/Character/CharaName03_S.png",
+    "CG/Character/CharaName04_S.png", "CG/Character/CharaName05_S.png",
+    "CG/Character/CharaName06_S.png", "CG/Character/CharaName07_S.png",
+    "CG/Character/CharaName08_S.png", "CG/Character/CharaName14_S.png",
+    "CG/Character/CharaName15_S.png", "CG/Character/CharaName13_S.png",
+    "CG/Character/CharaName00_S.png",
 };
 
 // The manifest entry of a picture, or of the Japanese picture an English copy stands for.
