@@ -217,7 +217,9 @@ TEST(KillWhileSaving, TheKeptRoundsAndTheRankingsReplaysAgreeAfterEveryKill) {
         // The ranking: every entry a round made shows that round, each its own file, no file over.
         std::vector<int> seeds;
         for (int place = 1; place <= 10; ++place) {
-            if (hiScoreTable.scores[0][place - 1] == 0) continue;
+            // A blank place (no round made it) has no replay; a round that scored 0 in some
+            // frames does rank above the blanks, and has one.
+            if (hiScoreTable.scores[0][place - 1] == 0 && hiScoreTable.extras[0][place - 1] == 0) continue;
             ++entries;
             Replay r;
             if (loadRankReplay(0, place, r) != ReplayStatus::Ok) {
