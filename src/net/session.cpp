@@ -59,7 +59,7 @@ Session::Session(Link& link, Role role, const PlayerName& localName, const RuleS
 void Session::sendMessage(Channel channel, const Message& message) {
     std::array<std::uint8_t, kMaxPacket> packet{};
     const std::size_t size = encode(message, packet);
-    if (size > 0) link_.send(channel, {packet.data(), size});
+    if (size > 0 && link_.send(channel, {packet.data(), size})) lastSentMs_ = nowMs_;
 }
 
 void Session::finish(SessionEnd why) {
@@ -135,6 +135,8 @@ void Session::update(std::uint32_t nowMs) {
     const std::uint32_t silent = nowMs - lastHeardMs_;
     waiting_ = silent >= kNoticeMs;
     if (silent >= kGiveUpMs) leave(SessionEnd::TimedOut);
+    if (session_ != 0 && phase_ != Phase::Ended && nowMs - lastSentMs_ >= kKeepAliveMs)
+        sendMessage(Channel::Unreliable, Ping{session_, nowMs});
     if (phase_ != Phase::Results || !rollback_) return;
     // After a round, this side's last frames go on until the other side has them all, so that it
     // reaches the end of the round too; a quit waits for that (or gives up after a while).

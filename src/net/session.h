@@ -48,6 +48,9 @@ public:
     static constexpr std::uint32_t kGiveUpMs = 10000;  // silence that ends the session
     static constexpr int kKeptChecksums = 8;
     static constexpr std::uint32_t kQuitWaitMs = 2000;  // a quit waits no longer for the last frames
+    // Longest a connected side stays quiet: a player who takes their time in the character select
+    // or on the result screen sends nothing else, and must not look gone to the other side.
+    static constexpr std::uint32_t kKeepAliveMs = 1000;
 
     enum class Phase : std::uint8_t { Connecting, Selecting, Playing, Results, Ended };
 
@@ -140,7 +143,7 @@ private:
     RuleSettings rules_;
     std::uint64_t session_ = 0;
     std::uint64_t localSeedHalf_ = 0, remoteSeedHalf_ = 0;
-    std::uint32_t nowMs_ = 0, lastHeardMs_ = 0;
+    std::uint32_t nowMs_ = 0, lastHeardMs_ = 0, lastSentMs_ = 0;
     bool waiting_ = false;
 
     Select localSelect_, remoteSelect_;

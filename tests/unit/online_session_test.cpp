@@ -60,11 +60,13 @@ struct Machine {
     bool over = false;
     RoundStanding standing;
     int rounds = 0;
+    bool thinking = false;  // takes its time in the select
 
     void frame(std::uint32_t now) {
         session.update(now);
         switch (session.phase()) {
             case Session::Phase::Selecting:
+                if (thinking) break;
                 if (!session.localSelect().chosen) {
                     session.select(int(player.random.upTo(11)), int(player.random.upTo(6)) - 3, true);
                 } else if (session.remoteSelect().chosen) {
@@ -247,6 +249,24 @@ TEST_F(OnlineSession, ALineThatGoesSilentShowsTheNoticeThenEndsTheSession) {
     run(host, guest, now, 60 * 7);
     EXPECT_EQ(host.session.end(), net::SessionEnd::TimedOut);
     EXPECT_EQ(guest.session.end(), net::SessionEnd::TimedOut);
+}
+
+// Nothing to send while a player thinks: the line is kept alive all the same, and a choice made
+// after half a minute still starts the round.
+TEST_F(OnlineSession, APlayerWhoTakesTheirTimeInTheSelectIsNotTakenForGone) {
+    net::SimNetwork network(8, {40, 10, 0.1}, {40, 10, 0.1});
+    Machine host(network.a(), net::Role::Host, {}), guest(network.b(), net::Role::Guest, {});
+    host.thinking = guest.thinking = true;
+    std::uint32_t now = 0;
+    run(host, guest, now, 60 * 30);
+    for (const Machine* m : {&host, &guest}) {
+        EXPECT_EQ(m->session.phase(), Session::Phase::Selecting);
+        EXPECT_FALSE(m->session.waiting());
+    }
+    host.thinking = guest.thinking = false;
+    run(host, guest, now, 120);
+    EXPECT_EQ(host.session.phase(), Session::Phase::Playing);
+    EXPECT_EQ(guest.session.phase(), Session::Phase::Playing);
 }
 
 TEST_F(OnlineSession, AJoinerOfOtherVersionsIsRefusedAndBothVersionsAreKnown) {
