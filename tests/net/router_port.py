@@ -29,6 +29,7 @@ TO_PAGE = ["60 tap DOWN", "63 tap Z", "180 tap DOWN", "183 tap DOWN", "186 tap Z
 # An address the searched router gives as its own that the search takes for a public one; no test
 # reaches it, the game only shows it.
 PUBLIC = "1.2.3.4"
+SLOW_SECONDS = 1.4
 
 
 class Case(NamedTuple):
@@ -51,7 +52,8 @@ CASES = {
     "no_address": Case("no-address", None, 60, "refused", [("7200", None)], True),
     # No router behind the address: the answer comes at once.
     "no_router": Case(None, None, 60, "no-router", [], False),
-    # Hosting ends while the router's description is on its way: the router is asked nothing.
+    # Hosting ends while the router's description is on its way (it comes SLOW_SECONDS late, and
+    # the program waits 1.5 s for the router's business at its end): the router is asked nothing.
     "stopped_while_asking": Case("slow", None, 1, "asking", [], False),
     "search": Case("open", None, 240, "mapped", [("7200", None)], True, PUBLIC, True),
     # A router behind another one answers, but has no public address: it is asked nothing.
@@ -108,7 +110,8 @@ def run_host(case, headless, material, tmp):
     report_path = os.path.join(tmp, "host.json")
     router = None
     if c.mode:
-        router = FakeRouter(c.mode, c.refuse, ssdp=(SSDP_GROUP, 1900) if c.search else None, external=c.external)
+        router = FakeRouter(c.mode, c.refuse, ssdp=(SSDP_GROUP, 1900) if c.search else None, external=c.external,
+                            slow_seconds=SLOW_SECONDS)
     url = None if c.search else (
         router.url if router else f"http://127.0.0.1:{free_port(socket.SOCK_STREAM)}/rootDesc.xml")
     args = [headless, "--workdir", work, "--host", str(port), "--frames", str(c.frames), "--report", report_path]
