@@ -8,7 +8,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace net {
@@ -26,6 +28,16 @@ std::mutex workersMutex;
 std::condition_variable workersDone;
 int workersAlive = 0;
 
+// RUNEPO_ROUTER_URL names the router's description (http://host:port/path) so that no search is
+// made: tests point the game at a router of their own on the loopback interface. Read once.
+const std::string& routerUrl() {
+    static const std::string url = [] {
+        const char* value = std::getenv("RUNEPO_ROUTER_URL");
+        return std::string(value ? value : "");
+    }();
+    return url;
+}
+
 }  // namespace
 
 struct PortMapping::Shared {
@@ -40,19 +52,36 @@ namespace {
 
 void finish(PortMapping::Shared& shared, MappingState state) { shared.state.store(state); }
 
-// Finds the router, asks for the port, then holds the mapping until told to stop and removes it.
-void work(std::shared_ptr<PortMapping::Shared> shared, std::uint16_t port, std::uint32_t searchMs) {
+bool stopping(PortMapping::Shared& shared) {
+    std::lock_guard lock(shared.mutex);
+    return shared.stopping;
+}
+
+// The router's addresses, from its description named by RUNEPO_ROUTER_URL or else by a search:
+// as UPNP_GetValidIGD counts, 1 for a router with a public address, 2 for one without (not
+// connected, or behind another router), 0 or 3 for none; urls to be freed unless 0.
+int findRouter(std::uint32_t searchMs, UPNPUrls& urls, IGDdatas& data, char* lanAddress, int size) {
+    if (!routerUrl().empty()) return UPNP_GetIGDFromUrl(routerUrl().c_str(), &urls, &data, lanAddress, size);
     int error = 0;
     UPNPDev* devices = upnpDiscover(int(searchMs), nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+    const int found = devices ? UPNP_GetValidIGD(devices, &urls, &data, lanAddress, size) : 0;
+    freeUPNPDevlist(devices);
+    return found;
+}
+
+// Finds the router, asks for the port, then holds the mapping until told to stop and removes it.
+void work(std::shared_ptr<PortMapping::Shared> shared, std::uint16_t port, std::uint32_t searchMs) {
     UPNPUrls urls{};
     IGDdatas data{};
     char lanAddress[64] = {};
-    const int found = devices ? UPNP_GetValidIGD(devices, &urls, &data, lanAddress, sizeof lanAddress) : 0;
-    freeUPNPDevlist(devices);
+    const int found = findRouter(searchMs, urls, data, lanAddress, sizeof lanAddress);
     if (found != 1) {
         if (found != 0) FreeUPNPUrls(&urls);
-        return finish(*shared, MappingState::NoRouter);
+        // A router without a public address answered: a port it opened would not reach outside.
+        return finish(*shared, found == 2 ? MappingState::Refused : MappingState::NoRouter);
     }
+    // Stopped while the router was being found: nothing is asked of it.
+    if (stopping(*shared)) return FreeUPNPUrls(&urls);
     char portText[8];
     std::snprintf(portText, sizeof portText, "%u", unsigned(port));
     const char* control = urls.controlURL;

@@ -14,7 +14,7 @@ enum class MappingState : std::uint8_t {
     Asking,    // looking for the router, or waiting for its answer
     Mapped,    // the port is open; publicAddress() says where
     NoRouter,  // no router answered
-    Refused,   // a router answered but would not open the port
+    Refused,   // a router answered but would not open the port, or has no public address to give
 };
 
 class PortMapping {

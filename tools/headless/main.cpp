@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -227,14 +228,27 @@ const char* endName(net::SessionEnd end) {
     return kNames[int(end)];
 }
 
-// What the online session came to: its counters and the round it kept.
-std::string netReport(const char* role) {
+const char* mappingName(net::MappingState state) {
+    constexpr const char* kNames[] = {"idle", "asking", "mapped", "no-router", "refused"};
+    return kNames[int(state)];
+}
+
+// The router's port as the session's end found it, before closing gave it back.
+struct RouterPort {
+    net::MappingState state = net::MappingState::Idle;
+    std::array<char, 32> publicAddress{};
+};
+
+// What the online session came to: its counters, the router's port and the round it kept.
+std::string netReport(const char* role, const RouterPort& router) {
     const net::OnlineGame::Record& rec = net::onlineGame().record();
     std::ostringstream r;
     r << "{\"role\": " << jsonString(role) << ", \"frames\": " << rec.frames
       << ", \"rollbacks\": " << rec.rollbacks << ", \"maxRollback\": " << rec.maxRollback
       << ", \"desyncs\": " << rec.desyncs << ", \"pingMs\": " << rec.pingMs
-      << ", \"end\": " << jsonString(endName(rec.end));
+      << ", \"end\": " << jsonString(endName(rec.end))
+      << ", \"router\": {\"state\": " << jsonString(mappingName(router.state))
+      << ", \"publicAddress\": " << jsonString(router.publicAddress.data()) << "}";
     const std::string path = latestReplayPath();
     Replay replay;
     if (!path.empty() && loadReplayFile(path.c_str(), replay) == ReplayStatus::Ok) {
@@ -254,7 +268,7 @@ std::string netReport(const char* role) {
 }
 
 std::string report(int frames, const char* exitKind, int sceneId, const std::vector<Sample>& samples,
-                   const char* online) {
+                   const char* online, const RouterPort& router) {
     std::ostringstream r;
     r << "{\n  \"frames\": " << frames << ",\n  \"exit\": " << jsonString(exitKind)
       << ",\n  \"sceneId\": " << sceneId << ",\n  \"settings\": {";
@@ -293,7 +307,7 @@ std::string report(int frames, const char* exitKind, int sceneId, const std::vec
           << ", \"residentKb\": " << s.residentKb << "}";
     }
     r << "]";
-    if (online) r << ",\n  \"net\": " << netReport(online);
+    if (online) r << ",\n  \"net\": " << netReport(online, router);
     r << "\n}\n";
     return r.str();
 }
@@ -435,11 +449,14 @@ int main(int argc, char** argv) {
             kind = "scene12", frames = begun;
         else if (framesDone && !closedByScript)
             kind = "frames";
+        const net::PortMapping& mapping = net::onlineGame().portMapping();
+        const RouterPort router{mapping.state(), mapping.publicAddress()};
         net::onlineGame().close();
         json = report(frames, kind, system.sceneId, samples,
                       o.hostPort >= 0         ? "host"
                       : o.joinAddress.empty() ? menuRole
-                                              : "guest");
+                                              : "guest",
+                      router);
     };
     if (runGame(hooks) != 0) {
         std::fprintf(stderr, "runepo-headless: the kit could not start\n");
