@@ -6,7 +6,7 @@ RUNEPO_BUILD_PACKAGES="g++ make cmake pkg-config libsdl2-dev libsdl2-ttf-dev lib
   libvorbis-dev libogg-dev libfontconfig-dev fonts-ipafont-gothic libgtest-dev libbenchmark-dev dpkg-dev file
   libenet-dev libminiupnpc-dev gettext fonts-dejavu-core"
 RUNEPO_TEST_PACKAGES="python3 xvfb xdotool imagemagick openbox clang clang-format libclang-rt-14-dev
-  desktop-file-utils appstream passwd groff-base"
+  desktop-file-utils appstream passwd groff-base iproute2 util-linux"
 
 ensure_packages() {
   local missing=()
