@@ -308,7 +308,7 @@ void OnlinePage::draw(const C_Menu& menu) const {
         const net::MappingState mapping = net::onlineGame().portMapping().state();
         if (mapping == net::MappingState::NoRouter || mapping == net::MappingState::Refused)
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
-                                   tr("インターネット越しには、ルーターでポート%uを開いてください。"),
+                                   tr("外から参加するには、ルーターでポート%uを開いてください。"),
                                    unsigned(net::onlineGame().port()));
         menu.drawDescription("Ｂボタンでやめる", 2);
     }
