@@ -123,7 +123,9 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "runepo: %s\n", net::onlineGame().notice().c_str());
             };
         }
-        return runGame(hooks);
+        // A game that could not open its window has said why; it ends as one that cannot start.
+        const int status = runGame(hooks);
+        return status < 0 ? 1 : status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "runepo: %s\n", e.what());
         return 1;

@@ -10,11 +10,14 @@
 namespace kit::detail {
 namespace {
 
-std::unique_ptr<Screen> g_screen;
+// Owned, and given back by shutdownKit only, never by the program's exit handlers: when the
+// display goes away the display library ends the program from inside itself, and a screen torn
+// down then would wait forever on the display that is gone.
+Screen* g_screen = nullptr;
 
 }  // namespace
 
-Screen* currentScreen() { return g_screen.get(); }
+Screen* currentScreen() { return g_screen; }
 
 Settings& settings() {
     static Settings s;
@@ -49,7 +52,7 @@ int initialiseKit() {
     const bool headless = settings().headless;
     std::unique_ptr<Screen> screen = headless ? makeHeadlessScreen() : makeWindowScreen();
     if (!screen || !screen->open()) return -1;
-    g_screen = std::move(screen);
+    g_screen = screen.release();
     renderInit(g_screen->renderer());
     textInit();  // without fonts the text draws nothing; the game still runs
     soundInit(!headless);
@@ -65,7 +68,8 @@ void shutdownKit() {
     textShutdown();
     renderShutdown();
     g_screen->close();
-    g_screen.reset();
+    delete g_screen;
+    g_screen = nullptr;
 }
 
 int processMessages() { return detail::g_screen ? detail::g_screen->processMessages() : 0; }

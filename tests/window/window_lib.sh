@@ -20,18 +20,38 @@ fail() { echo "FAILED: $*"; tail -5 "$work/stderr.txt" 2>/dev/null; exit 1; }
 start_display() {
   Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$work/display-number" >/dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
+  # A loaded machine may take seconds to bring the server up; a test never starts the game on a
+  # display that is not there.
+  for _ in $(seq 300); do [ -s "$work/display-number" ] && break; sleep 0.05; done
+  [ -s "$work/display-number" ] || fail "the virtual display did not start"
   display=":$(head -n 1 "$work/display-number")"
-  for _ in $(seq 50); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  local up=""
+  for _ in $(seq 100); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && up=1 && break; sleep 0.1; done
+  [ -n "$up" ] || fail "the virtual display $display does not answer"
 }
 
 # start_game GAME [ARGUMENT]: runs the game in $work/game without sound; sets `pid` and `window`. SDL may
 # replace its first window with another when it sets up the renderer, so the window counts as
 # found once the same one has been seen for half a second. The C locale keeps the game in
 # Japanese, whatever the machine's language.
+# A game that finds no display to open its window on says so and ends; on a loaded machine the
+# server has been seen to refuse a connection for a moment, so such a start is tried once more.
 start_game() {
-  (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy LC_ALL=C exec "$@") 2>"$work/stderr.txt" &
-  pid=$!
+  local tries=2
+  while :; do
+    (cd "$work/game" && DISPLAY=$display SDL_AUDIODRIVER=dummy LC_ALL=C exec "$@") 2>"$work/stderr.txt" &
+    pid=$!
+    wait_for_window && return 0
+    tries=$((tries - 1))
+    grep -q "no window could be opened" "$work/stderr.txt" && [ "$tries" -gt 0 ] || break
+    echo "the game found no display at $display; starting it again"
+  done
+  DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 || fail "the virtual display $display went away"
+  fail "the game ended before its window opened"
+}
+# wait_for_window: sets `window` once the game's window has stood for half a second; false when
+# the game ended first.
+wait_for_window() {
   window=""
   local seen="" same=0
   for _ in $(seq 150); do
@@ -43,7 +63,7 @@ start_game() {
       same=0
       seen=$window
     fi
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
+    kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   [ -n "$window" ] && [ "$same" -ge 5 ] || fail "no game window"

@@ -45,11 +45,6 @@ press() {
   DISPLAY=$display xdotool keyup --window "$1" z
   sleep 0.3
 }
-for w in "$host_window" "$guest_window"; do press "$w"; press "$w"; done
-sleep 7  # the fade, the count-down and a little play
-
-kill -0 "$host_pid" 2>/dev/null || fail "the hosting game ended"
-kill -0 "$guest_pid" 2>/dev/null || fail "the joining game ended"
 # Both fields' frames stand where the versus play screen draws them: the left field's edges and
 # the watch as in a versus frame, and the right field's edges as the left field's, 417 pixels on.
 same() {  # same IMAGE STRIP_A IMAGE_B STRIP_B: fewer than 5 % of the strip's pixels differ
@@ -59,16 +54,45 @@ same() {  # same IMAGE STRIP_A IMAGE_B STRIP_B: fewer than 5 % of the strip's pi
   differ=$(compare -metric AE -fuzz 8% "$work/a.png" "$work/b.png" null: 2>&1)
   [ "${differ%%.*}" -lt 40 ]
 }
+# shows_both_fields WINDOW NAME: true when the window's screenshot shows versus play, else says why
+# in `why`.
 shows_both_fields() {
   local shot="$work/$2.png"
-  DISPLAY=$display import -window "$1" "$shot" || fail "no screenshot of the $2 window"
+  DISPLAY=$display import -window "$1" "$shot" || { why="no screenshot of the $2 window"; return 1; }
   [ -n "${SHOT_OUT:-}" ] && cp "$shot" "${SHOT_OUT%.png}-$2.png"
   for strip in 3x280+15+45 3x280+203+45 8x28+262+2; do
-    same "$shot" "$strip" "$golden" "$strip" || fail "the $2 window shows no versus play at $strip"
+    same "$shot" "$strip" "$golden" "$strip" || { why="the $2 window shows no versus play at $strip"; return 1; }
   done
   same "$shot" 3x280+15+45 "$shot" 3x280+432+45 && same "$shot" 3x280+203+45 "$shot" 3x280+620+45 ||
-    fail "the $2 window shows no right-hand field"
+    { why="the $2 window shows no right-hand field"; return 1; }
 }
-shows_both_fields "$host_window" host
-shows_both_fields "$guest_window" guest
+# Both decide; then the fade, the count-down and a little play. On a loaded machine a press may
+# come before a select takes input: while no window shows play after a while, each decides again
+# (a press in play only fires a block).
+why=""
+for w in "$host_window" "$guest_window"; do press "$w"; press "$w"; done
+for attempt in $(seq 30); do
+  sleep 1
+  kill -0 "$host_pid" 2>/dev/null || fail "the hosting game ended"
+  kill -0 "$guest_pid" 2>/dev/null || fail "the joining game ended"
+  if [ "$attempt" -ge 7 ] && shows_both_fields "$host_window" host && shows_both_fields "$guest_window" guest; then
+    why=""
+    break
+  fi
+  [ $((attempt % 8)) -eq 0 ] && for w in "$host_window" "$guest_window"; do press "$w"; press "$w"; done
+  why=${why:-"no window shows play"}
+done
+[ -z "$why" ] || fail "$why"
+# The display ends under both games: both end with it, neither left spinning without a window.
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null
+xvfb=""
+for _ in $(seq 100); do
+  kill -0 "$host_pid" 2>/dev/null || kill -0 "$guest_pid" 2>/dev/null || break
+  sleep 0.1
+done
+left=""
+for p in "$host_pid" "$guest_pid"; do kill -0 "$p" 2>/dev/null && left="$left $p" && kill -9 "$p"; done
+pid=""
+[ -z "$left" ] || fail "a game still ran 10 s after its display ended:$left"
 echo "online window test passed"

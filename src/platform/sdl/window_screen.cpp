@@ -32,16 +32,16 @@ public:
         // The window's own surface is its shared-memory framebuffer, not a GL texture SDL would
         // make of it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow();
         started_ = true;
-        if (!realDisplay()) return fail();
+        if (!realDisplay()) return fail(), noWindow();
         const Settings& s = settings();
         // Made hidden: full screen, or what stands in for it, is settled before the window shows.
         measureDesktop();
         const int scale = chosenScale();
         window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-        if (!window_) return fail();
+        if (!window_) return fail(), noWindow();
         SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
         if (s.iconId >= 0) setIcon(s.iconId);
 
@@ -224,6 +224,13 @@ public:
 private:
     bool fail() {
         close();
+        return false;
+    }
+    // Said on the error output, since without a window there is nowhere else to say it.
+    static bool noWindow() {
+        const char* why = SDL_GetError();
+        std::fprintf(stderr, "runepo: no window could be opened (%s); is a desktop running?\n",
+                     why && why[0] ? why : "no display");
         return false;
     }
 
