@@ -96,9 +96,10 @@ def net_seeds():
         return bytes([len(b)]) + b
 
     def packet(kind, body):
-        return b"RNPN" + struct.pack("<HB", 1, kind) + body
+        return b"RNPN" + struct.pack("<HB", protocol, kind) + body
 
-    versions = text("1.52") + struct.pack("<IH", 1, 1)
+    protocol = 2
+    versions = text("1.52") + struct.pack("<IH", 1, protocol)
     session = struct.pack("<Q", 0x1122334455667788)
     put("net", "hello", packet(0, versions + struct.pack("<Q", 99) + text("るねぽ")))
     put("net", "welcome", packet(1, session + struct.pack("<Q", 7) + text("Host") + bytes([1, 16, 1]) +
@@ -113,6 +114,13 @@ def net_seeds():
     put("net", "leave", packet(8, session + b"\x01"))
     put("net", "ping", packet(9, session + struct.pack("<I", 1234)))
     put("net", "pong", packet(10, session + struct.pack("<I", 1234)))
+    # Summaries of a match where two machines parted: the round (paused by field 2), then a field
+    # with its 112 cells two a byte.
+    put("net", "match_summary", packet(11, session + struct.pack("<HIIIIbHBII", 2, 1259, 1199, 0xA1B2C3D4, 1000, 2,
+                                                                 0, 2, 5000, 0x12345678)))
+    cells = bytes([0x00] * 36 + [0x21, 0x43, 0x15] * 6 + [0x32, 0x51])
+    put("net", "field_summary", packet(12, session + struct.pack("<HIB", 2, 1259, 1) + cells +
+                                       struct.pack("<IiiiiidI", 0xBEEF, 1200, 3, 7, 60, 0, 9876.5, 42)))
     put("net", "beacon", b"RNPB\x01" + struct.pack("<H", 7360) + text("ホスト") + text("1.52"))
 
 

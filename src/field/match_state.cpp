@@ -53,4 +53,11 @@ std::uint32_t checksum(const MatchState& state) {
     return hash.value;
 }
 
+std::uint32_t checksum(const FieldState& field, const ComMemory& com) {
+    kit::Fnv1a hash;
+    mixField(hash, field);
+    mixCom(hash, com);
+    return hash.value;
+}
+
 }  // namespace field

@@ -23,6 +23,8 @@ static_assert(std::is_trivially_copyable_v<MatchState>);
 // A hash of every member of the match (doubles bit for bit): two machines playing the same match
 // hold the same checksum at the same frame.
 std::uint32_t checksum(const MatchState& state);
+// The same of one field and its COM memory alone.
+std::uint32_t checksum(const FieldState& field, const ComMemory& com);
 
 inline MatchState saveMatch(const PlayerField& field1, const PlayerField& field2,
                             const kit::RandomState& random, int playFrame) {

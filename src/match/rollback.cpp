@@ -9,7 +9,8 @@ constexpr std::uint8_t kHeldButtons = BUTTON_RISE | BUTTON_LEFT | BUTTON_RIGHT;
 }  // namespace
 
 Rollback::Rollback(MatchRound& round, int localSide)
-    : round_(round), localSide_(localSide), states_(std::size_t(kMaxRollback) + 2) {}
+    : round_(round), localSide_(localSide), states_(std::size_t(kMaxRollback) + 2),
+      checked_(std::size_t(kKeptChecksumStates)) {}
 
 void Rollback::start() {
     frame_ = 0;
@@ -18,6 +19,7 @@ void Rollback::start() {
     drained_ = -1;
     history_.fill(Record{});
     states_.clear();
+    checked_.clear();
     rollbacks = maxRollback = framesPlayedAgain = 0;
 }
 
@@ -65,7 +67,11 @@ void Rollback::play(int frame, RoundEvents& heard) {
     r.phaseBefore = round_.phase;
     if (!r.remoteKnown) r.remote = prediction();
     const RoundEvents e = round_.advance(buttonsOf(r));
-    if ((frame + 1) % kChecksumFrames == 0) r.checksumAfter = checksum(round_.saveRound());
+    if ((frame + 1) % kChecksumFrames == 0) {
+        const RoundState after = round_.saveRound();
+        r.checksumAfter = checksum(after);
+        checked_.save(frame, after);
+    }
     r.roundOver = e.confirmed;
     r.standing = e.standing;
     // What this frame already sounded is not sounded again.

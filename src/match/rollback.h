@@ -23,6 +23,8 @@ public:
     static constexpr int kHistory = 64;
     // A checksum of the match is taken after every frame that is a multiple of this, less one.
     static constexpr int kChecksumFrames = 60;
+    // The rounds of the latest checksums are kept, for a report of where two machines parted.
+    static constexpr int kKeptChecksumStates = 8;
 
     // A frame whose buttons are known from both sides and that has been played with them: what a
     // recording keeps, and every kChecksumFrames frames the checksum of the round after it.
@@ -65,6 +67,12 @@ public:
     int remoteNewest() const { return remoteNewest_; }  // the newest remote frame heard of
     // The local buttons of a frame already played (0 outside the history).
     std::uint8_t localButtons(int frame) const;
+    // The round as it was after the checksum frame `frame` (the confirmed course once confirmed),
+    // or after the nearest one kept when it no longer is (`keptFrame` says which); nullptr before
+    // the first checksum.
+    const RoundState* checkedState(int frame, int& keptFrame) const {
+        return checked_.nearest(frame, keptFrame);
+    }
 
     int rollbacks = 0;    // times the round went back
     int maxRollback = 0;  // the most frames played again at once
@@ -99,5 +107,6 @@ private:
     int replayFrom_ = -1;  // the earliest frame played with a wrong prediction, -1 if none
     int drained_ = -1;
     std::array<Record, kHistory> history_{};
-    SnapshotRing<RoundState> states_;  // the round before each of the last frames
+    SnapshotRing<RoundState> states_;   // the round before each of the last frames
+    SnapshotRing<RoundState> checked_;  // the round after each of the last checksum frames
 };

@@ -3,6 +3,7 @@
 // to. Nothing is allocated after construction; when the ring is full the oldest state gives way.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -31,15 +32,16 @@ public:
 
     // The latest state kept at or before `frame`, or nullptr when there is none.
     const State* latestAtOrBefore(int frame) const {
-        std::size_t low = 0, high = count_;  // the answer lies below `high`
-        while (low < high) {
-            const std::size_t mid = low + (high - low) / 2;
-            if (at(mid).frame <= frame)
-                low = mid + 1;
-            else
-                high = mid;
-        }
-        return low == 0 ? nullptr : &at(low - 1).state;
+        const std::size_t after = firstAfter(frame);
+        return after == 0 ? nullptr : &at(after - 1).state;
+    }
+    // The state kept nearest `frame` that is not later, or else the oldest, and its frame in
+    // `keptFrame`; nullptr when the ring is empty.
+    const State* nearest(int frame, int& keptFrame) const {
+        if (count_ == 0) return nullptr;
+        const Entry& e = at(std::max<std::size_t>(firstAfter(frame), 1) - 1);
+        keptFrame = e.frame;
+        return &e.state;
     }
     // The frame of the oldest and of the newest state kept (the ring must not be empty).
     int oldestFrame() const { return at(0).frame; }
@@ -50,6 +52,18 @@ private:
         int frame = 0;
         State state{};
     };
+    // The index of the first state kept for a frame after `frame` (count_ when none is).
+    std::size_t firstAfter(int frame) const {
+        std::size_t low = 0, high = count_;  // the answer lies at or below `high`
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (at(mid).frame <= frame)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    }
     Entry& at(std::size_t i) { return entries_[(first_ + i) % entries_.size()]; }
     const Entry& at(std::size_t i) const { return entries_[(first_ + i) % entries_.size()]; }
 

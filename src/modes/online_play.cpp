@@ -146,34 +146,11 @@ void C_OnlinePlay::sessionEnded() {
 }
 
 void C_OnlinePlay::writeDesyncReport(const net::Session& session) const {
-    // Beside the round's replay: where the two machines parted, and this machine's match at the
-    // frame the screen stands on, for the other machine's report to be laid beside.
-    const net::Session::Disagreement& d = session.disagreement();
-    const RoundState state = round.saveRound();
-    std::string text = "desync\n";
-    char line[160];
-    std::snprintf(line, sizeof line, "side %d\nframe %d\nchecksum here %08x\nchecksum there %08x\n",
-                  session.localSide() + 1, d.frame, unsigned(d.local), unsigned(d.remote));
-    text += line;
-    std::snprintf(line, sizeof line, "now frame %d checksum %08x playFrames %d phase %d countdown %d\n",
-                  session.rollback() ? session.rollback()->frame() : -1, unsigned(checksum(state)),
-                  state.match.playFrame, int(state.phase), state.countdown);
-    text += line;
-    for (int i = 0; i < 2; ++i) {
-        const FieldState& f = state.match.fields[std::size_t(i)];
-        std::snprintf(line, sizeof line,
-                      "field %d: score %d hp %.3f chain %d level %d incoming %d outgoing %d\n", i + 1,
-                      f.score, f.hp, f.chain, f.level, f.incoming, f.outgoing);
-        text += line;
-        for (int row = 0; row < field::kRows; ++row) {
-            std::string cells = "  ";
-            for (int col = 0; col < field::kColumns; ++col)
-                cells += char('0' + f.cells[std::size_t(col)][std::size_t(row)] % 10);
-            text += cells + "\n";
-        }
-    }
-    std::snprintf(line, sizeof line, "%s/Desync_%u.txt", kReplayFolder, unsigned(kit::nowMs()));
-    kit::writeFileAtomic(line, text.data(), text.size());
+    // Beside the round's replay: where the two machines parted and both matches there.
+    const std::string text = net::reportText(session.disagreement(), session.localSide());
+    char path[64];
+    std::snprintf(path, sizeof path, "%s/Desync_%u.txt", kReplayFolder, unsigned(kit::nowMs()));
+    kit::writeFileAtomic(path, text.data(), text.size());
 }
 
 void C_OnlinePlay::draw() const {

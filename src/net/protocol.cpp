@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <concepts>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "build_config.h"
 #include "data/replay_file.h"
 #include "field/character_table.h"
+#include "match/match_round.h"
 #include "net/wire.h"
 
 namespace net {
@@ -100,6 +102,40 @@ requires std::same_as<Stamp, Ping> || std::same_as<Stamp, Pong>
 void layout(IO& io, Stamp& m) {
     io.number(m.session);
     io.number(m.stamp);
+}
+
+template <typename IO>
+void layout(IO& io, MatchSummary& m) {
+    constexpr auto kMaxFrame = std::uint32_t(std::numeric_limits<std::int32_t>::max());
+    io.number(m.session);
+    io.number(m.round);
+    io.template ranged<std::uint32_t>(m.frame, 0, kMaxFrame);
+    io.template ranged<std::uint32_t>(m.stateFrame, 0, kMaxFrame);
+    io.number(m.checksum);
+    io.template ranged<std::uint32_t>(m.playFrame, 0, kMaxFrame);
+    io.template ranged<std::int8_t>(m.phase, PLAY_LEAVING_FROM_PAUSE, PLAY_ENDED);
+    io.template ranged<std::uint16_t>(m.countdown, 0, MatchRound::kCountdownFrames);
+    io.template ranged<std::uint8_t>(m.pauser, 0, 2);
+    io.number(m.randomDraws);
+    io.number(m.randomSum);
+}
+template <typename IO>
+void layout(IO& io, FieldSummary& m) {
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    io.number(m.session);
+    io.number(m.round);
+    io.template ranged<std::uint32_t>(m.frame, 0, std::uint32_t(kMax));
+    io.template ranged<std::uint8_t>(m.field, 0, 1);
+    for (std::uint8_t& pair : m.cells) io.number(pair);
+    io.number(m.cellsSum);
+    // What the rules keep: no count below zero, levels from 1.
+    io.template ranged<std::int32_t>(m.score, 0, kMax);
+    io.template ranged<std::int32_t>(m.chain, 0, kMax);
+    io.template ranged<std::int32_t>(m.level, 1, kMax);
+    io.template ranged<std::int32_t>(m.incoming, 0, kMax);
+    io.template ranged<std::int32_t>(m.outgoing, 0, kMax);
+    io.real(m.hp, kMaxSummaryHp);
+    io.number(m.fieldSum);
 }
 
 // Reads the message of kind I when `kind` is I, else tries the next kind.

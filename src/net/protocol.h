@@ -13,17 +13,23 @@
 #include <string_view>
 #include <variant>
 
+#include "field/block_grid.h"
+
 namespace net {
 
 inline constexpr std::array<std::uint8_t, 4> kMagic = {'R', 'N', 'P', 'N'};
 // Raised whenever a message changes; machines of different protocols refuse each other.
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 // No packet of the game is longer; links drop longer ones unread.
 inline constexpr std::size_t kMaxPacket = 160;
 // An input packet repeats the sender's latest buttons, up to this many frames of them.
 inline constexpr std::size_t kMaxInputRun = 16;
 inline constexpr std::size_t kMaxVersionText = 32;
 inline constexpr std::size_t kMaxNameBytes = 24;
+// A field's cells in a summary: two a byte.
+inline constexpr std::size_t kPackedCells = std::size_t(field::kColumns * field::kRows + 1) / 2;
+// The largest HP a summary carries either way; a field's never comes near it.
+inline constexpr double kMaxSummaryHp = 1e6;
 
 // Up to N bytes of text with their length. Names are UTF-8 without control characters;
 // version texts are printable ASCII.
@@ -150,9 +156,43 @@ struct Pong {
     friend bool operator==(const Pong&, const Pong&) = default;
 };
 
+// Once two machines' checksums after `frame` differ, each sends its own match as it stood there,
+// for both to report the two side by side: the round in one packet and each field in another.
+// What is too large to send whole goes as an FNV-1a checksum of it, so that a report can still
+// name the part that differs.
+struct MatchSummary {
+    std::uint64_t session = 0;
+    std::uint16_t round = 0;
+    std::uint32_t frame = 0;       // the frame after which the checksums differed
+    std::uint32_t stateFrame = 0;  // the frame after which the state was taken: `frame`, or the
+                                   // nearest one still kept when `frame` no longer was
+    std::uint32_t checksum = 0;    // of the whole round
+    std::uint32_t playFrame = 0;
+    std::int8_t phase = 0;  // the round's PlayState
+    std::uint16_t countdown = 0;
+    std::uint8_t pauser = 0;  // 0, or the field that paused
+    std::uint32_t randomDraws = 0;
+    std::uint32_t randomSum = 0;  // of the match generator's whole state
+    friend bool operator==(const MatchSummary&, const MatchSummary&) = default;
+};
+struct FieldSummary {
+    std::uint64_t session = 0;
+    std::uint16_t round = 0;
+    std::uint32_t frame = 0;  // as in the MatchSummary
+    std::uint8_t field = 0;   // 0 or 1
+    // Column by column from the top, the earlier cell in the low half of a byte; 15 stands for
+    // any value above 14.
+    std::array<std::uint8_t, kPackedCells> cells{};
+    std::uint32_t cellsSum = 0;  // of the cells as they are
+    std::int32_t score = 0, chain = 0, level = 1, incoming = 0, outgoing = 0;
+    double hp = 0;
+    std::uint32_t fieldSum = 0;  // of the field's whole state and its COM memory
+    friend bool operator==(const FieldSummary&, const FieldSummary&) = default;
+};
+
 // The kinds in wire order: a message's kind byte is its index here.
-using Message =
-    std::variant<Hello, Welcome, Refuse, Inputs, Checksum, Select, Pause, Next, Leave, Ping, Pong>;
+using Message = std::variant<Hello, Welcome, Refuse, Inputs, Checksum, Select, Pause, Next, Leave, Ping, Pong,
+                             MatchSummary, FieldSummary>;
 
 // The session a message belongs to; none for Hello and Refuse, which come before one.
 std::optional<std::uint64_t> sessionOf(const Message& message);

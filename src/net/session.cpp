@@ -82,6 +82,8 @@ void Session::leave(SessionEnd why) {
 }
 
 void Session::endSoon(SessionEnd why) {
+    // Machines that found they disagree end so, however the other side goes.
+    if (disagreement_.frame >= 0) why = SessionEnd::Desync;
     if (pendingEnd_ == SessionEnd::None) pendingEnd_ = why;
 }
 
@@ -131,7 +133,13 @@ void Session::update(std::uint32_t nowMs) {
             }
         }
     }
-    if (phase_ == Phase::Ended || !link_.connected()) return;
+    if (phase_ == Phase::Ended) return;
+    if (disagreement_.frame >= 0) {
+        if (disagreement_.there.parts == StateSummary::kWhole || nowMs - disagreedAtMs_ >= kSummaryWaitMs)
+            leave(SessionEnd::Desync);
+        return;
+    }
+    if (!link_.connected()) return;
     const std::uint32_t silent = nowMs - lastHeardMs_;
     waiting_ = silent >= kNoticeMs;
     if (silent >= kGiveUpMs) leave(SessionEnd::TimedOut);
@@ -194,6 +202,23 @@ void Session::handle(const Message& message) {
         Kept& k = remoteSums_[std::size_t(sum->frame / Rollback::kChecksumFrames) % kKeptChecksums];
         k = {int(sum->frame), std::uint32_t(sum->value)};
         compareChecksums();
+    } else if (const auto* match = std::get_if<MatchSummary>(&message)) {
+        // Only this round's, like its checksums; one of an earlier frame than this side's stands.
+        if (!rollback_ || match->round != std::uint16_t(roundNumber_)) {
+            counters_.dropped += 1;
+            return;
+        }
+        disagree(int(match->frame));
+        if (int(match->frame) != disagreement_.frame) return;
+        disagreement_.there.take(*match);
+        if (match->stateFrame == match->frame) disagreement_.remote = match->checksum;
+    } else if (const auto* part = std::get_if<FieldSummary>(&message)) {
+        if (!rollback_ || part->round != std::uint16_t(roundNumber_)) {
+            counters_.dropped += 1;
+            return;
+        }
+        disagree(int(part->frame));
+        if (int(part->frame) == disagreement_.frame) disagreement_.there.take(*part);
     } else if (const auto* select = std::get_if<Select>(&message)) {
         if (phase_ != Phase::Selecting) return;
         remoteSelect_ = *select;
@@ -247,7 +272,7 @@ void Session::startRound(MatchRound& round) {
 
 bool Session::tick(std::uint8_t localButtons, RoundEvents& events) {
     events = RoundEvents{};
-    if (phase_ != Phase::Playing || !rollback_) return false;
+    if (phase_ != Phase::Playing || !rollback_ || disagreement_.frame >= 0) return false;
     // Where the other side stands now: its last word plus the half round trip since.
     const int remoteNow = int(remoteFrame_) + int(link_.pingMs()) / 2 / kFrameMs;
     const bool ahead = rollback_->frame() - remoteNow >= kAheadFrames && rollback_->frame() > 0;
@@ -293,16 +318,44 @@ void Session::keepChecksum(const Rollback::Confirmed& c) {
 }
 
 void Session::compareChecksums() {
+    int earliest = -1;
     for (std::size_t i = 0; i < kKeptChecksums; ++i) {
         const Kept &mine = localSums_[i], &theirs = remoteSums_[i];
-        if (mine.frame < 0 || mine.frame != theirs.frame) continue;
-        if (mine.value != theirs.value) {
-            counters_.desyncs += 1;
-            disagreement_ = {mine.frame, mine.value, theirs.value};
-            leave(SessionEnd::Desync);
-            return;
-        }
+        if (mine.frame < 0 || mine.frame != theirs.frame || mine.value == theirs.value) continue;
+        if (earliest < 0 || mine.frame < earliest) earliest = mine.frame;
     }
+    if (earliest >= 0) disagree(earliest);
+}
+
+void Session::disagree(int frame) {
+    if (phase_ == Phase::Ended || !rollback_) return;
+    Disagreement& d = disagreement_;
+    if (d.frame >= 0 && frame >= d.frame) return;
+    if (d.frame < 0) {
+        counters_.desyncs += 1;
+        disagreedAtMs_ = nowMs_;
+    }
+    const auto kept = [frame](const std::array<Kept, kKeptChecksums>& sums) {
+        const Kept& k = sums[std::size_t(frame / Rollback::kChecksumFrames) % kKeptChecksums];
+        return k.frame == frame ? k.value : 0;
+    };
+    d.frame = frame;
+    d.local = kept(localSums_);
+    d.remote = kept(remoteSums_);
+    d.there = {};  // the other side's of a later frame would not stand beside this one
+    // This side's round after that frame, or the nearest still kept; the round as it stands now
+    // when none is.
+    int stateFrame = frame;
+    const RoundState* state = rollback_->checkedState(frame, stateFrame);
+    RoundState now;
+    if (state == nullptr) {
+        now = round_->saveRound();
+        state = &now;
+        stateFrame = std::max(0, rollback_->frame() - 1);
+    }
+    d.here = summarize(*state, session_, std::uint16_t(roundNumber_), frame, stateFrame);
+    sendMessage(Channel::Reliable, d.here.match);
+    for (const FieldSummary& f : d.here.fields) sendMessage(Channel::Reliable, f);
 }
 
 void Session::roundOver() {

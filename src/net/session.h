@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "match/rollback.h"
+#include "net/desync_report.h"
 #include "net/protocol.h"
 #include "net/transport.h"
 
@@ -51,6 +52,8 @@ public:
     // Longest a connected side stays quiet: a player who takes their time in the character select
     // or on the result screen sends nothing else, and must not look gone to the other side.
     static constexpr std::uint32_t kKeepAliveMs = 1000;
+    // Machines that found they disagree wait no longer for each other's summary of the match.
+    static constexpr std::uint32_t kSummaryWaitMs = kQuitWaitMs / 2;
 
     enum class Phase : std::uint8_t { Connecting, Selecting, Playing, Results, Ended };
 
@@ -64,6 +67,7 @@ public:
     Phase phase() const { return phase_; }
     SessionEnd end() const { return end_; }
     Role role() const { return role_; }
+    std::uint64_t id() const { return session_; }  // 0 until the session is open
     int localSide() const { return role_ == Role::Host ? 0 : 1; }
     const PlayerName& localName() const { return localName_; }
     const PlayerName& remoteName() const { return remoteName_; }
@@ -113,11 +117,10 @@ public:
         std::uint32_t desyncs = 0;
         std::uint32_t heldBack = 0;  // ticks this side waited
     };
-    // Where the two matches were found to differ: the frame and both sides' checksums after it.
-    struct Disagreement {
-        int frame = -1;
-        std::uint32_t local = 0, remote = 0;
-    };
+    // Where the two matches were found to differ: the frame, both sides' checksums after it and
+    // both sides' summaries of the match there (the other side's as far as it came). Once one is
+    // found, play stands and each side sends the other its summary; the session ends with Desync
+    // when the other side's has come, or after kSummaryWaitMs without it.
     const Disagreement& disagreement() const { return disagreement_; }
     const Counters& counters() const { return counters_; }
 
@@ -129,6 +132,8 @@ private:
     void finish(SessionEnd why);
     void keepChecksum(const Rollback::Confirmed& c);
     void compareChecksums();
+    // The two matches differ after `frame` (the earliest frame either side names stands).
+    void disagree(int frame);
     void roundOver();
     void settleChoices();
 
@@ -164,6 +169,7 @@ private:
     std::array<Kept, kKeptChecksums> localSums_{}, remoteSums_{};
     Counters counters_;
     Disagreement disagreement_;
+    std::uint32_t disagreedAtMs_ = 0;
 };
 
 }  // namespace net

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +42,11 @@ public:
         number(value);
     }
     void flag(const bool& value) { number(std::uint8_t(value)); }
+    // A finite number of magnitude up to `limit`, as its 64 bits.
+    void real(const double& value, double limit) {
+        check(std::isfinite(value) && std::fabs(value) <= limit);
+        number(std::bit_cast<std::uint64_t>(value));
+    }
     template <typename E>
     void choice(const E& value, int count) {
         check(int(value) >= 0 && int(value) < count);
@@ -105,6 +112,12 @@ public:
         std::uint8_t v = 0;
         ranged<std::uint8_t>(v, 0, 1);
         value = v != 0;
+    }
+    void real(double& value, double limit) {
+        std::uint64_t bits = 0;
+        number(bits);
+        value = std::bit_cast<double>(bits);
+        check(std::isfinite(value) && std::fabs(value) <= limit);
     }
     template <typename E>
     void choice(E& value, int count) {

@@ -2,9 +2,12 @@
 // what is accepted comes back byte for byte, and everything else is refused or falls back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "field/play_state.h"
 #include "net/discovery.h"
 #include "net/online_settings.h"
 #include "net/protocol.h"
@@ -43,6 +46,28 @@ net::Inputs inputsOf(std::uint32_t frame, std::initializer_list<std::uint16_t> r
     return in;
 }
 
+net::MatchSummary sampleMatchSummary() {
+    return {42, 3, 1259, 1199, 0xA1B2C3D4, 1000, PLAY_PAUSED, 0, 2, 5000, 0x12345678};
+}
+
+net::FieldSummary sampleFieldSummary() {
+    net::FieldSummary f;
+    f.session = 42;
+    f.round = 3;
+    f.frame = 1259;
+    f.field = 1;
+    for (std::size_t i = 0; i < f.cells.size(); ++i) f.cells[i] = std::uint8_t(i * 37);
+    f.cellsSum = 0xFFFFFFFF;
+    f.score = 2147483647;
+    f.chain = 19;
+    f.level = 1;
+    f.incoming = 60;
+    f.outgoing = 0;
+    f.hp = -0.0;
+    f.fieldSum = 7;
+    return f;
+}
+
 net::Hello sampleHello() {
     return {net::localVersions(), 0xDEADBEEFCAFEF00Dull, net::PlayerName::from("るねぽ好き")};
 }
@@ -61,6 +86,8 @@ TEST(NetProtocol, EveryKindSurvivesAnEncodeAndDecodeByteForByte) {
         net::Leave{42, net::LeaveReason::BadData},
         net::Ping{42, 123456},
         net::Pong{42, 0xFFFFFFFFu},
+        sampleMatchSummary(),
+        sampleFieldSummary(),
     };
     std::vector<bool> kindSeen(std::variant_size_v<net::Message>);
     for (const net::Message& m : samples) {
@@ -90,6 +117,16 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
     auto patched = [](Bytes b, std::size_t at, std::initializer_list<std::uint8_t> with) {
         std::copy(with.begin(), with.end(), b.begin() + long(at));
         return b;
+    };
+    const Bytes match = packetOf(sampleMatchSummary());
+    const Bytes fieldSummary = packetOf(sampleFieldSummary());
+    // A field summary: the session, round, frame and field, the cells, their sum, then the counts.
+    const std::size_t fieldCounts = header + 15 + net::kPackedCells + 4, fieldHp = fieldCounts + 20;
+    auto withHp = [&](double hp) {
+        std::uint8_t bits[8];
+        std::memcpy(bits, &hp, sizeof bits);
+        return patched(fieldSummary, fieldHp,
+                       {bits[0], bits[1], bits[2], bits[3], bits[4], bits[5], bits[6], bits[7]});
     };
     // A Hello whose name is any bytes: the name's length byte follows the versions and the seed.
     const Bytes hello = packetOf(sampleHello());
@@ -149,10 +186,27 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         {"name with a control character", withName("a\nb")},
         {"name with a C1 control", withName("a\xC2\x85")},
         {"version text not ASCII", patched(hello, header + 1, {0xE3})},
+        {"summary frame past the frames a match counts", patched(match, header + 13, {0x80})},
+        {"summary state frame past them", patched(match, header + 17, {0x80})},
+        {"summary phase 4", patched(match, header + 26, {4})},
+        {"summary phase -3", patched(match, header + 26, {0xFD})},
+        {"summary count-down 241", patched(match, header + 27, {241, 0})},
+        {"summary pauser 3", patched(match, header + 29, {3})},
+        {"summary of field 3", patched(fieldSummary, header + 14, {2})},
+        {"negative score", patched(fieldSummary, fieldCounts, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"negative chain", patched(fieldSummary, fieldCounts + 4, {0, 0, 0, 0x80})},
+        {"level 0", patched(fieldSummary, fieldCounts + 8, {0, 0, 0, 0})},
+        {"negative incoming", patched(fieldSummary, fieldCounts + 12, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"negative outgoing", patched(fieldSummary, fieldCounts + 16, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"HP not a number", withHp(std::numeric_limits<double>::quiet_NaN())},
+        {"HP infinite", withHp(-std::numeric_limits<double>::infinity())},
+        {"HP past any field's", withHp(net::kMaxSummaryHp * 2)},
+        {"summary one byte short", Bytes(fieldSummary.begin(), fieldSummary.end() - 1)},
     };
     for (const auto& c : cases) EXPECT_FALSE(net::decode(c.packet).has_value()) << c.what;
     // The bases themselves are good, so each case failed for its own fault.
-    for (const Bytes& good : {inputs, select, welcome, hello, withName("ok")})
+    for (const Bytes& good :
+         {inputs, select, welcome, hello, withName("ok"), match, fieldSummary, withHp(-12.5)})
         EXPECT_TRUE(net::decode(good).has_value());
 }
 
@@ -167,6 +221,11 @@ TEST(NetProtocol, NothingIsEncodedThatWouldBeRefused) {
     noButtons.count = 0;
     net::Inputs tooMany = inputsOf(100, {1});
     tooMany.count = net::kMaxInputRun + 1;
+    net::FieldSummary negativeScore = sampleFieldSummary(), noHp = sampleFieldSummary();
+    negativeScore.score = -1;
+    noHp.hp = std::numeric_limits<double>::quiet_NaN();
+    net::MatchSummary unknownPhase = sampleMatchSummary();
+    unknownPhase.phase = 9;
     const net::Message refused[] = {
         noName,
         badName,
@@ -176,6 +235,9 @@ TEST(NetProtocol, NothingIsEncodedThatWouldBeRefused) {
         inputsOf(1, {1, 2, 3}),
         net::Select{1, 12, 0, false},
         net::Leave{1, net::LeaveReason(9)},
+        negativeScore,
+        noHp,
+        unknownPhase,
     };
     std::array<std::uint8_t, net::kMaxPacket> out{};
     for (const net::Message& m : refused) EXPECT_EQ(net::encode(m, out), 0u) << m.index();

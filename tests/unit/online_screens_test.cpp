@@ -2,7 +2,10 @@
 // network: the other side's pause shows here, and machines that stop agreeing end the session with
 // the round's replay and a report kept.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/replay_file.h"
 #include "data/replay_store.h"
@@ -86,10 +89,17 @@ TEST_F(OnlineScreens, MachinesThatDisagreeLeaveTheReplayAndAReport) {
     Replay kept;
     ASSERT_EQ(loadLatestReplay(kept), ReplayStatus::Ok);
     EXPECT_EQ(kept.result.outcome, ReplayOutcome::Disconnected);
-    int reports = 0;
+    std::vector<std::filesystem::path> reports;
     for (const auto& e : std::filesystem::directory_iterator(kReplayFolder))
-        reports += e.path().filename().string().rfind("Desync_", 0) == 0;
-    EXPECT_EQ(reports, 1);
+        if (e.path().filename().string().rfind("Desync_", 0) == 0) reports.push_back(e.path());
+    ASSERT_EQ(reports.size(), 1u);
+    // Both machines' states where they parted, the other one's score set apart.
+    std::ifstream file(reports[0]);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("state there after frame"), std::string::npos) << text;
+    const std::size_t score = text.find("\nfield 2 score");
+    ASSERT_NE(score, std::string::npos);
+    EXPECT_NE(text.substr(score, text.find('\n', score + 1) - score).find("<- differs"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // same replay, and that replay plays the match again.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/replay_file.h"
@@ -220,16 +222,121 @@ void run(Machine& host, Machine& guest, std::uint32_t& now, int ticks) {
     }
 }
 
-TEST_F(OnlineSession, MachinesThatNoLongerAgreeStopWithADesync) {
-    net::SimNetwork network(5, {20, 5}, {20, 5});
+// Both machines in play; then the guest's match parts from the host's: its field 1 scores one
+// point the host's does not.
+struct Parted {
+    explicit Parted(std::uint64_t seed) : network(seed, {20, 5}, {20, 5}) {
+        run(host, guest, now, 400);
+        EXPECT_EQ(guest.session.phase(), Session::Phase::Playing);
+        guest.round.field1.score += 1;  // a rule the other machine does not share
+    }
+    net::SimNetwork network;
+    Machine host{network.a(), net::Role::Host, {}}, guest{network.b(), net::Role::Guest, {}};
+    std::uint32_t now = 0;
+};
+
+bool lineMarked(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find("\n" + label + " ");
+    if (at == std::string::npos) return false;
+    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    return line.find("<- differs") != std::string::npos;
+}
+
+TEST_F(OnlineSession, MachinesThatNoLongerAgreeStopWithADesyncAndEachKeepsTheOthersState) {
+    Parted p(5);
+    run(p.host, p.guest, p.now, 200);
+    EXPECT_EQ(p.host.session.end(), net::SessionEnd::Desync);
+    EXPECT_EQ(p.guest.session.end(), net::SessionEnd::Desync);
+    const net::Disagreement &h = p.host.session.disagreement(), &g = p.guest.session.disagreement();
+    ASSERT_GE(h.frame, 0);
+    EXPECT_EQ(h.frame, g.frame);
+    EXPECT_EQ((h.frame + 1) % Rollback::kChecksumFrames, 0);
+    EXPECT_NE(h.local, h.remote);
+    EXPECT_EQ(h.local, g.remote);
+    EXPECT_EQ(h.remote, g.local);
+    for (const auto& [mine, theirs] : {std::pair{&h, &g}, std::pair{&g, &h}}) {
+        EXPECT_EQ(mine->there.parts, net::StateSummary::kWhole);
+        EXPECT_EQ(mine->there.match, theirs->here.match);
+        EXPECT_EQ(mine->there.fields, theirs->here.fields);
+        EXPECT_EQ(mine->here.match.stateFrame, std::uint32_t(h.frame))
+            << "the state of the frame they parted at";
+        EXPECT_EQ(mine->here.match.checksum, mine->local);
+    }
+    EXPECT_EQ(g.here.fields[0].score, h.here.fields[0].score + 1);
+
+    // The report lays both side by side and marks what differs, and only that.
+    const std::string text = net::reportText(h, p.host.session.localSide());
+    EXPECT_NE(text.find("state there after frame " + std::to_string(h.frame)), std::string::npos) << text;
+    for (const char* part : {"round checksum", "field 1 score", "field 1 all"})
+        EXPECT_TRUE(lineMarked(text, part)) << part;
+    for (const char* part : {"random state", "field 1 cells", "field 1 hp", "field 2 score", "field 2 all"})
+        EXPECT_FALSE(lineMarked(text, part)) << part;
+    EXPECT_EQ(text.find("  <\n"), std::string::npos) << "the cells agree";
+}
+
+TEST_F(OnlineSession, AMachineWhoseOtherSideSaysNothingMoreEndsWithItsOwnStateAlone) {
+    Parted p(8);
+    // The line goes dead the moment the first machine finds the two apart: no summary crosses it.
+    Machine* first = nullptr;
+    for (int i = 0; i < 400 && first == nullptr; ++i, p.now += 17) {
+        for (Machine* m : {&p.host, &p.guest}) {
+            m->frame(p.now);
+            if (first == nullptr && m->session.disagreement().frame >= 0) {
+                first = m;
+                p.network.sever();
+            }
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    const std::uint32_t since = p.now - 17;
+    while (first->session.phase() != Session::Phase::Ended && p.now - since < 5000) {
+        first->frame(p.now);
+        p.now += 17;
+    }
+    EXPECT_EQ(first->session.end(), net::SessionEnd::Desync);
+    EXPECT_LE(p.now - since, Session::kSummaryWaitMs + 2 * 17);
+    const net::Disagreement& d = first->session.disagreement();
+    EXPECT_EQ(d.there.parts, 0);
+    const std::string text = net::reportText(d, first->session.localSide());
+    EXPECT_NE(text.find("the other machine's state did not arrive"), std::string::npos) << text;
+    EXPECT_FALSE(lineMarked(text, "field 1 score"));
+}
+
+// A summary of another session or of another round (one late from before a rematch) never starts
+// a disagreement, and play goes on.
+TEST_F(OnlineSession, SummariesOfAnotherSessionOrRoundAreDropped) {
+    net::SimNetwork network(12, {20, 5}, {20, 5});
     Machine host(network.a(), net::Role::Host, {}), guest(network.b(), net::Role::Guest, {});
     std::uint32_t now = 0;
-    run(host, guest, now, 400);
-    ASSERT_EQ(guest.session.phase(), Session::Phase::Playing);
-    guest.round.field1.score += 1;  // a rule the other machine does not share
-    run(host, guest, now, 200);
-    EXPECT_EQ(host.session.end(), net::SessionEnd::Desync);
-    EXPECT_EQ(guest.session.end(), net::SessionEnd::Desync);
+    run(host, guest, now, 300);
+    ASSERT_EQ(host.session.phase(), Session::Phase::Playing);
+    const std::uint64_t id = host.session.id();
+    net::FieldSummary field;
+    field.frame = 59;
+    const net::Message strays[] = {
+        net::MatchSummary{id + 1, 0, 59},
+        net::MatchSummary{id, 1, 59},
+        [&] {
+            field.session = id + 1;
+            return net::Message(field);
+        }(),
+        [&] {
+            field.session = id;
+            field.round = 1;
+            return net::Message(field);
+        }(),
+    };
+    const std::uint32_t droppedBefore = host.session.counters().dropped;
+    for (const net::Message& m : strays) {
+        std::array<std::uint8_t, net::kMaxPacket> packet{};
+        const std::size_t size = net::encode(m, packet);
+        ASSERT_GT(size, 0u);
+        network.b().send(net::Channel::Reliable, {packet.data(), size});
+    }
+    run(host, guest, now, 30);
+    EXPECT_EQ(host.session.counters().dropped, droppedBefore + 4);
+    EXPECT_EQ(host.session.disagreement().frame, -1);
+    EXPECT_EQ(host.session.phase(), Session::Phase::Playing);
 }
 
 TEST_F(OnlineSession, ALineThatGoesSilentShowsTheNoticeThenEndsTheSession) {

@@ -464,20 +464,29 @@ TEST(ReplayRunner, ASnapshotResumesTheSameChecksums) {
     });
 }
 
-// The ring finds the latest state at or before a frame, gives up its oldest states once full, and
-// drops the states after a frame saved again.
+// The ring finds the latest state at or before a frame (or the nearest one, the oldest for a frame
+// that has left it), gives up its oldest states once full, and drops the states after a frame
+// saved again.
 TEST(SnapshotRing, FindsTheLatestAtOrBeforeAcrossTheWrap) {
     SnapshotRing<int> ring(3);
+    int kept = -1;
     EXPECT_EQ(ring.latestAtOrBefore(100), nullptr);
+    EXPECT_EQ(ring.nearest(100, kept), nullptr);
     for (int frame = 0; frame <= 50; frame += 10) ring.save(frame, frame * 2);  // keeps 30, 40, 50
     ASSERT_EQ(ring.size(), 3u);
     EXPECT_EQ(ring.oldestFrame(), 30);
-    const std::pair<int, int> lookups[] = {{29, -1}, {30, 60},  {39, 60},  {40, 80},
-                                           {49, 80}, {50, 100}, {999, 100}};
-    for (const auto& [frame, expected] : lookups) {
-        SCOPED_TRACE(frame);
-        const int* found = ring.latestAtOrBefore(frame);
-        EXPECT_EQ(found ? *found : -1, expected);
+    const struct {
+        int frame, latest, nearestFrame;
+    } lookups[] = {{29, -1, 30}, {30, 60, 30},  {39, 60, 30},  {40, 80, 40},
+                   {49, 80, 40}, {50, 100, 50}, {999, 100, 50}};
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(l.frame);
+        const int* found = ring.latestAtOrBefore(l.frame);
+        EXPECT_EQ(found ? *found : -1, l.latest);
+        const int* near = ring.nearest(l.frame, kept);
+        ASSERT_NE(near, nullptr);
+        EXPECT_EQ(kept, l.nearestFrame);
+        EXPECT_EQ(*near, l.nearestFrame * 2);
     }
     ring.save(40, 7);  // the match went back to 40: 50 belongs to the course it left
     EXPECT_EQ(ring.size(), 2u);
