@@ -52,10 +52,13 @@ public:
     // too far ahead are ignored. Taken into the round at the next advance.
     void receive(int frame, std::uint8_t buttons);
 
-    // Hands each newly confirmed frame, in order and once, to `take(const Confirmed&)`.
+    // Hands each newly confirmed frame, in order and once, to `take(const Confirmed&)`. A frame
+    // whose late buttons differed from their prediction waits until the next advance has played
+    // it again: until then its checksum, phase and end are the prediction's.
     template <class Take>
     void drainConfirmed(Take take) {
-        const int upTo = std::min(frame_ - 1, remoteKnownUpTo_);
+        int upTo = std::min(frame_ - 1, remoteKnownUpTo_);
+        if (replayFrom_ >= 0) upTo = std::min(upTo, replayFrom_ - 1);
         while (drained_ < upTo) {
             ++drained_;
             take(confirmed(drained_));
@@ -63,6 +66,8 @@ public:
     }
 
     int frame() const { return frame_; }  // frames played so far
+    // Late buttons differed from their prediction; the next advance plays their frames again.
+    bool replayPending() const { return replayFrom_ >= 0; }
     int remoteKnownUpTo() const { return remoteKnownUpTo_; }
     int remoteNewest() const { return remoteNewest_; }  // the newest remote frame heard of
     // The local buttons of a frame already played (0 outside the history).

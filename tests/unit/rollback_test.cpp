@@ -110,8 +110,10 @@ void playOver(const Conditions& c, int seed, int frames, Side& a, Side& b) {
         ab.send(now, a.rollback);
         ba.send(now, b.rollback);
         for (Side* s : {&a, &b}) {
-            if (s->rollback.frame() < std::min(a.rollback.frame(), b.rollback.frame()) ||
-                s->rollback.remoteKnownUpTo() + 1 < s->rollback.frame())
+            // Up to the frame the other side stands on, and any frame late buttons changed
+            // played again.
+            if (s->rollback.frame() < std::max(a.rollback.frame(), b.rollback.frame()) ||
+                s->rollback.replayPending())
                 s->rollback.advance(0);
             s->rollback.drainConfirmed([&](const Rollback::Confirmed& f) { s->confirmed.push_back(f); });
         }
@@ -147,6 +149,40 @@ TEST(Rollback, BothSidesPlayTheSameMatchUnderDelayLossAndJitter) {
         }
         EXPECT_LE(a.rollback.maxRollback, Rollback::kMaxRollback);
     }
+}
+
+// Late buttons that differ from their prediction arrive while the local side waits (it may not
+// run further ahead): the frames they change are handed on only once played again, never with
+// the checksum, phase and end of the prediction.
+TEST(Rollback, FramesALateButtonChangesAreConfirmedOnlyOncePlayedAgain) {
+    constexpr int kKnown = 285, kChecked = 299;  // past the count-down; a checksum frame
+    static_assert((kChecked + 1) % Rollback::kChecksumFrames == 0);
+    MatchRound straight{2};
+    setUpVersus(straight, 7);
+    Side a(0);
+    setUpVersus(a.round, 7);
+    a.rollback.start();
+    const auto take = [&](const Rollback::Confirmed& c) { a.confirmed.push_back(c); };
+    for (int f = 0; f <= kChecked; ++f) {
+        const std::uint8_t remote = f < kKnown ? 0 : BUTTON_LEFT;
+        if (f < kKnown) a.rollback.receive(f, remote);
+        ASSERT_TRUE(a.rollback.canAdvance()) << f;
+        a.rollback.advance(0);
+        straight.advance({0, remote});
+    }
+    a.rollback.drainConfirmed(take);
+    ASSERT_EQ(a.confirmed.back().frame, kKnown - 1);
+    EXPECT_FALSE(a.rollback.canAdvance()) << "as far ahead as a rollback reaches";
+
+    for (int f = kKnown; f <= kChecked; ++f) a.rollback.receive(f, BUTTON_LEFT);
+    a.rollback.drainConfirmed(take);
+    EXPECT_EQ(a.confirmed.back().frame, kKnown - 1) << "handed on before they were played again";
+
+    a.rollback.advance(0);
+    a.rollback.drainConfirmed(take);
+    ASSERT_EQ(a.confirmed.back().frame, kChecked);
+    ASSERT_TRUE(a.confirmed.back().hasChecksum);
+    EXPECT_EQ(a.confirmed.back().checksum, checksum(straight.saveRound()));
 }
 
 }  // namespace
