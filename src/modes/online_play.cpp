@@ -140,7 +140,7 @@ void C_OnlinePlay::sessionEnded() {
         const net::Session* session = net::onlineGame().session();
         if (session != nullptr && session->end() == net::SessionEnd::Desync) writeDesyncReport(*session);
     }
-    if (++noticeFrames < kNoticeFrames) return;
+    if (++noticeFrames < net::OnlineGame::kEndNoticeFrames) return;
     net::onlineGame().close();
     phase.leave(*sceneId, SCENE_MENU);
 }

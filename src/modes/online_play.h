@@ -14,8 +14,6 @@
 
 class C_OnlinePlay : public C_Scene {
 public:
-    // Frames the notice of an ended session shows before the screen leaves.
-    static constexpr int kNoticeFrames = 180;
 
     void load() override;
     bool update() override;

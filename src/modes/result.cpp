@@ -82,7 +82,7 @@ void C_Result::updateOnline() {
             return;
         }
         case net::Session::Phase::Ended:
-            if (++endedFrames < kNoticeFrames) return;
+            if (++endedFrames < net::OnlineGame::kEndNoticeFrames) return;
             online.close();
             clearSeries();
             phase.leave(*sceneId, SCENE_MENU);

@@ -26,8 +26,6 @@ public:
     ui::ScreenPhase phase;
     ui::HeldDirections held;
 
-    // Frames the notice of an ended online session shows before the screen leaves.
-    static constexpr int kNoticeFrames = 180;
     int endedFrames = 0;
 
 private:

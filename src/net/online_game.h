@@ -47,6 +47,8 @@ public:
     const PortMapping& portMapping() const { return mapping_; }
     // Why the last session ended, in the game's words; empty while none did.
     const std::string& notice() const { return notice_; }
+    // Frames a screen shows the notice of an ended session before it leaves for the menu.
+    static constexpr int kEndNoticeFrames = 180;
     void clearNotice() { notice_.clear(); }
 
     // What the last session came to, for reports.

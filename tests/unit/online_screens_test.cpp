@@ -82,7 +82,7 @@ TEST_F(OnlineScreens, MachinesThatDisagreeLeaveTheReplayAndAReport) {
     guest.startRound(guestRound);
     for (int i = 0; i < 400; ++i) playFrame(screen, guest, 0);
     guestRound.field2.score += 5;  // the other machine plays by other rules from here
-    for (int i = 0; i < 200 + C_OnlinePlay::kNoticeFrames && sceneId == SCENE_ONLINE_PLAY; ++i)
+    for (int i = 0; i < 200 + net::OnlineGame::kEndNoticeFrames && sceneId == SCENE_ONLINE_PLAY; ++i)
         playFrame(screen, guest, 0);
     EXPECT_EQ(guest.end(), net::SessionEnd::Desync);
     EXPECT_EQ(sceneId, SCENE_MENU);
