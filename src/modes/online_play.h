@@ -14,7 +14,6 @@
 
 class C_OnlinePlay : public C_Scene {
 public:
-
     void load() override;
     bool update() override;
     void draw() const override;
