@@ -33,11 +33,12 @@ void drawShadowedColumns(std::span<const int> columns, int y, int font, kit::Col
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     char* piece = text;
+    // The last column takes the rest, tabs and all.
     for (std::size_t column = 0; column < columns.size(); ++column) {
-        char* tab = std::strchr(piece, '\t');
-        if (tab != nullptr && column + 1 < columns.size()) *tab = '\0';
+        char* tab = column + 1 < columns.size() ? std::strchr(piece, '\t') : nullptr;
+        if (tab != nullptr) *tab = '\0';
         drawShadowedText(columns[column], y, piece, font, colour);
-        if (tab == nullptr || column + 1 == columns.size()) break;
+        if (tab == nullptr) break;
         piece = tab + 1;
     }
 }

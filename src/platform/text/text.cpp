@@ -210,10 +210,11 @@ TextCache::Entry* lookup(int font, const FontSlot& slot, TextEncoding encoding, 
         e.converted = true;
     }
     // Ranking names keep the font's own face, which shows their half-width kana.
-    e.latin = encoding == TextEncoding::Utf8 && latinFaceFor(slot, e.text()) != nullptr;
+    TTF_Font* latin = encoding == TextEncoding::Utf8 ? latinFaceFor(slot, e.text()) : nullptr;
+    e.latin = latin != nullptr;
     if (encoding == TextEncoding::Utf8 && !e.latin && !g_latinFace.path.empty()) noteUntranslated(e.text());
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(faceOf(slot, e), e.text(), &w, &h) == 0) {
+    if (TTF_SizeUTF8(latin != nullptr ? latin : slot.ttf, e.text(), &w, &h) == 0) {
         e.width = w;
         e.height = h;
     }
