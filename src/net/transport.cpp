@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -144,6 +145,42 @@ struct EnetLink::Impl {
     }
 };
 
+namespace {
+
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A host name of letters, digits and hyphens in dotted labels, or four numbers 0..255. Text that
+// reads as numbers but is not four of them ("10.0.0.zz", "192.168.1") is a mistyped address, not
+// a name to look up: no name ends in a number, nor is one all numbers but its last label.
+bool wellFormedHost(std::string_view text) {
+    std::array<std::string_view, 128> labels;
+    std::size_t count = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t dot = std::min(text.find('.', from), text.size());
+        const std::string_view label = text.substr(from, dot - from);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+            count == labels.size())
+            return false;
+        for (char c : label)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
+                return false;
+        labels[count++] = label;
+        if (dot == text.size()) break;
+        from = dot + 1;
+    }
+    const auto numeric = std::count_if(labels.begin(), labels.begin() + long(count), allDigits);
+    const bool looksNumeric = allDigits(labels[count - 1]) || (count >= 3 && numeric == long(count) - 1);
+    if (!looksNumeric) return true;
+    if (count != 4 || numeric != 4) return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (labels[i].size() > 3 || std::stoi(std::string(labels[i])) > 255) return false;
+    return true;
+}
+
+}  // namespace
+
 std::optional<JoinAddress> parseJoinAddress(std::string_view text, std::uint16_t defaultPort) {
     JoinAddress to;
     to.port = defaultPort;
@@ -158,12 +195,7 @@ std::optional<JoinAddress> parseJoinAddress(std::string_view text, std::uint16_t
         to.port = std::uint16_t(port);
         text = text.substr(0, colon);
     }
-    if (text.empty() || text.size() >= to.host.size()) return std::nullopt;
-    for (char c : text) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                             c == '.' || c == '-';
-        if (!allowed) return std::nullopt;
-    }
+    if (text.empty() || text.size() >= to.host.size() || !wellFormedHost(text)) return std::nullopt;
     std::memcpy(to.host.data(), text.data(), text.size());
     return to;
 }

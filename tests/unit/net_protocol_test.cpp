@@ -321,6 +321,15 @@ TEST(NetJoinAddress, TypedAddressesAndPorts) {
         {"host name", false, "", 0},
         {"host;rm", false, "", 0},
         {"a:1:2", false, "", 0},
+        // Numbers that are not an address are refused at once, not looked up as a name.
+        {"10.0.0.zz", false, "", 0},
+        {"192.168.1", false, "", 0},
+        {"256.1.1.1", false, "", 0},
+        {"1.2.3.4.5", false, "", 0},
+        {"a..b", false, "", 0},
+        {"-box.local", false, "", 0},
+        {"localhost:7400", true, "localhost", 7400},
+        {"3com.example", true, "3com.example", 7360},
     };
     for (const auto& c : cases) {
         const auto parsed = net::parseJoinAddress(c.text, net::kDefaultPort);
