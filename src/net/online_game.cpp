@@ -26,6 +26,7 @@ std::string endNotice(SessionEnd end, const Versions& local, const Versions& rem
         case SessionEnd::Desync: return tr("２台の試合が食い違いました。リプレイを保存して終わります。");
         case SessionEnd::Busy: return tr("相手はほかの人と対戦中です。");
         case SessionEnd::BadData: return tr("相手から読めないデータが届きました。");
+        case SessionEnd::NoAnswer: return {};  // said with the address, by the online game
         case SessionEnd::VersionMismatch: {
             char text[200];
             std::snprintf(text, sizeof text, tr("バージョンが違います（こちら %.*s／相手 %.*s）。"),
@@ -40,7 +41,7 @@ std::string endNotice(SessionEnd end, const Versions& local, const Versions& rem
 bool OnlineGame::host(std::uint16_t port) {
     close();
     settings_ = loadOnlineSettings();
-    auto link = EnetLink::host(port);
+    auto link = EnetLink::host(port, timeouts);
     if (!link) {
         char text[120];
         std::snprintf(text, sizeof text, tr("ポート %u を開けませんでした。"), unsigned(port));
@@ -58,7 +59,7 @@ bool OnlineGame::host(std::uint16_t port) {
 bool OnlineGame::join(const JoinAddress& address) {
     close();
     settings_ = loadOnlineSettings();
-    auto link = EnetLink::join(address.host.data(), address.port);
+    auto link = EnetLink::join(address.host.data(), address.port, timeouts);
     if (!link) {
         notice_ = tr("接続を始められませんでした。");
         return false;
@@ -66,11 +67,14 @@ bool OnlineGame::join(const JoinAddress& address) {
     port_ = address.port;
     ownLink_ = std::move(link);
     begin(*ownLink_, Role::Guest);
+    target_ = std::string(address.host.data()) + ':' + std::to_string(address.port);
     return true;
 }
 
 void OnlineGame::begin(Link& link, Role role) {
     notice_.clear();
+    target_.clear();
+    returnToPage_ = false;
     record_ = Record{};
     // The host's rule page stands for both; a guest's own is not sent.
     RuleSettings rules;
@@ -111,12 +115,20 @@ void OnlineGame::update(std::uint32_t nowMs) {
     // The beacon calls only while nobody has joined.
     if (beacon_ && session_->phase() == Session::Phase::Connecting) beacon_->tick(nowMs);
     takeRecord();
-    if (session_->phase() == Session::Phase::Ended && notice_.empty())
-        notice_ = endNotice(session_->end(), localVersions(), session_->remoteVersions());
+    if (session_->phase() == Session::Phase::Ended && notice_.empty()) {
+        if (session_->end() == SessionEnd::NoAnswer) {
+            char text[320];
+            std::snprintf(text, sizeof text, tr("%s で応答するゲームはありませんでした。"), target_.c_str());
+            notice_ = text;
+        } else {
+            notice_ = endNotice(session_->end(), localVersions(), session_->remoteVersions());
+        }
+    }
 }
 
 void OnlineGame::close() {
     if (session_) {
+        returnToPage_ = true;
         session_->leave();
         takeRecord();
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "net/discovery.h"
 #include "net/online_settings.h"
@@ -42,6 +43,8 @@ public:
     static constexpr std::uint32_t kGoodbyeMs = 500;
 
     const OnlineSettings& settings() const { return settings_; }
+    // How long links of this game wait (tests shorten them).
+    LinkTimeouts timeouts;
     // For a host: the port it listens on, the public address once the router gives one.
     std::uint16_t port() const { return port_; }
     const PortMapping& portMapping() const { return mapping_; }
@@ -50,6 +53,10 @@ public:
     // Frames a screen shows the notice of an ended session before it leaves for the menu.
     static constexpr int kEndNoticeFrames = 180;
     void clearNotice() { notice_.clear(); }
+    // Where a join goes, as "ADDRESS:PORT" (empty for a host).
+    const std::string& target() const { return target_; }
+    // True once after a session was closed: the menu then opens on the online page, where it began.
+    bool takeReturnToPage() { return std::exchange(returnToPage_, false); }
 
     // What the last session came to, for reports.
     struct Record {
@@ -73,6 +80,8 @@ private:
     PortMapping mapping_;
     std::uint16_t port_ = 0;
     std::string notice_;
+    std::string target_;
+    bool returnToPage_ = false;
     Record record_;
 };
 

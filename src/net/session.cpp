@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "data/music_choice.h"
 #include "data/replay_file.h"
 #include "field/character_table.h"
 
@@ -49,6 +50,16 @@ void setUpRound(MatchRound& round, const MatchSetup& setup) {
         fields[i]->setCharacter(character);
     }
     round.restart();
+}
+
+int roundMusic(const MatchSetup& setup) {
+    if (setup.rules.music != kRandomTrack) return setup.rules.music;
+    // A generator of its own, apart from the round's, so that the pick moves nothing of play.
+    kit::RandomState random;
+    random.seed(int(mix(std::uint64_t(std::uint32_t(setup.seed)) ^ 0x6d75736963ull) % 0x7fffffff));
+    constexpr UserMusicValues kGameTracksOnly = {kUnavailable, kUnavailable, kUnavailable, kUnavailable,
+                                                 kUnavailable};
+    return pickPlayTrackNumber(kRandomTrack, kGameTracksOnly, random);
 }
 
 Session::Session(Link& link, Role role, const PlayerName& localName, const RuleSettings& hostRules)
@@ -103,10 +114,14 @@ void Session::update(std::uint32_t nowMs) {
         switch (event.type) {
             case LinkEvent::Type::Connected:
                 lastHeardMs_ = nowMs;
+                linked_ = true;
                 if (role_ == Role::Guest)
                     sendMessage(Channel::Reliable, Hello{localVersions(), localSeedHalf_, localName_});
                 break;
-            case LinkEvent::Type::Disconnected: endSoon(SessionEnd::Lost); break;
+            case LinkEvent::Type::Disconnected:
+                // A join whose link never came up found no game there: not a connection lost.
+                endSoon(role_ == Role::Guest && !linked_ ? SessionEnd::NoAnswer : SessionEnd::Lost);
+                break;
             case LinkEvent::Type::RefusedThirdPeer: break;
             case LinkEvent::Type::Received: {
                 lastHeardMs_ = nowMs;
@@ -152,6 +167,11 @@ void Session::update(std::uint32_t nowMs) {
     if (!peerHasAll) sendInputs();
     if (localChoice_ == NextChoice::Quit && (peerHasAll || nowMs - resultsSinceMs_ >= kQuitWaitMs))
         leave(SessionEnd::LocalQuit);
+}
+
+std::uint32_t Session::secondsBeforeGivingUp() const {
+    const std::uint32_t silent = std::min(nowMs_ - lastHeardMs_, kGiveUpMs);
+    return (kGiveUpMs - silent + 999) / 1000;
 }
 
 void Session::handle(const Message& message) {

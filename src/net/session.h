@@ -29,6 +29,7 @@ enum class SessionEnd : std::uint8_t {
     VersionMismatch,  // the other side runs other versions (remoteVersions names them)
     Busy,             // the host already has an opponent
     BadData,          // the other side sent what this one cannot follow
+    NoAnswer,         // a join that never reached a game at its address
 };
 
 // What both sides set a round up from.
@@ -42,6 +43,9 @@ struct MatchSetup {
 // Sets `round` up as both machines do for a session's round: a versus of two players on the
 // host's rules, a random cell resolved from the round's seed, then restarted.
 void setUpRound(MatchRound& round, const MatchSetup& setup);
+// The music of a session's round, the same on both machines: the host's rule, and for a random
+// rule a track drawn from the round's seed among those every copy of the game has.
+int roundMusic(const MatchSetup& setup);
 
 class Session {
 public:
@@ -76,6 +80,8 @@ public:
     std::uint32_t pingMs() const { return link_.pingMs(); }
     // Nothing heard for kNoticeMs while connected: the screens say that they wait.
     bool waiting() const { return waiting_; }
+    // While waiting: whole seconds left before the session gives up, counted up (so 10 .. 1).
+    std::uint32_t secondsBeforeGivingUp() const;
 
     // The character select: this side's cursor (sent when it changes). A choice made stands.
     void select(int character, int handicap, bool chosen);
@@ -150,6 +156,7 @@ private:
     std::uint64_t localSeedHalf_ = 0, remoteSeedHalf_ = 0;
     std::uint32_t nowMs_ = 0, lastHeardMs_ = 0, lastSentMs_ = 0;
     bool waiting_ = false;
+    bool linked_ = false;  // the link has been connected once
 
     Select localSelect_, remoteSelect_;
     std::optional<NextChoice> localChoice_, remoteChoice_;

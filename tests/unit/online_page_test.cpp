@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "data/game_settings.h"
+#include "data/language.h"
 #include "frontend/menu/menu.h"
+#include "frontend/menu/menu_layout.h"
 #include "frontend/menu/online_page.h"
 #include "net/discovery.h"
 #include "net/online_game.h"
+#include "net/sim_network.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "support/screen_test.h"
+#include "ui/fitted_text.h"
 #include "ui/input.h"
+#include "ui/name_boxes.h"
+#include "ui/screen_fonts.h"
 #include "ui/text_field.h"
 
 namespace {
@@ -112,6 +118,58 @@ TEST(TextField, BackspaceTakesWholeCharactersAndRepeatsWhileHeld) {
 
 // ---- the page ----------------------------------------------------------------------------------
 
+// The longest names a player can have, in every place the screens draw one: cut to the place's
+// width on a whole character with an ellipsis, whole when they fit, in either language's face.
+TEST(NameBoxes, TheLongestNamesStayWithinEveryBoxTheyAreDrawnIn) {
+    kit::headless::enable();
+    ASSERT_EQ(kit::initialiseKit(), 0);
+    ui::ScreenFonts fonts;
+    fonts.load();
+    const int small = fonts.small.get(), large = fonts.large.get();
+    const std::string longest[] = {std::string(net::kMaxNameBytes, 'W'), "鬱鬱鬱鬱鬱鬱鬱鬱",
+                                   "ＷＷＷＷＷＷＷＷ", "W鬱W鬱W鬱W鬱W鬱W鬱", std::string(64, 'm') + ":65535"};
+    const struct {
+        int font, width;
+    } places[] = {{small, ui::name_boxes::kPlayColumn},
+                  {large, ui::name_boxes::kPauseLine},
+                  {small, ui::name_boxes::kSelectPanel},
+                  {small, ui::name_boxes::kResultPanel},
+                  {large, ui::name_boxes::kConnectingLine}};
+    const auto width = [](int font, std::string_view s) {
+        return kit::textWidthFormattedWithFont(font, "%.*s", int(s.size()), s.data());
+    };
+    int cut = 0;
+    for (const char* latin : {static_cast<const char*>(nullptr), kLatinFace}) {
+        kit::setLatinTextFace(latin);
+        for (const auto& place : places) {
+            for (const std::string& name : longest) {
+                char out[ui::FittedText::kCapacity];
+                const std::string_view fitted = ui::fitToWidth(name, place.font, place.width, out);
+                EXPECT_LE(width(place.font, fitted), place.width) << name << " in " << place.width;
+                EXPECT_TRUE(net::validUtf8Text(fitted)) << fitted;
+                if (width(place.font, name) <= place.width) {
+                    EXPECT_EQ(fitted, name);
+                    continue;
+                }
+                ++cut;
+                ASSERT_GE(fitted.size(), 3u);
+                EXPECT_EQ(fitted.substr(fitted.size() - 3), "…");
+                EXPECT_EQ(name.rfind(fitted.substr(0, fitted.size() - 3), 0), 0u) << "a start of the name";
+            }
+        }
+    }
+    EXPECT_GT(cut, 0);  // some of these names are wider than some boxes: the cut is what keeps them in
+    // A kept fit follows its text.
+    ui::FittedText kept;
+    EXPECT_STREQ(kept.fit("ab", small, 100), "ab");
+    EXPECT_STREQ(kept.fit(std::string(24, 'W'), small, 40),
+                 ui::FittedText().fit(std::string(24, 'W'), small, 40));
+    EXPECT_STREQ(kept.fit("ab", small, 100), "ab");
+    kit::setLatinTextFace(nullptr);
+    fonts = {};
+    kit::shutdownKit();
+}
+
 class OnlinePageTest : public ScreenTest {
 protected:
     void SetUp() override {
@@ -193,7 +251,10 @@ TEST_F(OnlinePageTest, TypedPortAndNameAreSavedAndABadPortIsRefused) {
     EXPECT_EQ(net::loadOnlineSettings().port, 7411);
 }
 
-TEST_F(OnlinePageTest, ATypedAddressIsJoinedAndTheMenuLeavesForTheSelect) {
+TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswers) {
+    // Nobody at the address: the page says it is connecting, then that no game answered there.
+    const UdpPort nobody(true);
+    net::onlineGame().timeouts.connectMs = 300;
     openPage();
     moveTo(menu::ONLINE_JOIN);
     tap(kA);
@@ -201,14 +262,44 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedAndTheMenuLeavesForTheSelect) {
     type("zz");  // a host name: letters are text here, not buttons
     for (int i = 0; i < 2; ++i) tap(kBackspace);
     EXPECT_EQ(page().view(), menu::OnlineView::Typing);
-    type("127.0.0.1:9");
+    const std::string target = "127.0.0.1:" + std::to_string(nobody.port);
+    type(target.c_str());
     tap(kEnter);
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().session()->role(), net::Role::Guest);
-    EXPECT_EQ(net::onlineGame().port(), 9);
-    frames(*menu, kFadeFrames + 1);
+    EXPECT_EQ(page().view(), menu::OnlineView::Connecting);
+    EXPECT_EQ(net::onlineGame().target(), target);
+    runUntilLeft(400);
+    EXPECT_EQ(sceneId, SCENE_MENU);
+    EXPECT_EQ(page().view(), menu::OnlineView::Joining);
+    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_NE(std::string(page().message()).find(target), std::string::npos) << page().message();
+    EXPECT_TRUE(menu->notice.empty());  // said on the page, once
+
+    // B gives a join up at once.
+    tap(kA);
+    for (std::size_t i = 0; i < target.size(); ++i) tap(kBackspace);
+    type(target.c_str());
+    tap(kEnter);
+    ASSERT_EQ(page().view(), menu::OnlineView::Connecting);
+    tap(kB);
+    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_EQ(page().view(), menu::OnlineView::Joining);
+
+    // A game there: once it lets this side in, the menu leaves for the select.
+    const UdpPort free(false);
+    net::OnlineGame hostGame;
+    ASSERT_TRUE(hostGame.host(free.port));
+    tap(kA);
+    for (std::size_t i = 0; i < target.size(); ++i) tap(kBackspace);
+    type(("127.0.0.1:" + std::to_string(free.port)).c_str());
+    tap(kEnter);
+    ASSERT_EQ(page().view(), menu::OnlineView::Connecting);
+    runUntilLeft(2000, &hostGame);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
     EXPECT_EQ(gameSettings.mode, MODE_VERSUS);
+    EXPECT_EQ(net::onlineGame().session()->phase(), net::Session::Phase::Selecting);
+    hostGame.close();
 }
 
 TEST_F(OnlinePageTest, ABadAddressIsRefusedWithAMessageAndThePageStays) {
@@ -251,8 +342,7 @@ TEST_F(OnlinePageTest, AGameHeardOnTheLocalNetworkIsListedAndJoined) {
     tap(kA);
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().port(), gamePort.port);
-    frames(*menu, kFadeFrames + 1);
-    EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
+    EXPECT_EQ(page().view(), menu::OnlineView::Connecting);
 }
 
 TEST_F(OnlinePageTest, HostingWaitsOnThePageUntilAFriendJoinsThenLeavesForTheSelect) {
@@ -322,6 +412,51 @@ TEST_F(OnlinePageTest, TheEndOfAnOnlineGameIsSaidOnceAndHoldsThePageMeanwhile) {
     auto third = std::make_unique<C_Menu>();
     attach(*third, SCENE_MENU);
     EXPECT_TRUE(third->notice.empty());
+}
+
+TEST_F(OnlinePageTest, AnEndedSessionComesBackToTheOnlinePageWithItsNoticeAlone) {
+    // A session with a machine of its own in this process, which then leaves.
+    net::SimNetwork network{5, {20, 0}, {20, 0}};
+    net::Session other{network.b(), net::Role::Guest, net::PlayerName::from("other"), {}};
+    net::onlineGame().begin(network.a(), net::Role::Host);
+    std::uint32_t now = 0;
+    const auto run = [&](net::Session::Phase until) {
+        for (int i = 0; i < 200 && net::onlineGame().session()->phase() != until; ++i) {
+            now += 17;
+            net::onlineGame().update(now);
+            other.update(now);
+        }
+        ASSERT_EQ(net::onlineGame().session()->phase(), until);
+    };
+    run(net::Session::Phase::Selecting);
+    other.leave();
+    run(net::Session::Phase::Ended);
+    ASSERT_FALSE(net::onlineGame().notice().empty());
+    net::onlineGame().close();
+    gameSettings.mode = MODE_VERSUS;  // as the online screens leave it
+    auto back = std::make_unique<C_Menu>();
+    attach(*back, SCENE_MENU);
+    EXPECT_EQ(back->page, menu::PAGE_ONLINE);
+    EXPECT_FALSE(back->notice.empty());
+    frames(*back, kFadeFrames);
+    // The notice stands on a box of its own: the page's description under it (another for each
+    // row) does not show through.
+    const auto board = [&](int row) {
+        back->list.cursor = row;
+        back->draw();
+        kit::flipScreen();
+        const auto& shown = kit::headless::presentedFrame();
+        std::vector<std::uint32_t> pixels;
+        for (int y = menu::kNoticeBoxY1; y < menu::kNoticeBoxY2; ++y)
+            for (int x = menu::kNoticeBoxX1; x < menu::kNoticeBoxX2; ++x)
+                pixels.push_back(shown[std::size_t(y * 640 + x)]);
+        return pixels;
+    };
+    EXPECT_EQ(board(menu::ONLINE_HOST), board(menu::ONLINE_PORT));
+    // A menu opened after that starts as usual.
+    auto later = std::make_unique<C_Menu>();
+    attach(*later, SCENE_MENU);
+    EXPECT_EQ(later->page, menu::PAGE_RULES);
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ void C_Menu::load() {
         enterPage(PAGE_RECORDS);
         list.cursor = std::min(2, (gameSettings.replayChoice - 1) / 10);
     }
+    // An online session that ended comes back to the page it began on, never to a local game's.
+    if (net::onlineGame().takeReturnToPage()) enterPage(PAGE_ONLINE);
     decided = cancelled = false;
     if (gameSettings.mode == MODE_NONE) gameSettings.abilitiesOn = 1;
     // Why the last online game ended, said once.
@@ -193,6 +195,8 @@ void C_Menu::draw() const {
     drawBackground();
     pages[page]->draw(*this);
     if (notice.empty()) return;
+    // The notice stands alone: the page's own lines are covered inside the board's frame.
+    kit::drawBox(kNoticeBoxX1, kNoticeBoxY1, kNoticeBoxX2, kNoticeBoxY2, kNoticeBoxColour, 1);
     drawTextBoard();
     ui::drawShadowedText(kDescriptionX, kDescriptionY, notice.c_str(), fonts.large.get(), kPink, kPinkShadow);
     drawDescription("Ａボタンで閉じる", 3);

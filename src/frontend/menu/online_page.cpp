@@ -12,6 +12,7 @@
 #include "net/online_game.h"
 #include "net/transport.h"
 #include "ui/input.h"
+#include "ui/name_boxes.h"
 #include "ui/shadowed_text.h"
 
 namespace menu {
@@ -99,8 +100,14 @@ void OnlinePage::act(C_Menu& menu) {
         case OnlineView::Rows: return actRows(menu);
         case OnlineView::Joining: return actJoining(menu);
         case OnlineView::Hosting: return actHosting(menu);
+        case OnlineView::Connecting: return actConnecting(menu);
         case OnlineView::Typing: return actTyping(menu);
     }
+}
+
+void OnlinePage::closeGame() {
+    net::onlineGame().close();
+    net::onlineGame().takeReturnToPage();
 }
 
 void OnlinePage::actRows(C_Menu& menu) {
@@ -154,7 +161,7 @@ void OnlinePage::actJoining(C_Menu& menu) {
 void OnlinePage::actHosting(C_Menu& menu) {
     const net::Session* session = net::onlineGame().session();
     if (session == nullptr || session->phase() == net::Session::Phase::Ended) {
-        net::onlineGame().close();
+        closeGame();
         view_ = OnlineView::Rows;
         listener_ = std::make_unique<net::HostListener>(discoveryPort);
         return sayNotice();
@@ -162,9 +169,26 @@ void OnlinePage::actHosting(C_Menu& menu) {
     // The friend is in: both go on to the character select.
     if (session->phase() != net::Session::Phase::Connecting) return menu.choose();
     if (menu.bPressed()) {
-        net::onlineGame().close();
+        closeGame();
         view_ = OnlineView::Rows;
         listener_ = std::make_unique<net::HostListener>(discoveryPort);
+        menu.list.playCancel();
+    }
+}
+
+// The page waits with the joiner until the game there has let it in; B gives the join up.
+void OnlinePage::actConnecting(C_Menu& menu) {
+    const net::Session* session = net::onlineGame().session();
+    if (session == nullptr || session->phase() == net::Session::Phase::Ended) {
+        closeGame();
+        view_ = OnlineView::Joining;
+        menu.list.playCancel();
+        return sayNotice();
+    }
+    if (session->phase() != net::Session::Phase::Connecting) return menu.choose();
+    if (menu.bPressed()) {
+        closeGame();
+        view_ = OnlineView::Joining;
         menu.list.playCancel();
     }
 }
@@ -257,8 +281,8 @@ void OnlinePage::startJoining(C_Menu& menu, const char* host, std::uint16_t port
         menu.list.playCancel();
         return;
     }
-    // The character select says it is connecting, and comes back here should it fail.
-    menu.choose();
+    view_ = OnlineView::Connecting;
+    menu.list.playConfirm();
 }
 
 void OnlinePage::joinTyped(C_Menu& menu) {
@@ -286,6 +310,7 @@ void OnlinePage::draw(const C_Menu& menu) const {
     switch (shown) {
         case OnlineView::Joining: drawJoining(menu); break;
         case OnlineView::Hosting: drawHosting(menu); break;
+        case OnlineView::Connecting: drawConnecting(menu); break;
         default: drawRows(menu); break;
     }
     menu.drawTextBoard();
@@ -303,6 +328,9 @@ void OnlinePage::draw(const C_Menu& menu) const {
             menu.drawDescription("このゲームに参加します。", 0);
         }
         menu.drawDescription("Ｂボタンで戻る", 2);
+    } else if (view_ == OnlineView::Connecting) {
+        menu.drawDescription("相手のゲームの返事を待っています。", 0);
+        menu.drawDescription("Ｂボタンでやめる", 2);
     } else {
         menu.drawDescription("アドレスとポート番号を、相手に伝えてください。", 0);
         const net::MappingState mapping = net::onlineGame().portMapping().state();
@@ -397,6 +425,15 @@ void OnlinePage::drawHosting(const C_Menu& menu) const {
             ui::drawShadowedText(kLabelX, 258, tr("ルーターに問い合わせています…"), font, kGrey, kGreyShadow);
             break;
     }
+}
+
+void OnlinePage::drawConnecting(const C_Menu& menu) const {
+    const int font = menu.font();
+    ui::drawShadowedText(kTitleX, kTitleY, tr(kRowNames[ONLINE_JOIN]), font, kChosenColour, kChosenShadow);
+    char line[320];
+    std::snprintf(line, sizeof line, tr("%s に接続しています…"),
+                  target_.fit(net::onlineGame().target(), font, ui::name_boxes::kConnectingLine));
+    ui::drawShadowedText(kLabelX, kJoinAddressY, line, font);
 }
 
 void OnlinePage::drawTypingHelp(const C_Menu& menu) const {

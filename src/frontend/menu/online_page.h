@@ -12,6 +12,7 @@
 #include "net/discovery.h"
 #include "net/online_settings.h"
 #include "ui/cursor_list.h"
+#include "ui/fitted_text.h"
 #include "ui/text_field.h"
 
 namespace menu {
@@ -19,10 +20,11 @@ namespace menu {
 enum OnlineRow : int { ONLINE_HOST, ONLINE_JOIN, ONLINE_PORT, ONLINE_NAME, ONLINE_BACK, ONLINE_ROW_COUNT };
 
 enum class OnlineView {
-    Rows,     // the page's rows
-    Joining,  // the typed address and the games heard on the local network
-    Hosting,  // a game opened, waiting for the friend
-    Typing,   // a field takes the keyboard (over the rows or the join list)
+    Rows,        // the page's rows
+    Joining,     // the typed address and the games heard on the local network
+    Hosting,     // a game opened, waiting for the friend
+    Connecting,  // a join on its way to the game at an address
+    Typing,      // a field takes the keyboard (over the rows or the join list)
 };
 
 class OnlinePage : public Page {
@@ -61,6 +63,9 @@ private:
     void actRows(C_Menu& menu);
     void actJoining(C_Menu& menu);
     void actHosting(C_Menu& menu);
+    void actConnecting(C_Menu& menu);
+    // Ends the online game from this page, which is where an ended game returns to anyway.
+    void closeGame();
     void actTyping(C_Menu& menu);
     void startHosting(C_Menu& menu);
     void startJoining(C_Menu& menu, const char* host, std::uint16_t port);
@@ -76,6 +81,7 @@ private:
     void drawRows(const C_Menu& menu) const;
     void drawJoining(const C_Menu& menu) const;
     void drawHosting(const C_Menu& menu) const;
+    void drawConnecting(const C_Menu& menu) const;
     void drawTypingHelp(const C_Menu& menu) const;
 
     OnlineView view_ = OnlineView::Rows;
@@ -90,6 +96,7 @@ private:
     std::array<std::array<char, 16>, kMaxLocalAddresses> localAddresses_{};
     int localAddressCount_ = 0;
     std::array<char, 160> message_{};
+    ui::FittedText target_;
 };
 
 }  // namespace menu
