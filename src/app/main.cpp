@@ -39,10 +39,12 @@ constexpr char kUsage[] =
     "Starts the game. An installed copy keeps each player's files in $XDG_DATA_HOME/runepo\n"
     "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n"
     "  --verbose              also says at start how the window presents its frames, and why\n"
-    "  --host [PORT]          waits for an online opponent (port 7360 unless given)\n"
-    "  --join ADDRESS[:PORT]  plays online against the game hosted there\n";
+    "  --host [PORT]          waits for an online opponent (on the online page's port unless\n"
+    "                         given: 7360 until another is saved there)\n"
+    "  --join ADDRESS[:PORT]  plays online against the game hosted there (the same port unless given)\n";
 
 // How an online game given on the command line starts: hosting on a port or joining an address.
+// A port not given (0) is the one saved on the online page, read once the save folder is known.
 struct OnlineStart {
     int hostPort = -1;
     std::optional<net::JoinAddress> join;
@@ -53,7 +55,7 @@ struct OnlineStart {
 std::optional<OnlineStart> onlineArguments(const std::vector<std::string>& args) {
     OnlineStart start;
     if (args[0] == "--host") {
-        start.hostPort = net::kDefaultPort;
+        start.hostPort = 0;
         if (args.size() > 1) {
             char* end = nullptr;
             const long port = std::strtol(args[1].c_str(), &end, 10);
@@ -65,7 +67,7 @@ std::optional<OnlineStart> onlineArguments(const std::vector<std::string>& args)
         }
         return start;
     }
-    if (args.size() != 2 || !(start.join = net::parseJoinAddress(args[1], net::kDefaultPort))) {
+    if (args.size() != 2 || !(start.join = net::parseJoinAddress(args[1], 0))) {
         std::fprintf(stderr, "runepo: --join takes an address, with a port if not 7360\n%s", kUsage);
         return std::nullopt;
     }
@@ -117,9 +119,12 @@ int main(int argc, char** argv) {
             hooks.firstScene = SCENE_CHARA_SELECT;
             hooks.afterSettingsLoaded = [&] {
                 gameSettings.mode = MODE_VERSUS;
+                const std::uint16_t savedPort = net::loadOnlineSettings().port;
+                if (online->join && online->join->port == 0) online->join->port = savedPort;
+                const int hostPort = online->hostPort > 0 ? online->hostPort : savedPort;
                 if (online->join)
                     net::onlineGame().join(*online->join);
-                else if (!net::onlineGame().host(std::uint16_t(online->hostPort)))
+                else if (!net::onlineGame().host(std::uint16_t(hostPort)))
                     std::fprintf(stderr, "runepo: %s\n", net::onlineGame().notice().c_str());
             };
         }
