@@ -12,9 +12,11 @@
 #include "match/play_round.h"
 #include "modes/character_display.h"
 #include "modes/hidden_command.h"
+#include "modes/online_notices.h"
 #include "net/online_game.h"
 #include "ui/checkerboard.h"
 #include "ui/input.h"
+#include "ui/name_boxes.h"
 #include "ui/shadowed_text.h"
 #include "ui/value_text.h"
 
@@ -28,6 +30,7 @@ constexpr int kChosenX[2] = {16, 336}, kChosenY = 351;
 constexpr int kNameY = 442;
 // The online game's state, in the band between the grid and the chosen sides (clear of the title).
 constexpr int kOnlineStatusX = 20, kOnlineStatusY = 300, kOnlinePingX = 500;
+constexpr int kScreenCentre = 320;
 constexpr int kDescriptionX[2] = {125, 445}, kDescriptionY = 360, kDescriptionPitch = 20;
 constexpr int kLevelX[2] = {130, 450}, kHandicapX[2] = {215, 535}, kValueY = 442;
 constexpr int kBlinkPeriod = 30, kBlinkShown = 15;
@@ -392,8 +395,10 @@ void C_CharaSelect::drawOnline() const {
     const net::PlayerName* names[2] = {local == 0 ? &session->localName() : &session->remoteName(),
                                        local == 0 ? &session->remoteName() : &session->localName()};
     for (int i = 0; i < 2; ++i)
-        ui::drawShadowedFormat(kChosenX[i], 330, font, ui::kWhite, "%.*s", int(names[i]->size),
-                               names[i]->bytes.data());
+        ui::drawShadowedText(kChosenX[i], 330,
+                             nameFits[i].fit(names[i]->view(), font, ui::name_boxes::kSelectPanel), font);
     ui::drawShadowedFormat(kOnlinePingX, kOnlineStatusY, font, ui::kWhite, "ping %u ms",
                            unsigned(session->pingMs()));
+    if (session->waiting() && session->phase() != net::Session::Phase::Ended)
+        drawWaitingNotice(*session, kScreenCentre, kOnlineStatusY - 4, font);
 }

@@ -10,6 +10,7 @@
 #include "ui/auto_repeat.h"
 #include "ui/cursor_list.h"
 #include "ui/fade.h"
+#include "ui/fitted_text.h"
 #include "ui/held_directions.h"
 #include "ui/input_routing.h"
 #include "ui/scene.h"
@@ -67,4 +68,5 @@ private:
     kit::OwnedSound music;
     SoundRef moveSound, decideSound, cancelSound;
     ui::ScreenFonts fonts;
+    ui::FittedText nameFits[2];
 };

@@ -1,5 +1,7 @@
 #include "modes/next_step_menu.h"
 
+#include <algorithm>
+
 #include "data/language.h"
 #include "ui/input.h"
 #include "ui/shadowed_text.h"
@@ -33,8 +35,16 @@ bool NextStepMenu::update(const InputState& input, ui::HeldDirections& held) {
     return true;
 }
 
+void NextStepMenu::leaveOutRules() {
+    withRules_ = false;
+    list.count = 3;
+    list.cursor = std::min(list.cursor, list.count - 1);
+}
+
 void NextStepMenu::draw(int font) const {
-    for (int i = 0; i < 4; ++i)
-        ui::drawShadowedText(kChoiceX, kChoiceY + kChoicePitch * i, tr(kChoices[i]), font);
+    for (int i = 0, line = 0; i < 4; ++i) {
+        if (i == NEXT_CHANGE_RULES && !withRules_) continue;
+        ui::drawShadowedText(kChoiceX, kChoiceY + kChoicePitch * line++, tr(kChoices[i]), font);
+    }
     ui::drawShadowedText(kArrowX, kChoiceY + kChoicePitch * list.cursor, "→", font);
 }

@@ -22,7 +22,16 @@ public:
     // One frame of player 1's Up and Down, counted in `held`; true when A chose a line.
     bool update(const InputState& input, ui::HeldDirections& held);
     void draw(int font) const;
-    int cursor() const { return list.cursor; }
+    // The step under the cursor.
+    int cursor() const {
+        return withRules_ || list.cursor < NEXT_CHANGE_RULES ? list.cursor : list.cursor + 1;
+    }
+    // Online the rules are the host's rule page's, which neither side can open between rounds: the
+    // line is not offered, and the others close up.
+    void leaveOutRules();
 
     ui::CursorList list;
+
+private:
+    bool withRules_ = true;
 };

@@ -3,17 +3,22 @@
 #include "data/game_settings.h"
 #include "data/language.h"
 #include "data/replay_store.h"
+#include "modes/online_notices.h"
 #include "modes/two_player_play.h"
 #include "net/online_game.h"
 #include "platform/kit.h"
 #include "ui/input.h"
+#include "ui/name_boxes.h"
+#include "ui/notice_box.h"
 #include "ui/shadowed_text.h"
 
 namespace {
 constexpr int kPauseX[2] = {50, 467};  // by field
 constexpr int kCountdownX[2] = {103, 520};
+// The names stand in the two columns under the portraits, each no wider than its column.
 constexpr int kNameY = 383, kNameX[2] = {214, 327}, kPingX = 262, kPingY = 440;
-constexpr int kNoticeX = 100, kNoticeY = 220;
+constexpr int kNoticeY = 220, kScreenCentre = 320;
+constexpr int kFieldCentre[2] = {110, 530};
 }  // namespace
 
 void C_OnlinePlay::load() {
@@ -26,7 +31,7 @@ void C_OnlinePlay::load() {
     const net::MatchSetup setup = session->setup();
     // The stage first: its music pick draws from the round's generator, which the set-up then
     // seeds afresh, so the round starts as the other machine's does whatever this one loads.
-    round.loadStage(setup.rules.music, false, fonts.large);
+    round.loadStage(net::roundMusic(setup), false, fonts.large);
     net::setUpRound(round, setup);
     round.loadFieldMedia(true);
     gameSettings.mode = MODE_VERSUS;
@@ -168,20 +173,23 @@ void C_OnlinePlay::draw() const {
         const net::PlayerName* names[2] = {local == 0 ? &session->localName() : &session->remoteName(),
                                            local == 0 ? &session->remoteName() : &session->localName()};
         for (int i = 0; i < 2; ++i)
-            ui::drawShadowedFormat(kNameX[i], kNameY, small, ui::kWhite, "%.*s", int(names[i]->size),
-                                   names[i]->bytes.data());
+            ui::drawShadowedText(kNameX[i], kNameY,
+                                 this->names[i].fit(names[i]->view(), small, ui::name_boxes::kPlayColumn),
+                                 small);
         ui::drawShadowedFormat(kPingX, kPingY, small, ui::kWhite, "ping %u ms", unsigned(session->pingMs()));
         if (round.phase == PLAY_PAUSED && (round.pauser == 1 || round.pauser == 2)) {
             if (round.pauser == local + 1) {
                 round.pauseMenu.draw(kPauseX[local], font);
             } else {
-                const net::PlayerName& who = *names[round.pauser - 1];
-                ui::drawShadowedFormat(kPauseX[round.pauser - 1], 250, font, ui::kWhite,
-                                       tr("%.*s が一時停止中"), int(who.size), who.bytes.data());
+                const int side = round.pauser - 1;
+                char line[160];
+                std::snprintf(line, sizeof line, tr("%s が一時停止中"),
+                              pauserName.fit(names[side]->view(), font, ui::name_boxes::kPauseLine));
+                ui::drawNoticeBox(kFieldCentre[side], 250, line, font);
             }
         }
         if (session->waiting() && session->phase() != net::Session::Phase::Ended)
-            ui::drawShadowedText(kNoticeX, kNoticeY, tr("相手を待っています…"), font);
+            drawWaitingNotice(*session, kScreenCentre, kNoticeY, font);
     }
-    if (!online.notice().empty()) ui::drawShadowedText(kNoticeX, kNoticeY, online.notice().c_str(), font);
+    if (!online.notice().empty()) ui::drawNoticeBox(kScreenCentre, kNoticeY, online.notice().c_str(), font);
 }

@@ -9,6 +9,7 @@
 #include "match/replay_recorder.h"
 #include "net/session.h"
 #include "ui/fade.h"
+#include "ui/fitted_text.h"
 #include "ui/scene.h"
 #include "ui/screen_fonts.h"
 
@@ -24,6 +25,7 @@ public:
     ui::ScreenFonts fonts;
     int noticeFrames = 0;  // frames the end notice has shown
     bool resumeAsked = false;
+    ui::FittedText names[2], pauserName;
 
 private:
     void playTick(net::Session& session);

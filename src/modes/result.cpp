@@ -5,9 +5,12 @@
 #include "data/settings_resets.h"
 #include "field/field_rules.h"
 #include "modes/character_display.h"
+#include "modes/online_notices.h"
 #include "net/online_game.h"
 #include "ui/checkerboard.h"
 #include "ui/input.h"
+#include "ui/name_boxes.h"
+#include "ui/notice_box.h"
 #include "ui/shadowed_text.h"
 #include "ui/value_text.h"
 
@@ -19,6 +22,10 @@ struct Side {
     int faceX, labelX, scoreRight, tensX, winLabelX, handicapX;
 };
 constexpr Side kSides[2] = {{26, 145, 287, 134, 170, 227}, {346, 465, 607, 454, 490, 547}};
+// Online: each player's name beside the panel's 1P or 2P, as wide as the panel leaves; the notices
+// clear of the menu box.
+constexpr int kNameX[2] = {64, 384}, kNameY = 110;
+constexpr int kWaitingX = 510, kWaitingY = 384, kEndNoticeY = 246, kScreenCentre = 320;
 }  // namespace
 
 C_Result::C_Result() {
@@ -41,6 +48,7 @@ void C_Result::load() {
     phase.start(*fade);
     fonts.load();
     replayOffer.check();
+    if (net::onlineGame().active()) choices.leaveOutRules();
 }
 
 bool C_Result::update() {
@@ -70,10 +78,10 @@ void C_Result::updateOnline() {
     switch (session->phase()) {
         case net::Session::Phase::Results:
             if (!session->localChoice() && choices.update(*input, held)) {
-                constexpr net::NextChoice kChoice[4] = {net::NextChoice::Rematch,
-                                                        net::NextChoice::ChangeCharacter,
-                                                        net::NextChoice::Quit, net::NextChoice::Quit};
-                session->choose(kChoice[choices.cursor()]);
+                const int step = choices.cursor();
+                session->choose(step == NEXT_PLAY_AGAIN         ? net::NextChoice::Rematch
+                                : step == NEXT_CHANGE_CHARACTER ? net::NextChoice::ChangeCharacter
+                                                                : net::NextChoice::Quit);
             }
             return;
         case net::Session::Phase::Selecting: {
@@ -103,7 +111,10 @@ void C_Result::draw() const {
     ui::drawScrolledCheckerboard(tileEven->handle, tileOdd->handle, scroll);
     drawHeldImage(0, 0, frame, 1);
 
-    if (s.p1WonLast || s.p2WonLast) {
+    const net::Session* session = net::onlineGame().session();
+    if (session != nullptr) {
+        drawOnline(small, large);
+    } else if (s.p1WonLast || s.p2WonLast) {
         constexpr int kWinnerColumns[] = {30, 60, 190};
         ui::drawShadowedColumns(kWinnerColumns, 28, large, ui::kWhite, tr("%s\t%s\tの勝利！"),
                                 s.p1WonLast ? "1P" : "2P",
@@ -132,12 +143,44 @@ void C_Result::draw() const {
     kit::drawTextWithFont(220, 280, tr("対戦時間"), ui::kWhite, large);
     ui::drawPlayTime(338, 280, s.resultFrames, kCyan, large);
     choices.draw(large);
-    if (const net::Session* session = net::onlineGame().session()) {
-        if (session->localChoice() && session->phase() == net::Session::Phase::Results)
-            ui::drawShadowedText(220, 440, tr("相手を待っています…"), small);
+    if (session != nullptr) {
+        if (session->waiting() && session->phase() != net::Session::Phase::Ended)
+            drawWaitingNotice(*session, kWaitingX, kWaitingY, small);
+        else if (session->localChoice() && session->phase() == net::Session::Phase::Results)
+            ui::drawNoticeBox(kWaitingX, kWaitingY, tr("相手の選択を待っています…"), small);
         if (!net::onlineGame().notice().empty())
-            ui::drawShadowedText(100, 440, net::onlineGame().notice().c_str(), small);
+            ui::drawNoticeBox(kScreenCentre, kEndNoticeY, net::onlineGame().notice().c_str(), small);
         return;
     }
     replayOffer.draw(440, 432, small);
+}
+
+void C_Result::drawOnline(int small, int large) const {
+    const GameSettings& s = gameSettings;
+    const net::Session& session = *net::onlineGame().session();
+    const int local = session.localSide();
+    const bool localWon = local == 0 ? s.p1WonLast : s.p2WonLast;
+    const bool remoteWon = local == 0 ? s.p2WonLast : s.p1WonLast;
+    ui::drawShadowedText(30, 28,
+                         tr(localWon    ? "あなたの勝ち！"
+                            : remoteWon ? "あなたの負け…"
+                                        : "引き分け"),
+                         large);
+    for (int p = 0; p < 2; ++p) {
+        if (p != local) {
+            ui::drawShadowedText(kNameX[p], kNameY,
+                                 names_[p].fit(session.remoteName().view(), small,
+                                               ui::name_boxes::kResultPanel),
+                                 small);
+            continue;
+        }
+        // This player's own name, marked as theirs.
+        const char* you = tr("（あなた）");
+        const int youWidth = kit::textWidthFormattedWithFont(small, "%s", you);
+        const char* name = names_[p].fit(session.localName().view(), small,
+                                         ui::name_boxes::kResultPanel - youWidth);
+        ui::drawShadowedText(kNameX[p], kNameY, name, small, kScoreColour);
+        ui::drawShadowedText(kNameX[p] + kit::textWidthFormattedWithFont(small, "%s", name), kNameY, you,
+                             small, kScoreColour);
+    }
 }

@@ -8,6 +8,7 @@
 #include "modes/next_step_menu.h"
 #include "modes/replay_offer.h"
 #include "ui/fade.h"
+#include "ui/fitted_text.h"
 #include "ui/held_directions.h"
 #include "ui/scene.h"
 #include "ui/screen_fonts.h"
@@ -31,10 +32,13 @@ public:
 private:
     void chooseNextStep();
     void updateOnline();
+    // Online: who won in this player's words, and both players' names on their panels.
+    void drawOnline(int small, int large) const;
 
     kit::OwnedImage face1, face2;
     std::array<kit::OwnedImage, 10> digits;
     ImageRef frame, tileEven, tileOdd;
     SoundRef cursorSound, confirmSound, music;
     ui::ScreenFonts fonts;
+    ui::FittedText names_[2];
 };

@@ -13,6 +13,7 @@
 #include "data/hiscore_table.h"
 #include "field/field_rules.h"
 #include "modes/game_over.h"
+#include "modes/next_step_menu.h"
 #include "modes/result.h"
 #include "platform/kit.h"
 #include "support/screen_test.h"
@@ -47,6 +48,30 @@ protected:
         ASSERT_TRUE(lastUpdate);
     }
 };
+
+// Online the rules are the host's, and no page to change them opens between rounds: the line is
+// not offered, and the cursor walks the three others, Quit being the third.
+TEST_F(AfterPlayScreens, TheNextStepsWithoutTheRulesLineWalkPlayAgainCharacterAndQuit) {
+    auto screen = open<C_Result>(SCENE_RESULT);  // it turns the frames' keys into input
+    NextStepMenu menu;
+    ui::HeldDirections held;
+    const auto press = [&](int key) {
+        frame(*screen, {key});
+        const bool chose = menu.update(input, held);
+        frame(*screen);
+        menu.update(input, held);
+        return chose;
+    };
+    menu.leaveOutRules();
+    EXPECT_EQ(menu.list.count, 3);
+    std::vector<int> steps{menu.cursor()};
+    for (int i = 0; i < 3; ++i) {
+        press(kit::KEY_DOWN);
+        steps.push_back(menu.cursor());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{NEXT_PLAY_AGAIN, NEXT_CHANGE_CHARACTER, NEXT_QUIT, NEXT_PLAY_AGAIN}));
+    EXPECT_TRUE(press(kit::KEY_Z));
+}
 
 // Settings a round leaves behind, so that each choice shows what it keeps and what it clears.
 void afterRound(int mode) {

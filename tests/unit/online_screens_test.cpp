@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,27 @@ TEST_F(OnlineScreens, TheOtherSidesPauseShowsHereAndPlayGoesOnWhenItResumes) {
     for (int i = 0; i < 30; ++i) playFrame(screen, guest, 0);
     EXPECT_EQ(screen.round.phase, PLAY_RUNNING);
     EXPECT_GT(screen.round.playFrames, standing);
+}
+
+TEST_F(OnlineScreens, BothMachinesPlayTheSameMusicForARandomTrack) {
+    gameSettings.bgmNumber = 0;  // the host's rule: a random track
+    meet(guest);
+    C_OnlinePlay screen;
+    attach(screen, SCENE_ONLINE_PLAY);
+    const int track = net::roundMusic(guest.setup());
+    EXPECT_GE(track, 1);
+    EXPECT_LE(track, 10);  // one every copy of the game has
+    EXPECT_EQ(screen.round.sounds.bgmNumber, track);
+    // Another round of the session (another seed) may draw another; both machines draw alike.
+    std::set<int> drawn;
+    net::MatchSetup setup = guest.setup();
+    for (int seed = 1; seed <= 40; ++seed) {
+        setup.seed = seed;
+        drawn.insert(net::roundMusic(setup));
+    }
+    EXPECT_GT(drawn.size(), 3u);
+    setup.rules.music = 7;
+    EXPECT_EQ(net::roundMusic(setup), 7);  // a chosen track stands
 }
 
 TEST_F(OnlineScreens, MachinesThatDisagreeLeaveTheReplayAndAReport) {
