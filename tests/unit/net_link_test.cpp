@@ -464,8 +464,8 @@ TEST(PortMapping, WithoutARouterTheAnswerComesInBoundedTime) {
     while (mapping.state() == net::MappingState::Asking && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const net::MappingState state = mapping.state();
-    if (state == net::MappingState::Mapped || state == net::MappingState::Refused)
-        GTEST_SKIP() << "a router answered on this network";
+    if (state != net::MappingState::NoRouter && state != net::MappingState::Asking)
+        GTEST_SKIP() << "a device answered the search on this network";
     EXPECT_EQ(state, net::MappingState::NoRouter);
     EXPECT_EQ(mapping.publicAddress()[0], '\0');
     mapping.stop();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 #include "data/game_settings.h"
 #include "frontend/menu/menu.h"
@@ -38,6 +39,21 @@ constexpr int kJoinAddressY = 64, kHeardHeadY = 112, kFirstHeardY = 146, kHeardP
 constexpr kit::Colour kGrey = 0x9F9F9F, kGreyShadow = 0x3F3F3F;
 
 constexpr std::uint16_t kMaxPortDigits = 5;
+
+// What the hosting page says when the router's port could not be had, by the router's state.
+constexpr const char* kRouterFailures[] = {
+    "",
+    "",
+    "",
+    "ルーターから応答がありませんでした。",
+    "ルーターがポートを開きませんでした。",
+    "ルーターから使えるアドレスが返りませんでした。",
+    "ルーターが時間内に答えませんでした。",
+    "ルーターの答えが読めませんでした。",
+};
+static_assert(std::size(kRouterFailures) == std::size_t(net::MappingState::BadAnswer) + 1);
+
+bool routerFailed(net::MappingState state) { return kRouterFailures[int(state)][0] != '\0'; }
 
 void drawPanel() {
     kit::setBlendMode(1, kPanelOpacity);
@@ -305,8 +321,7 @@ void OnlinePage::draw(const C_Menu& menu) const {
         menu.drawDescription("Ｂボタンで戻る", 2);
     } else {
         menu.drawDescription("アドレスとポート番号を、相手に伝えてください。", 0);
-        const net::MappingState mapping = net::onlineGame().portMapping().state();
-        if (mapping == net::MappingState::NoRouter || mapping == net::MappingState::Refused)
+        if (routerFailed(net::onlineGame().portMapping().state()))
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
                                    tr("外から参加するには、ルーターでポート%uを開いてください。"),
                                    unsigned(net::onlineGame().port()));
@@ -381,22 +396,13 @@ void OnlinePage::drawHosting(const C_Menu& menu) const {
         ui::drawShadowedText(kLabelX, 92, tr("（ネットワークにつながっていません）"), font, kGrey,
                              kGreyShadow);
     ui::drawShadowedText(kTitleX, 230, tr("インターネットのアドレス"), menu.smallFont());
-    switch (online.portMapping().state()) {
-        case net::MappingState::Mapped:
-            ui::drawShadowedText(kLabelX, 258, online.portMapping().publicAddress().data(), font);
-            break;
-        case net::MappingState::NoRouter:
-            ui::drawShadowedText(kLabelX, 258, tr("ルーターから応答がありませんでした。"), font, kPink,
-                                 kPinkShadow);
-            break;
-        case net::MappingState::Refused:
-            ui::drawShadowedText(kLabelX, 258, tr("ルーターがポートを開きませんでした。"), font, kPink,
-                                 kPinkShadow);
-            break;
-        default:
-            ui::drawShadowedText(kLabelX, 258, tr("ルーターに問い合わせています…"), font, kGrey, kGreyShadow);
-            break;
-    }
+    const net::MappingState mapping = online.portMapping().state();
+    if (mapping == net::MappingState::Mapped)
+        ui::drawShadowedText(kLabelX, 258, online.portMapping().publicAddress().data(), font);
+    else if (mapping == net::MappingState::Idle || mapping == net::MappingState::Asking)
+        ui::drawShadowedText(kLabelX, 258, tr("ルーターに問い合わせています…"), font, kGrey, kGreyShadow);
+    else
+        ui::drawShadowedText(kLabelX, 258, tr(kRouterFailures[int(mapping)]), font, kPink, kPinkShadow);
 }
 
 void OnlinePage::drawTypingHelp(const C_Menu& menu) const {
