@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdio>
 #include <iterator>
+#include <span>
+#include <string_view>
 
 #include "data/game_settings.h"
 #include "frontend/menu/menu.h"
@@ -34,8 +36,12 @@ constexpr int kPanelX1 = 20, kPanelY1 = 8, kPanelX2 = 620, kPanelY2 = 352, kPane
 constexpr int kTitleX = 40, kTitleY = 20;
 constexpr int kLabelX = 70, kArrowX = 46, kValueX = 300;
 constexpr int kFirstRowY = 70, kRowPitch = 44;
-constexpr int kJoinAddressY = 64, kHeardHeadY = 112, kFirstHeardY = 146, kHeardPitch = 32,
-              kHeardAddressX = 330;
+constexpr int kJoinAddressY = 64, kHeardHeadY = 112;
+// The marks that more games lie above or below the rows shown.
+constexpr int kScrollMarkX = 586, kScrollUpY = kHeardHeadY,
+              kScrollDownY = OnlinePage::kHeardY + OnlinePage::kHeardPitch * OnlinePage::kVisibleHosts;
+// What a game's version shows when its beacon's text is no version.
+constexpr char kUnknownVersion[] = "?";
 constexpr kit::Colour kGrey = 0x9F9F9F, kGreyShadow = 0x3F3F3F;
 
 constexpr std::uint16_t kMaxPortDigits = 5;
@@ -64,6 +70,36 @@ void drawPanel() {
 void drawLine(int x, int y, const char* text, int font, bool chosen) {
     ui::drawShadowedText(x, y, text, font, chosen ? kChosenColour : ui::kWhite,
                          chosen ? kChosenShadow : ui::kShadowGrey);
+}
+
+// The longest text a list's column fits, in bytes (a name, an address, a version).
+constexpr std::size_t kMaxFittedBytes = 64;
+
+// `text` within `width` pixels of `font`: whole where it fits, else its longest whole-character
+// start that fits with "…" after it. Written into `out`.
+void fitText(std::string_view text, int width, int font, std::span<char> out) {
+    text = text.substr(0, kMaxFittedBytes);
+    const auto widthOf = [&](std::size_t bytes, const char* end) {
+        return kit::textWidthFormattedWithFont(font, "%.*s%s", int(bytes), text.data(), end);
+    };
+    if (widthOf(text.size(), "") <= width) {
+        std::snprintf(out.data(), out.size(), "%.*s", int(text.size()), text.data());
+        return;
+    }
+    // Where each character starts; the longest start that fits is searched among them.
+    std::array<std::size_t, kMaxFittedBytes> starts{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts[count++] = i;
+    std::size_t low = 0, high = count == 0 ? 0 : count - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (widthOf(starts[middle], "…") <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    std::snprintf(out.data(), out.size(), "%.*s…", int(starts[low]), text.data());
 }
 
 }  // namespace
@@ -105,8 +141,32 @@ void OnlinePage::sayNotice() {
     net::onlineGame().clearNotice();
 }
 
-int OnlinePage::shownHosts() const {
-    return listener_ ? std::min(int(listener_->hosts().size()), kShownHosts) : 0;
+int OnlinePage::heardHosts() const { return listener_ ? int(listener_->hosts().size()) : 0; }
+
+// Keeps the cursor on the game it was on while games above it are forgotten, and in sight.
+void OnlinePage::followChosenHost() {
+    joinList.count = 1 + heardHosts();
+    if (joinList.cursor > 0 && listener_) {
+        const std::span<const net::HeardHost> hosts = listener_->hosts();
+        const auto chosen = std::find_if(hosts.begin(), hosts.end(), [&](const net::HeardHost& h) {
+            return h.address == chosenAddress_ && h.port == chosenPort_;
+        });
+        if (chosen != hosts.end()) joinList.cursor = 1 + int(chosen - hosts.begin());
+    }
+    joinList.cursor = std::min(joinList.cursor, joinList.count - 1);
+    showChosenHost();
+}
+
+// Notes the game the cursor is on and scrolls the list to show it.
+void OnlinePage::showChosenHost() {
+    if (joinList.cursor > 0) {
+        const int chosen = joinList.cursor - 1;
+        const net::HeardHost& heard = listener_->hosts()[std::size_t(chosen)];
+        chosenAddress_ = heard.address;
+        chosenPort_ = heard.port;
+        firstShownHost_ = std::clamp(firstShownHost_, chosen - kVisibleHosts + 1, chosen);
+    }
+    firstShownHost_ = std::clamp(firstShownHost_, 0, std::max(0, heardHosts() - kVisibleHosts));
 }
 
 void OnlinePage::act(C_Menu& menu) {
@@ -126,6 +186,7 @@ void OnlinePage::actRows(C_Menu& menu) {
             case ONLINE_JOIN:
                 view_ = OnlineView::Joining;
                 joinList.cursor = 0;
+                firstShownHost_ = 0;
                 message_[0] = 0;
                 menu.list.playConfirm();
                 return;
@@ -146,8 +207,7 @@ void OnlinePage::actRows(C_Menu& menu) {
 }
 
 void OnlinePage::actJoining(C_Menu& menu) {
-    joinList.count = 1 + shownHosts();
-    joinList.cursor = std::min(joinList.cursor, joinList.count - 1);
+    followChosenHost();
     if (menu.aPressed()) {
         if (joinList.cursor == 0) {
             beginTyping(Field::Address);
@@ -155,6 +215,8 @@ void OnlinePage::actJoining(C_Menu& menu) {
             return;
         }
         const net::HeardHost& heard = listener_->hosts()[std::size_t(joinList.cursor - 1)];
+        // A game of another version would refuse us: its row is grey and says so.
+        if (!net::joinable(heard)) return menu.list.playCancel();
         return startJoining(menu, heard.address.data(), heard.port);
     }
     if (menu.bPressed()) {
@@ -165,6 +227,7 @@ void OnlinePage::actJoining(C_Menu& menu) {
     }
     joinList.up(menu.heldFrames(ROW_UP));
     joinList.down(menu.heldFrames(ROW_DOWN));
+    showChosenHost();
 }
 
 void OnlinePage::actHosting(C_Menu& menu) {
@@ -315,8 +378,11 @@ void OnlinePage::draw(const C_Menu& menu) const {
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
                                    tr("例：192.168.1.10:%u（ポート番号は省けます）"),
                                    unsigned(settings_.port));
-        } else {
+        } else if (joinList.cursor > heardHosts() ||
+                   net::joinable(listener_->hosts()[std::size_t(joinList.cursor - 1)])) {
             menu.drawDescription("このゲームに参加します。", 0);
+        } else {
+            menu.drawDescription("バージョンが違うため、このゲームには参加できません。", 0);
         }
         menu.drawDescription("Ｂボタンで戻る", 2);
     } else {
@@ -367,19 +433,35 @@ void OnlinePage::drawJoining(const C_Menu& menu) const {
         ui::drawShadowedText(kLabelX + 110, kJoinAddressY, tr("Ａボタンで入力"), font, kGrey, kGreyShadow);
     ui::drawShadowedText(kTitleX, kHeardHeadY, tr("ローカルネットワークで見つかったゲーム"),
                          menu.smallFont());
-    const int count = shownHosts();
-    if (count == 0)
-        ui::drawShadowedText(kLabelX, kFirstHeardY, tr("（探しています…）"), font, kGrey, kGreyShadow);
-    for (int k = 0; k < count; ++k) {
-        const net::HeardHost& heard = listener_->hosts()[std::size_t(k)];
-        const int y = kFirstHeardY + kHeardPitch * k;
-        const bool chosen = joinList.cursor == k + 1;
+    const int count = heardHosts();
+    if (count == 0) ui::drawShadowedText(kLabelX, kHeardY, tr("（探しています…）"), font, kGrey, kGreyShadow);
+    // The rows shown, as act() scrolled them (a game forgotten since may have shortened the list).
+    const int first = std::clamp(firstShownHost_, 0, std::max(0, count - kVisibleHosts));
+    const int shown = std::min(count - first, kVisibleHosts);
+    std::array<char, kMaxFittedBytes + 4> text;
+    for (int row = 0; row < shown; ++row) {
+        const net::HeardHost& heard = listener_->hosts()[std::size_t(first + row)];
+        const int y = kHeardY + kHeardPitch * row;
+        const bool chosen = joinList.cursor == first + row + 1;
+        // A game of another version cannot be joined: grey, chosen or not.
+        const bool open = net::joinable(heard);
+        const kit::Colour colour = !open ? kGrey : chosen ? kChosenColour : ui::kWhite;
+        const kit::Colour shadow = !open ? kGreyShadow : chosen ? kChosenShadow : ui::kShadowGrey;
         if (chosen) ui::drawShadowedText(kArrowX, y, "▶", font);
-        ui::drawShadowedFormat(kLabelX, y, font, chosen ? kChosenColour : ui::kWhite, "%.*s",
-                               int(heard.name.size), heard.name.bytes.data());
-        ui::drawShadowedFormat(kHeardAddressX, y, font, chosen ? kChosenColour : ui::kWhite, "%s:%u",
-                               heard.address.data(), unsigned(heard.port));
+        fitText(heard.name.view(), kHeardNameWidth, font, text);
+        ui::drawShadowedText(kHeardNameX, y, text.data(), font, colour, shadow);
+        char address[24];
+        std::snprintf(address, sizeof address, "%s:%u", heard.address.data(), unsigned(heard.port));
+        fitText(address, kHeardAddressWidth, font, text);
+        ui::drawShadowedText(kHeardAddressX, y, text.data(), font, colour, shadow);
+        const std::string_view version = net::isVersionText(heard.version.view()) ? heard.version.view()
+                                                                                  : kUnknownVersion;
+        fitText(version, kHeardVersionWidth, font, text);
+        ui::drawShadowedText(kHeardVersionRight - kit::textWidthFormattedWithFont(font, "%s", text.data()), y,
+                             text.data(), font, colour, shadow);
     }
+    if (first > 0) ui::drawShadowedText(kScrollMarkX, kScrollUpY, "▲", menu.smallFont());
+    if (first + shown < count) ui::drawShadowedText(kScrollMarkX, kScrollDownY, "▼", menu.smallFont());
 }
 
 void OnlinePage::drawHosting(const C_Menu& menu) const {
