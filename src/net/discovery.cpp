@@ -16,8 +16,10 @@ namespace net {
 
 namespace {
 
-// Reads of one poll: what a frame handles at most, however many arrive.
-constexpr int kMaxReadsPerPoll = 64;
+// Reads of one poll: what a frame handles at most, however many arrive. Enough to drain a flood
+// of tens of thousands of datagrams a second, so that a listed host's beacons are still read.
+constexpr int kMaxReadsPerPoll = 1024;
+constexpr std::size_t kMaxVersionNumbers = 4, kMaxVersionDigits = 5;
 
 int udpSocket() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
@@ -119,11 +121,14 @@ void HostListener::poll(std::uint32_t nowMs) {
         }
         std::array<char, 16> address{};
         ::inet_ntop(AF_INET, &from.sin_addr, address.data(), address.size());
-        HeardHost* host = std::find_if(hosts_.begin(), hosts_.begin() + count_, [&](const HeardHost& h) {
+        const auto listed = hosts_.begin() + count_;
+        HeardHost* host = std::find_if(hosts_.begin(), listed, [&](const HeardHost& h) {
             return h.address == address && h.port == beacon->port;
         });
-        if (host == hosts_.begin() + count_) {
-            if (count_ == kMaxHeardHosts) {
+        if (host == listed) {
+            const auto sameAddress = std::count_if(hosts_.begin(), listed,
+                                                   [&](const HeardHost& h) { return h.address == address; });
+            if (count_ == kMaxHeardHosts || std::size_t(sameAddress) == kMaxHostsPerAddress) {
                 dropped_ += 1;
                 continue;
             }
@@ -140,6 +145,24 @@ void HostListener::poll(std::uint32_t nowMs) {
     });
     count_ = std::size_t(end - hosts_.begin());
 }
+
+bool isVersionText(std::string_view text) {
+    std::size_t numbers = 0, digits = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            if (digits == 0) return false;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (digits++ == 0) numbers += 1;
+            if (digits > kMaxVersionDigits || numbers > kMaxVersionNumbers) return false;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+bool joinable(const HeardHost& host) { return host.version == localVersions().program; }
 
 std::vector<std::string> localAddresses() {
     std::vector<std::string> found;

@@ -1,6 +1,8 @@
 // Finding games on the local network: a host broadcasts a small beacon about once a second with
-// its name, program version and port, and the join page listens and keeps a short list of the
-// hosts it has heard lately. Sockets never block; both sides are polled once a frame.
+// its name, program version and port, and the join page listens and keeps a bounded list of the
+// hosts it hears. A host once listed stays, in its place, until it has been silent for a while:
+// beacons of new hosts never push it out, however many come. Sockets never block; both sides are
+// polled once a frame.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/protocol.h"
@@ -22,7 +25,10 @@ inline constexpr std::size_t kMaxBeacon = 64;
 inline constexpr std::uint32_t kBeaconIntervalMs = 1000;
 // A host not heard for this long has gone from the list.
 inline constexpr std::uint32_t kHostForgetMs = 4000;
+// The list holds this many hosts; a new host heard with the list full is not listed.
 inline constexpr std::size_t kMaxHeardHosts = 16;
+// One machine's games take at most this many places, so that one machine alone cannot fill the list.
+inline constexpr std::size_t kMaxHostsPerAddress = 4;
 
 // What a beacon says, and nothing more.
 struct Beacon {
@@ -71,8 +77,15 @@ struct HeardHost {
     std::uint32_t lastHeardMs = 0;
 };
 
-// The join page's side: reads every beacon that has arrived, keeps up to kMaxHeardHosts in the
-// order first heard, and forgets a host silent for kHostForgetMs.
+// Whether a beacon's version text reads as a version of the game's ("1.52": one to four numbers
+// of one to five digits, joined by dots); any other text from the network is never shown.
+bool isVersionText(std::string_view text);
+// Whether a heard host can be joined from here: a session refuses a machine of another version.
+bool joinable(const HeardHost& host);
+
+// The join page's side: reads every beacon that has arrived, keeps up to kMaxHeardHosts (at most
+// kMaxHostsPerAddress of one address) in the order first heard, and forgets a host silent for
+// kHostForgetMs.
 class HostListener {
 public:
     // Listens on `port` (0: a port the system picks; port() names it).
@@ -85,7 +98,7 @@ public:
     std::uint16_t port() const { return port_; }
     void poll(std::uint32_t nowMs);
     std::span<const HeardHost> hosts() const { return {hosts_.data(), count_}; }
-    // Datagrams that were no beacon, and beacons of new hosts with the list full.
+    // Datagrams that were no beacon, and beacons of new hosts with no place for them.
     std::uint32_t dropped() const { return dropped_; }
 
 private:

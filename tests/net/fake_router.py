@@ -10,6 +10,10 @@ makes it awkward otherwise:
   permanent-only  refuses leased mappings with 725, maps lease 0
   no-address      maps, but has no external address to give (GetExternalIPAddress fails)
   slow            as open, but its description comes `slow_seconds` late
+  huge            its description says it is `huge_bytes` long and goes on that long
+  trickle         its description comes one byte every `trickle_seconds`
+  huge-answer     as open, but its answer to GetExternalIPAddress is `huge_bytes` long
+  chunked         as open, but every answer comes in chunks (HTTP/1.1 chunked transfer coding)
 
 usage: fake_router.py [--mode MODE] [--refuse 718|725] [--ssdp ADDRESS:PORT]
        (prints the description's URL, then logs each action as a line of JSON until interrupted)"""
@@ -66,7 +70,9 @@ ENVELOPE = ('<?xml version="1.0"?>\r\n<s:Envelope xmlns:s="http://schemas.xmlsoa
 ERRORS = {401: "Invalid Action", 402: "Invalid Args", 501: "Action Failed", 714: "NoSuchEntryInArray",
           718: "ConflictInMappingEntry", 725: "OnlyPermanentLeasesSupported"}
 
-MODES = ("open", "permanent-only", "no-address", "slow")
+MODES = ("open", "permanent-only", "no-address", "slow", "huge", "trickle", "huge-answer", "chunked")
+# What the huge modes send, at most.
+HUGE_BYTES = 200 * 1024 * 1024
 
 
 class UpnpError(Exception):
@@ -79,10 +85,14 @@ class FakeRouter:
     """Serves on 127.0.0.1 (an ephemeral port) from threads of its own; `url` is its
     description's. `log` lists every action as a dict, `mappings` what stays mapped."""
 
-    def __init__(self, mode="open", refuse=None, ssdp=None, external=EXTERNAL_ADDRESS, slow_seconds=1.0):
+    def __init__(self, mode="open", refuse=None, ssdp=None, external=EXTERNAL_ADDRESS, slow_seconds=1.0,
+                 huge_bytes=HUGE_BYTES, trickle_seconds=0.5):
         if mode not in MODES or refuse not in (None, 718, 725):
             raise ValueError(f"unknown mode {mode} or refusal {refuse}")
         self.mode, self.refuse, self.external, self.slow_seconds = mode, refuse, external, slow_seconds
+        self.huge_bytes, self.trickle_seconds = huge_bytes, trickle_seconds
+        # Bytes of the huge and trickled answers the game read before it hung up.
+        self.streamed = 0
         self.log = []
         self.mappings = {}  # (external port, protocol) -> the AddPortMapping arguments
         self.lock = threading.Lock()
@@ -97,19 +107,56 @@ class FakeRouter:
 
             def reply(self, status, body, kind="text/xml; charset=\"utf-8\""):
                 data = body.encode()
+                chunked = router.mode == "chunked"
+                if chunked:
+                    self.protocol_version = "HTTP/1.1"
                 self.send_response(status)
                 self.send_header("Content-Type", kind)
-                self.send_header("Content-Length", str(len(data)))
+                if chunked:
+                    self.send_header("Transfer-Encoding", "chunked")
+                else:
+                    self.send_header("Content-Length", str(len(data)))
                 self.send_header("Connection", "close")
                 self.end_headers()
+                if chunked:
+                    pieces = [data[i:i + 100] for i in range(0, len(data), 100)]
+                    data = b"".join(b"%x;piece\r\n%s\r\n" % (len(p), p) for p in pieces) + b"0\r\n\r\n"
                 self.wfile.write(data)
+
+            def stream(self, status, start, total, pause=0.0, piece=64 * 1024):
+                """`start`, then spaces up to `total` bytes, in pieces of `piece` bytes `pause`
+                seconds apart, until the game hangs up."""
+                self.send_response(status)
+                self.send_header("Content-Type", "text/xml; charset=\"utf-8\"")
+                self.send_header("Content-Length", str(total))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                data = start.encode()
+                try:
+                    sent = 0
+                    while sent < total:
+                        chunk = data[sent:sent + piece] if sent < len(data) else b" " * piece
+                        chunk = chunk[:total - sent]
+                        self.wfile.write(chunk)
+                        self.wfile.flush()
+                        sent += len(chunk)
+                        with router.lock:
+                            router.streamed = sent
+                        if pause:
+                            time.sleep(pause)
+                except OSError:
+                    pass
 
             def do_GET(self):
                 if self.path != "/rootDesc.xml":
                     return self.reply(404, "")
+                router.record({"action": "description"})
                 if router.mode == "slow":
                     time.sleep(router.slow_seconds)
-                router.record({"action": "description"})
+                if router.mode == "huge":
+                    return self.stream(200, DESCRIPTION, router.huge_bytes)
+                if router.mode == "trickle":
+                    return self.stream(200, DESCRIPTION, len(DESCRIPTION), router.trickle_seconds, 1)
                 self.reply(200, DESCRIPTION)
 
             def do_POST(self):
@@ -128,6 +175,9 @@ class FakeRouter:
                              f"</errorDescription></UPnPError></detail></s:Fault>")
                     return self.reply(500, ENVELOPE.format(fault))
                 values = "".join(f"<{k}>{v}</{k}>" for k, v in answer.items())
+                if router.mode == "huge-answer" and action == "GetExternalIPAddress":
+                    return self.stream(200, ENVELOPE.format(f'<u:{action}Response xmlns:u="{SERVICE}">{values}'),
+                                       router.huge_bytes)
                 self.reply(200, ENVELOPE.format(f'<u:{action}Response xmlns:u="{SERVICE}">{values}'
                                                 f"</u:{action}Response>"))
 

@@ -2,7 +2,8 @@
 """A hosting runepo-headless asks a test router (fake_router.py) for its port. Each case names how
 the router behaves and what the host and the router must come to: the port mapped with the
 router's public address shown, or refused with nothing left mapped, and the mapping given back
-when hosting stops and when the program ends.
+when hosting stops and when the program ends. A router that sends without end, or too slowly,
+is given up within the run, and the host's peak memory stays near that of an ordinary run.
 
 The game is pointed at the router with RUNEPO_ROUTER_URL, except in the case "search", which runs
 in a network namespace of its own (only its loopback interface, multicast routed there) so that
@@ -41,15 +42,26 @@ class Case(NamedTuple):
     given_back: bool  # whether DeletePortMapping gives the port back
     external: str = EXTERNAL_ADDRESS
     search: bool = False  # found by searching, in a network namespace
+    memory: bool = False  # the host's peak memory compared with an ordinary run's
 
 
 CASES = {
     "mapped": Case("open", None, 60, "mapped", [("7200", None)], True),
+    # Every answer in chunks, as HTTP/1.1 routers may send them.
+    "chunked": Case("chunked", None, 60, "mapped", [("7200", None)], True),
     "permanent_only": Case("permanent-only", None, 60, "mapped", [("7200", 725), ("0", None)], True),
     "refused_718": Case("open", 718, 60, "refused", [("7200", 718)], False),
     "refused_725": Case("open", 725, 60, "refused", [("7200", 725), ("0", 725)], False),
-    # Mapped, but no public address to show: refused, and the mapping given back at once.
-    "no_address": Case("no-address", None, 60, "refused", [("7200", None)], True),
+    # Mapped, but no public address to show: no address, and the mapping given back at once.
+    "no_address": Case("no-address", None, 60, "no-address", [("7200", None)], True),
+    # An external "address" that is no address is never shown as one.
+    "bad_address": Case("open", None, 60, "no-address", [("7200", None)], True, "evil.example.in:7462"),
+    # A description of 200 MB is refused unread, at once.
+    "huge_description": Case("huge", None, 120, "bad-answer", [], False, memory=True),
+    # An answer of 200 MB for the external address: no address, the mapping given back.
+    "huge_answer": Case("huge-answer", None, 120, "no-address", [("7200", None)], True, memory=True),
+    # A description trickled a byte at a time: given up within the run (six seconds), not asked for ever.
+    "trickle": Case("trickle", None, 360, "timed-out", [], False),
     # No router behind the address: the answer comes at once.
     "no_router": Case(None, None, 60, "no-router", [], False),
     # Hosting ends while the router's description is on its way (it comes SLOW_SECONDS late, and
@@ -57,7 +69,7 @@ CASES = {
     "stopped_while_asking": Case("slow", None, 1, "asking", [], False),
     "search": Case("open", None, 240, "mapped", [("7200", None)], True, PUBLIC, True),
     # A router behind another one answers, but has no public address: it is asked nothing.
-    "search_behind_another": Case("open", None, 240, "refused", [], False, EXTERNAL_ADDRESS, True),
+    "search_behind_another": Case("open", None, 240, "no-address", [], False, EXTERNAL_ADDRESS, True),
 }
 
 
@@ -103,8 +115,49 @@ def check_mappings(router, port, leases, given_back, failures):
         failures.append(f"still mapped at the end: {list(router.mappings)}")
 
 
+def peak_kb(pid):
+    """The process's peak resident memory so far (VmHWM), or 0 once it is gone."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def host(headless, work, port, frames, report_path, url):
+    """Runs the host to its end: its exit code, output and peak resident memory in kB."""
+    args = [headless, "--workdir", work, "--host", str(port), "--frames", str(frames), "--report", report_path]
+    p = subprocess.Popen(args, env=environment(url), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    peak = 0
+    try:
+        while p.poll() is None:
+            peak = max(peak, peak_kb(p.pid))
+            time.sleep(0.02)
+        out = p.stdout.read()
+    finally:
+        if p.poll() is None:
+            p.kill()
+        p.stdout.close()
+    return p.returncode, out, peak
+
+
+def ordinary_peak_kb(headless, material, tmp, frames):
+    """The peak memory of a host whose router maps the port at once, for the memory cases."""
+    base = os.path.join(tmp, "ordinary")
+    os.makedirs(base)
+    port = free_port()
+    with FakeRouter("open") as router:
+        code, out, peak = host(headless, workdir(base, port, material), port, frames,
+                               os.path.join(base, "host.json"), router.url)
+    return peak if code == 0 else None
+
+
 def run_host(case, headless, material, tmp):
     c = CASES[case]
+    ordinary = ordinary_peak_kb(headless, material, tmp, c.frames) if c.memory else None
     port = free_port()
     work = workdir(tmp, port, material)
     report_path = os.path.join(tmp, "host.json")
@@ -114,12 +167,10 @@ def run_host(case, headless, material, tmp):
                             slow_seconds=SLOW_SECONDS)
     url = None if c.search else (
         router.url if router else f"http://127.0.0.1:{free_port(socket.SOCK_STREAM)}/rootDesc.xml")
-    args = [headless, "--workdir", work, "--host", str(port), "--frames", str(c.frames), "--report", report_path]
     try:
-        p = subprocess.run(args, env=environment(url), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           timeout=120)
-        if p.returncode != 0:
-            print(f"the host exited with {p.returncode}:\n{p.stdout.decode(errors='replace')}")
+        code, out, peak = host(headless, work, port, c.frames, report_path, url)
+        if code != 0:
+            print(f"the host exited with {code}:\n{out.decode(errors='replace')}")
             return 1
         with open(report_path, encoding="utf-8") as f:
             shown = json.load(f)["net"]["router"]
@@ -136,6 +187,16 @@ def run_host(case, headless, material, tmp):
                 failures.append("the router heard no search")
             if case == "stopped_while_asking" and not router.actions("description"):
                 failures.append("the host never fetched the description: the case showed nothing")
+        if c.memory:
+            # What the router sent beyond a few socket buffers, the host read and held.
+            print(f"peak memory {peak} kB, an ordinary run's {ordinary} kB; the router sent "
+                  f"{router.streamed} bytes")
+            if not ordinary:
+                failures.append("the ordinary run failed")
+            elif peak > ordinary + 32 * 1024:
+                failures.append(f"the host's peak memory rose by {(peak - ordinary) // 1024} MB over an ordinary run")
+            if router.streamed > 32 * 1024 * 1024:
+                failures.append(f"the host read {router.streamed} bytes of the answer")
         return report(failures)
     finally:
         if router:

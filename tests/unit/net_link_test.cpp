@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "net/protocol.h"
 #include "net/sim_network.h"
 #include "net/transport.h"
+#include "support/beacon_from.h"
 
 namespace {
 
@@ -429,21 +431,61 @@ TEST(Discovery, AListenerHearsHostsOnLoopbackAndForgetsSilentOnes) {
     EXPECT_TRUE(listener.hosts().empty());
 }
 
-TEST(Discovery, TheListIsBounded) {
+// A flood of beacons of new hosts, from the real game's own machine and from forty others (more
+// than the list holds), again each second while the real game answers: the real game keeps its
+// place at the top, no machine takes more than its share, and once the flood is silent the list
+// is the real game's again.
+TEST(Discovery, AFloodOfNewHostsNeverPushesOutAListedOne) {
     net::HostListener listener(0);
     ASSERT_TRUE(listener.ready());
-    for (std::uint16_t port = 1; port <= net::kMaxHeardHosts + 3; ++port) {
-        net::BeaconSender sender({net::PlayerName::from("h"), net::VersionText::from("1"), port}, "127.0.0.1",
-                                 listener.port());
-        sender.tick(0);
+    const net::Beacon real{net::PlayerName::from("ほんもの"), net::localVersions().program, 7360};
+    ASSERT_TRUE(sendBeaconFrom(1, real, listener.port()));
+    pollUntil(listener, 0, 1);
+    ASSERT_EQ(listener.hosts().size(), 1u);
+    for (std::uint32_t nowMs = 0; nowMs <= 3000; nowMs += 1000) {
+        for (int machine = 1; machine <= 41; ++machine) {
+            for (std::uint16_t port = 1; port <= 6; ++port)
+                ASSERT_TRUE(
+                    sendBeaconFrom(machine,
+                                   {net::PlayerName::from("にせもの"), net::VersionText::from("9.99"), port},
+                                   listener.port()));
+            listener.poll(nowMs);
+        }
+        ASSERT_TRUE(sendBeaconFrom(1, real, listener.port()));
+        listener.poll(nowMs);
+        ASSERT_EQ(listener.hosts().size(), net::kMaxHeardHosts);
+        EXPECT_EQ(listener.hosts()[0].name, real.name);
+        EXPECT_EQ(listener.hosts()[0].port, real.port);
+        for (const net::HeardHost& h : listener.hosts())
+            EXPECT_LE(std::count_if(listener.hosts().begin(), listener.hosts().end(),
+                                    [&](const net::HeardHost& o) { return o.address == h.address; }),
+                      net::kMaxHostsPerAddress);
     }
-    for (int i = 0; i < 200 && listener.dropped() < 3; ++i) {
-        listener.poll(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Each second, every beacon of a host not listed was dropped.
+    EXPECT_EQ(listener.dropped(), 4 * (41 * 6 - (net::kMaxHeardHosts - 1)));
+    for (std::uint32_t nowMs = 4000; nowMs <= 7000; nowMs += 1000) {
+        ASSERT_TRUE(sendBeaconFrom(1, real, listener.port()));
+        listener.poll(nowMs);
     }
-    EXPECT_EQ(listener.hosts().size(), net::kMaxHeardHosts);
-    EXPECT_EQ(listener.dropped(), 3u);
-    EXPECT_EQ(listener.hosts()[0].port, 1);  // the first heard stay
+    ASSERT_EQ(listener.hosts().size(), 1u);
+    EXPECT_EQ(listener.hosts()[0].name, real.name);
+}
+
+TEST(Discovery, OnlyAVersionThatReadsAsOneIsShownAndOnlyOursCanBeJoined) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1.52", true},    {"1", true},          {"10.2.3.4", true},
+        {"12345.0", true}, {"1.2.3.4.5", false}, {"123456", false},
+        {"", false},       {"1.", false},        {".1", false},
+        {"1..2", false},   {"1.52 ", false},     {"v1.52", false},
+        {"1.52-x", false}, {"9.99\x1b", false},  {"evil.example.in:7462", false},
+    };
+    for (const auto& [text, version] : cases) EXPECT_EQ(net::isVersionText(text), version) << text;
+    EXPECT_TRUE(net::isVersionText(net::localVersions().program.view()));
+    net::HeardHost host;
+    host.version = net::localVersions().program;
+    EXPECT_TRUE(net::joinable(host));
+    host.version = net::VersionText::from("0.1");
+    EXPECT_FALSE(net::joinable(host));
 }
 
 TEST(Discovery, LocalAddressesAreDottedAndLeaveOutLoopback) {
@@ -464,8 +506,8 @@ TEST(PortMapping, WithoutARouterTheAnswerComesInBoundedTime) {
     while (mapping.state() == net::MappingState::Asking && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const net::MappingState state = mapping.state();
-    if (state == net::MappingState::Mapped || state == net::MappingState::Refused)
-        GTEST_SKIP() << "a router answered on this network";
+    if (state != net::MappingState::NoRouter && state != net::MappingState::Asking)
+        GTEST_SKIP() << "a device answered the search on this network";
     EXPECT_EQ(state, net::MappingState::NoRouter);
     EXPECT_EQ(mapping.publicAddress()[0], '\0');
     mapping.stop();

@@ -1,5 +1,6 @@
 // The online page driven frame by frame: typed text through the kit, the fields that take it,
 // hosting until a friend joins, joining by a typed address or a game heard on the local network,
+// the list of games heard (scrolled, under a flood of forged ones, with versions, in its columns),
 // a bad address refused, the settings file, and the notice of an ended online game said once.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,6 +21,7 @@
 #include "net/sim_network.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "support/beacon_from.h"
 #include "support/screen_test.h"
 #include "ui/fitted_text.h"
 #include "ui/input.h"
@@ -343,6 +345,99 @@ TEST_F(OnlinePageTest, AGameHeardOnTheLocalNetworkIsListedAndJoined) {
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().port(), gamePort.port);
     EXPECT_EQ(page().view(), menu::OnlineView::Connecting);
+}
+
+// Eight forged games are heard before the real one, and forty machines' worth more after it (more
+// than the list holds): the real game is listed and reached by scrolling, and the cursor stays on
+// it as the forged games fall silent and leave the list.
+TEST_F(OnlinePageTest, AFloodOfForgedGamesLeavesTheRealOneReachableByScrolling) {
+    openPage();
+    moveTo(menu::ONLINE_JOIN);
+    tap(kA);
+    ASSERT_TRUE(page().listener() && page().listener()->ready());
+    const std::uint16_t listening = page().listener()->port();
+    const net::Beacon forged{net::PlayerName::from("にせもの"), net::VersionText::from("9.99"), 7360};
+    const UdpPort gamePort(false);
+    const net::Beacon real{net::PlayerName::from("ルネ"), net::localVersions().program, gamePort.port};
+    for (int machine = 2; machine <= 9; ++machine) ASSERT_TRUE(sendBeaconFrom(machine, forged, listening));
+    ASSERT_TRUE(sendBeaconFrom(10, real, listening));
+    frame(*menu);
+    for (int machine = 11; machine <= 50; ++machine) {
+        for (std::uint16_t port = 1; port <= 3; ++port)
+            ASSERT_TRUE(sendBeaconFrom(machine, {forged.name, forged.version, port}, listening));
+        frame(*menu);
+    }
+    ASSERT_EQ(page().listener()->hosts().size(), net::kMaxHeardHosts);
+    ASSERT_EQ(page().listener()->hosts()[8].name, real.name);
+
+    for (int k = 0; k < 9; ++k) tap(kDown);
+    EXPECT_EQ(page().joinCursor(), 9);
+    EXPECT_EQ(page().firstShownHost(), 9 - menu::OnlinePage::kVisibleHosts);
+    for (int k = 0; k < 9; ++k) tap(kUp);
+    EXPECT_EQ(page().firstShownHost(), 0);
+    for (int k = 0; k < 9; ++k) tap(kDown);
+
+    // Five seconds: the real game answers each second; the forged ones were heard once.
+    for (int i = 0; i < 300; ++i) {
+        if (i % 50 == 0) {
+            ASSERT_TRUE(sendBeaconFrom(10, real, listening));
+        }
+        kit::headless::advanceClock(17);
+        frame(*menu);
+    }
+    ASSERT_EQ(page().listener()->hosts().size(), 1u);
+    EXPECT_EQ(page().joinCursor(), 1);
+    EXPECT_EQ(page().firstShownHost(), 0);
+    tap(kA);
+    ASSERT_TRUE(net::onlineGame().active());
+    EXPECT_EQ(net::onlineGame().port(), gamePort.port);
+}
+
+// The list drawn: a game of our version in white, of another in grey, a version text that is no
+// version as "?" alone, and a name too long for its column cut before the address's column.
+TEST_F(OnlinePageTest, EachGameShowsItsVersionGreyedWhenItCannotBeJoinedAndItsNameWithinItsColumn) {
+    using Page = menu::OnlinePage;
+    openPage();
+    moveTo(menu::ONLINE_JOIN);
+    tap(kA);
+    ASSERT_TRUE(page().listener() && page().listener()->ready());
+    const net::PlayerName name = net::PlayerName::from("ルネ");
+    const net::VersionText ours = net::localVersions().program;
+    const net::Beacon games[] = {
+        {name, ours, 7360},
+        {name, net::VersionText::from("1.40"), 7360},
+        {name, net::VersionText::from("evil.example.in:7462"), 7360},
+        {net::PlayerName::from(std::string(net::kMaxNameBytes, 'W')), ours, 7360},
+    };
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(sendBeaconFrom(2 + k, games[k], page().listener()->port()));
+        frame(*menu);
+    }
+    ASSERT_EQ(page().listener()->hosts().size(), 4u);
+    kit::clearScreen(nullptr);
+    menu->draw();
+    kit::flipScreen();
+    const std::vector<std::uint32_t>& picture = kit::headless::presentedFrame();
+    // Pixels of exactly `colour` in columns [x1, x2) of the list's row `row`.
+    const auto count = [&](int row, int x1, int x2, kit::Colour colour) {
+        int n = 0;
+        const int top = Page::kHeardY + Page::kHeardPitch * row;
+        for (int y = top; y < top + Page::kHeardPitch - 4; ++y)
+            for (int x = x1; x < x2; ++x) n += (picture[std::size_t(y * 640 + x)] & 0xFFFFFF) == colour;
+        return n;
+    };
+    constexpr kit::Colour kWhite = 0xFFFFFF, kGrey = 0x9F9F9F;
+    const int versionLeft = Page::kHeardVersionRight - Page::kHeardVersionWidth;
+    const int versionRight = Page::kHeardVersionRight + 2;
+    EXPECT_GT(count(0, versionLeft, versionRight, kWhite), 0);
+    EXPECT_EQ(count(1, versionLeft, versionRight, kWhite), 0);
+    EXPECT_GT(count(1, versionLeft, versionRight, kGrey), 0);
+    EXPECT_GT(count(1, Page::kHeardNameX, Page::kHeardNameX + Page::kHeardNameWidth, kGrey), 0);
+    const int unknownLeft = Page::kHeardVersionRight - kit::textWidthFormattedWithFont(menu->font(), "?");
+    EXPECT_GT(count(2, unknownLeft, versionRight, kGrey), 0);
+    EXPECT_EQ(count(2, versionLeft, unknownLeft - 1, kGrey), 0);
+    EXPECT_GT(count(3, Page::kHeardNameX, Page::kHeardNameX + Page::kHeardNameWidth, kWhite), 0);
+    EXPECT_EQ(count(3, Page::kHeardNameX + Page::kHeardNameWidth + 1, Page::kHeardAddressX, kWhite), 0);
 }
 
 TEST_F(OnlinePageTest, HostingWaitsOnThePageUntilAFriendJoinsThenLeavesForTheSelect) {

@@ -229,7 +229,8 @@ const char* endName(net::SessionEnd end) {
 }
 
 const char* mappingName(net::MappingState state) {
-    constexpr const char* kNames[] = {"idle", "asking", "mapped", "no-router", "refused"};
+    constexpr const char* kNames[] = {"idle",    "asking",     "mapped",    "no-router",
+                                      "refused", "no-address", "timed-out", "bad-answer"};
     return kNames[int(state)];
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
+#include <span>
+#include <string_view>
 
 #include "data/game_settings.h"
 #include "frontend/menu/menu.h"
@@ -34,11 +37,30 @@ constexpr int kPanelX1 = 20, kPanelY1 = 8, kPanelX2 = 620, kPanelY2 = 352, kPane
 constexpr int kTitleX = 40, kTitleY = 20;
 constexpr int kLabelX = 70, kArrowX = 46, kValueX = 300;
 constexpr int kFirstRowY = 70, kRowPitch = 44;
-constexpr int kJoinAddressY = 64, kHeardHeadY = 112, kFirstHeardY = 146, kHeardPitch = 32,
-              kHeardAddressX = 330;
+constexpr int kJoinAddressY = 64, kHeardHeadY = 112;
+// The marks that more games lie above or below the rows shown.
+constexpr int kScrollMarkX = 586, kScrollUpY = kHeardHeadY,
+              kScrollDownY = OnlinePage::kHeardY + OnlinePage::kHeardPitch * OnlinePage::kVisibleHosts;
+// What a game's version shows when its beacon's text is no version.
+constexpr char kUnknownVersion[] = "?";
 constexpr kit::Colour kGrey = 0x9F9F9F, kGreyShadow = 0x3F3F3F;
 
 constexpr std::uint16_t kMaxPortDigits = 5;
+
+// What the hosting page says when the router's port could not be had, by the router's state.
+constexpr const char* kRouterFailures[] = {
+    "",
+    "",
+    "",
+    "ルーターから応答がありませんでした。",
+    "ルーターがポートを開きませんでした。",
+    "ルーターから使えるアドレスが返りませんでした。",
+    "ルーターが時間内に答えませんでした。",
+    "ルーターの答えが読めませんでした。",
+};
+static_assert(std::size(kRouterFailures) == std::size_t(net::MappingState::BadAnswer) + 1);
+
+bool routerFailed(net::MappingState state) { return kRouterFailures[int(state)][0] != '\0'; }
 
 void drawPanel() {
     kit::setBlendMode(1, kPanelOpacity);
@@ -49,6 +71,36 @@ void drawPanel() {
 void drawLine(int x, int y, const char* text, int font, bool chosen) {
     ui::drawShadowedText(x, y, text, font, chosen ? kChosenColour : ui::kWhite,
                          chosen ? kChosenShadow : ui::kShadowGrey);
+}
+
+// The longest text a list's column fits, in bytes (a name, an address, a version).
+constexpr std::size_t kMaxFittedBytes = 64;
+
+// `text` within `width` pixels of `font`: whole where it fits, else its longest whole-character
+// start that fits with "…" after it. Written into `out`.
+void fitText(std::string_view text, int width, int font, std::span<char> out) {
+    text = text.substr(0, kMaxFittedBytes);
+    const auto widthOf = [&](std::size_t bytes, const char* end) {
+        return kit::textWidthFormattedWithFont(font, "%.*s%s", int(bytes), text.data(), end);
+    };
+    if (widthOf(text.size(), "") <= width) {
+        std::snprintf(out.data(), out.size(), "%.*s", int(text.size()), text.data());
+        return;
+    }
+    // Where each character starts; the longest start that fits is searched among them.
+    std::array<std::size_t, kMaxFittedBytes> starts{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts[count++] = i;
+    std::size_t low = 0, high = count == 0 ? 0 : count - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (widthOf(starts[middle], "…") <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    std::snprintf(out.data(), out.size(), "%.*s…", int(starts[low]), text.data());
 }
 
 }  // namespace
@@ -90,8 +142,32 @@ void OnlinePage::sayNotice() {
     net::onlineGame().clearNotice();
 }
 
-int OnlinePage::shownHosts() const {
-    return listener_ ? std::min(int(listener_->hosts().size()), kShownHosts) : 0;
+int OnlinePage::heardHosts() const { return listener_ ? int(listener_->hosts().size()) : 0; }
+
+// Keeps the cursor on the game it was on while games above it are forgotten, and in sight.
+void OnlinePage::followChosenHost() {
+    joinList.count = 1 + heardHosts();
+    if (joinList.cursor > 0 && listener_) {
+        const std::span<const net::HeardHost> hosts = listener_->hosts();
+        const auto chosen = std::find_if(hosts.begin(), hosts.end(), [&](const net::HeardHost& h) {
+            return h.address == chosenAddress_ && h.port == chosenPort_;
+        });
+        if (chosen != hosts.end()) joinList.cursor = 1 + int(chosen - hosts.begin());
+    }
+    joinList.cursor = std::min(joinList.cursor, joinList.count - 1);
+    showChosenHost();
+}
+
+// Notes the game the cursor is on and scrolls the list to show it.
+void OnlinePage::showChosenHost() {
+    if (joinList.cursor > 0) {
+        const int chosen = joinList.cursor - 1;
+        const net::HeardHost& heard = listener_->hosts()[std::size_t(chosen)];
+        chosenAddress_ = heard.address;
+        chosenPort_ = heard.port;
+        firstShownHost_ = std::clamp(firstShownHost_, chosen - kVisibleHosts + 1, chosen);
+    }
+    firstShownHost_ = std::clamp(firstShownHost_, 0, std::max(0, heardHosts() - kVisibleHosts));
 }
 
 void OnlinePage::act(C_Menu& menu) {
@@ -117,6 +193,7 @@ void OnlinePage::actRows(C_Menu& menu) {
             case ONLINE_JOIN:
                 view_ = OnlineView::Joining;
                 joinList.cursor = 0;
+                firstShownHost_ = 0;
                 message_[0] = 0;
                 menu.list.playConfirm();
                 return;
@@ -137,8 +214,7 @@ void OnlinePage::actRows(C_Menu& menu) {
 }
 
 void OnlinePage::actJoining(C_Menu& menu) {
-    joinList.count = 1 + shownHosts();
-    joinList.cursor = std::min(joinList.cursor, joinList.count - 1);
+    followChosenHost();
     if (menu.aPressed()) {
         if (joinList.cursor == 0) {
             beginTyping(Field::Address);
@@ -146,6 +222,8 @@ void OnlinePage::actJoining(C_Menu& menu) {
             return;
         }
         const net::HeardHost& heard = listener_->hosts()[std::size_t(joinList.cursor - 1)];
+        // A game of another version would refuse us: its row is grey and says so.
+        if (!net::joinable(heard)) return menu.list.playCancel();
         return startJoining(menu, heard.address.data(), heard.port);
     }
     if (menu.bPressed()) {
@@ -156,6 +234,7 @@ void OnlinePage::actJoining(C_Menu& menu) {
     }
     joinList.up(menu.heldFrames(ROW_UP));
     joinList.down(menu.heldFrames(ROW_DOWN));
+    showChosenHost();
 }
 
 void OnlinePage::actHosting(C_Menu& menu) {
@@ -324,8 +403,11 @@ void OnlinePage::draw(const C_Menu& menu) const {
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
                                    tr("例：192.168.1.10:%u（ポート番号は省けます）"),
                                    unsigned(settings_.port));
-        } else {
+        } else if (joinList.cursor > heardHosts() ||
+                   net::joinable(listener_->hosts()[std::size_t(joinList.cursor - 1)])) {
             menu.drawDescription("このゲームに参加します。", 0);
+        } else {
+            menu.drawDescription("バージョンが違うため、このゲームには参加できません。", 0);
         }
         menu.drawDescription("Ｂボタンで戻る", 2);
     } else if (view_ == OnlineView::Connecting) {
@@ -333,8 +415,7 @@ void OnlinePage::draw(const C_Menu& menu) const {
         menu.drawDescription("Ｂボタンでやめる", 2);
     } else {
         menu.drawDescription("アドレスとポート番号を、相手に伝えてください。", 0);
-        const net::MappingState mapping = net::onlineGame().portMapping().state();
-        if (mapping == net::MappingState::NoRouter || mapping == net::MappingState::Refused)
+        if (routerFailed(net::onlineGame().portMapping().state()))
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
                                    tr("外から参加するには、ルーターでポート%uを開いてください。"),
                                    unsigned(net::onlineGame().port()));
@@ -380,19 +461,35 @@ void OnlinePage::drawJoining(const C_Menu& menu) const {
         ui::drawShadowedText(kLabelX + 110, kJoinAddressY, tr("Ａボタンで入力"), font, kGrey, kGreyShadow);
     ui::drawShadowedText(kTitleX, kHeardHeadY, tr("ローカルネットワークで見つかったゲーム"),
                          menu.smallFont());
-    const int count = shownHosts();
-    if (count == 0)
-        ui::drawShadowedText(kLabelX, kFirstHeardY, tr("（探しています…）"), font, kGrey, kGreyShadow);
-    for (int k = 0; k < count; ++k) {
-        const net::HeardHost& heard = listener_->hosts()[std::size_t(k)];
-        const int y = kFirstHeardY + kHeardPitch * k;
-        const bool chosen = joinList.cursor == k + 1;
+    const int count = heardHosts();
+    if (count == 0) ui::drawShadowedText(kLabelX, kHeardY, tr("（探しています…）"), font, kGrey, kGreyShadow);
+    // The rows shown, as act() scrolled them (a game forgotten since may have shortened the list).
+    const int first = std::clamp(firstShownHost_, 0, std::max(0, count - kVisibleHosts));
+    const int shown = std::min(count - first, kVisibleHosts);
+    std::array<char, kMaxFittedBytes + 4> text;
+    for (int row = 0; row < shown; ++row) {
+        const net::HeardHost& heard = listener_->hosts()[std::size_t(first + row)];
+        const int y = kHeardY + kHeardPitch * row;
+        const bool chosen = joinList.cursor == first + row + 1;
+        // A game of another version cannot be joined: grey, chosen or not.
+        const bool open = net::joinable(heard);
+        const kit::Colour colour = !open ? kGrey : chosen ? kChosenColour : ui::kWhite;
+        const kit::Colour shadow = !open ? kGreyShadow : chosen ? kChosenShadow : ui::kShadowGrey;
         if (chosen) ui::drawShadowedText(kArrowX, y, "▶", font);
-        ui::drawShadowedFormat(kLabelX, y, font, chosen ? kChosenColour : ui::kWhite, "%.*s",
-                               int(heard.name.size), heard.name.bytes.data());
-        ui::drawShadowedFormat(kHeardAddressX, y, font, chosen ? kChosenColour : ui::kWhite, "%s:%u",
-                               heard.address.data(), unsigned(heard.port));
+        fitText(heard.name.view(), kHeardNameWidth, font, text);
+        ui::drawShadowedText(kHeardNameX, y, text.data(), font, colour, shadow);
+        char address[24];
+        std::snprintf(address, sizeof address, "%s:%u", heard.address.data(), unsigned(heard.port));
+        fitText(address, kHeardAddressWidth, font, text);
+        ui::drawShadowedText(kHeardAddressX, y, text.data(), font, colour, shadow);
+        const std::string_view version = net::isVersionText(heard.version.view()) ? heard.version.view()
+                                                                                  : kUnknownVersion;
+        fitText(version, kHeardVersionWidth, font, text);
+        ui::drawShadowedText(kHeardVersionRight - kit::textWidthFormattedWithFont(font, "%s", text.data()), y,
+                             text.data(), font, colour, shadow);
     }
+    if (first > 0) ui::drawShadowedText(kScrollMarkX, kScrollUpY, "▲", menu.smallFont());
+    if (first + shown < count) ui::drawShadowedText(kScrollMarkX, kScrollDownY, "▼", menu.smallFont());
 }
 
 void OnlinePage::drawHosting(const C_Menu& menu) const {
@@ -409,22 +506,13 @@ void OnlinePage::drawHosting(const C_Menu& menu) const {
         ui::drawShadowedText(kLabelX, 92, tr("（ネットワークにつながっていません）"), font, kGrey,
                              kGreyShadow);
     ui::drawShadowedText(kTitleX, 230, tr("インターネットのアドレス"), menu.smallFont());
-    switch (online.portMapping().state()) {
-        case net::MappingState::Mapped:
-            ui::drawShadowedText(kLabelX, 258, online.portMapping().publicAddress().data(), font);
-            break;
-        case net::MappingState::NoRouter:
-            ui::drawShadowedText(kLabelX, 258, tr("ルーターから応答がありませんでした。"), font, kPink,
-                                 kPinkShadow);
-            break;
-        case net::MappingState::Refused:
-            ui::drawShadowedText(kLabelX, 258, tr("ルーターがポートを開きませんでした。"), font, kPink,
-                                 kPinkShadow);
-            break;
-        default:
-            ui::drawShadowedText(kLabelX, 258, tr("ルーターに問い合わせています…"), font, kGrey, kGreyShadow);
-            break;
-    }
+    const net::MappingState mapping = online.portMapping().state();
+    if (mapping == net::MappingState::Mapped)
+        ui::drawShadowedText(kLabelX, 258, online.portMapping().publicAddress().data(), font);
+    else if (mapping == net::MappingState::Idle || mapping == net::MappingState::Asking)
+        ui::drawShadowedText(kLabelX, 258, tr("ルーターに問い合わせています…"), font, kGrey, kGreyShadow);
+    else
+        ui::drawShadowedText(kLabelX, 258, tr(kRouterFailures[int(mapping)]), font, kPink, kPinkShadow);
 }
 
 void OnlinePage::drawConnecting(const C_Menu& menu) const {

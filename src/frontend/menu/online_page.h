@@ -29,9 +29,15 @@ enum class OnlineView {
 
 class OnlinePage : public Page {
 public:
-    // Games heard on the local network beyond this many are not listed.
-    static constexpr int kShownHosts = 5;
+    // Games heard on the local network shown at once; the list scrolls through the rest.
+    static constexpr int kVisibleHosts = 5;
     static constexpr int kMaxLocalAddresses = 4;
+    // Where the list draws a game heard: its rows, and the columns of its name, its address and
+    // (right-aligned) its version, each within its width.
+    static constexpr int kHeardY = 146, kHeardPitch = 32;
+    static constexpr int kHeardNameX = 70, kHeardNameWidth = 200;
+    static constexpr int kHeardAddressX = 280, kHeardAddressWidth = 236;
+    static constexpr int kHeardVersionRight = 604, kHeardVersionWidth = 76;
 
     OnlinePage();
     ~OnlinePage() override;
@@ -53,6 +59,8 @@ public:
     const net::HostListener* listener() const { return listener_.get(); }
     // The rows of the join list: 0 the typed address, 1.. the games heard.
     int joinCursor() const { return joinList.cursor; }
+    // The first game heard that the list shows; it scrolls to keep the cursor's game in sight.
+    int firstShownHost() const { return firstShownHost_; }
 
     // Where the page listens for games (tests listen on a port of their own).
     std::uint16_t discoveryPort = net::kDiscoveryPort;
@@ -75,7 +83,9 @@ private:
     void saveSettings(C_Menu& menu);
     void say(const char* text);
     void sayNotice();
-    int shownHosts() const;
+    int heardHosts() const;
+    void followChosenHost();
+    void showChosenHost();
     ui::TextField& field(Field which);
 
     void drawRows(const C_Menu& menu) const;
@@ -91,6 +101,10 @@ private:
     ui::TextField port_;
     ui::TextField name_;
     ui::CursorList joinList;
+    // The game the join list's cursor is on, so that the cursor stays on it while others come and go.
+    std::array<char, 16> chosenAddress_{};
+    std::uint16_t chosenPort_ = 0;
+    int firstShownHost_ = 0;
     net::OnlineSettings settings_;
     std::unique_ptr<net::HostListener> listener_;
     std::array<std::array<char, 16>, kMaxLocalAddresses> localAddresses_{};
