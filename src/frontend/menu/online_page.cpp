@@ -74,34 +74,6 @@ void drawLine(int x, int y, const char* text, int font, bool chosen) {
 }
 
 // The longest text a list's column fits, in bytes (a name, an address, a version).
-constexpr std::size_t kMaxFittedBytes = 64;
-
-// `text` within `width` pixels of `font`: whole where it fits, else its longest whole-character
-// start that fits with "…" after it. Written into `out`.
-void fitText(std::string_view text, int width, int font, std::span<char> out) {
-    text = text.substr(0, kMaxFittedBytes);
-    const auto widthOf = [&](std::size_t bytes, const char* end) {
-        return kit::textWidthFormattedWithFont(font, "%.*s%s", int(bytes), text.data(), end);
-    };
-    if (widthOf(text.size(), "") <= width) {
-        std::snprintf(out.data(), out.size(), "%.*s", int(text.size()), text.data());
-        return;
-    }
-    // Where each character starts; the longest start that fits is searched among them.
-    std::array<std::size_t, kMaxFittedBytes> starts{};
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts[count++] = i;
-    std::size_t low = 0, high = count == 0 ? 0 : count - 1;
-    while (low < high) {
-        const std::size_t middle = (low + high + 1) / 2;
-        if (widthOf(starts[middle], "…") <= width)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    std::snprintf(out.data(), out.size(), "%.*s…", int(starts[low]), text.data());
-}
 
 }  // namespace
 
@@ -466,7 +438,6 @@ void OnlinePage::drawJoining(const C_Menu& menu) const {
     // The rows shown, as act() scrolled them (a game forgotten since may have shortened the list).
     const int first = std::clamp(firstShownHost_, 0, std::max(0, count - kVisibleHosts));
     const int shown = std::min(count - first, kVisibleHosts);
-    std::array<char, kMaxFittedBytes + 4> text;
     for (int row = 0; row < shown; ++row) {
         const net::HeardHost& heard = listener_->hosts()[std::size_t(first + row)];
         const int y = kHeardY + kHeardPitch * row;
@@ -476,17 +447,19 @@ void OnlinePage::drawJoining(const C_Menu& menu) const {
         const kit::Colour colour = !open ? kGrey : chosen ? kChosenColour : ui::kWhite;
         const kit::Colour shadow = !open ? kGreyShadow : chosen ? kChosenShadow : ui::kShadowGrey;
         if (chosen) ui::drawShadowedText(kArrowX, y, "▶", font);
-        fitText(heard.name.view(), kHeardNameWidth, font, text);
-        ui::drawShadowedText(kHeardNameX, y, text.data(), font, colour, shadow);
+        // Each column cut to its width, measured again only when the row shows another game.
+        std::array<ui::FittedText, 3>& fits = heardFits_[std::size_t(row)];
+        ui::drawShadowedText(kHeardNameX, y, fits[0].fit(heard.name.view(), font, kHeardNameWidth), font,
+                             colour, shadow);
         char address[24];
         std::snprintf(address, sizeof address, "%s:%u", heard.address.data(), unsigned(heard.port));
-        fitText(address, kHeardAddressWidth, font, text);
-        ui::drawShadowedText(kHeardAddressX, y, text.data(), font, colour, shadow);
+        ui::drawShadowedText(kHeardAddressX, y, fits[1].fit(address, font, kHeardAddressWidth), font, colour,
+                             shadow);
         const std::string_view version = net::isVersionText(heard.version.view()) ? heard.version.view()
                                                                                   : kUnknownVersion;
-        fitText(version, kHeardVersionWidth, font, text);
-        ui::drawShadowedText(kHeardVersionRight - kit::textWidthFormattedWithFont(font, "%s", text.data()), y,
-                             text.data(), font, colour, shadow);
+        const char* shownVersion = fits[2].fit(version, font, kHeardVersionWidth);
+        ui::drawShadowedText(kHeardVersionRight - kit::textWidthFormattedWithFont(font, "%s", shownVersion),
+                             y, shownVersion, font, colour, shadow);
     }
     if (first > 0) ui::drawShadowedText(kScrollMarkX, kScrollUpY, "▲", menu.smallFont());
     if (first + shown < count) ui::drawShadowedText(kScrollMarkX, kScrollDownY, "▼", menu.smallFont());

@@ -111,6 +111,7 @@ private:
     int localAddressCount_ = 0;
     std::array<char, 160> message_{};
     ui::FittedText target_;
+    mutable std::array<std::array<ui::FittedText, 3>, kVisibleHosts> heardFits_;
 };
 
 }  // namespace menu
