@@ -14,7 +14,7 @@ trap end_both EXIT
 start_display 1400x600
 
 port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-# Both players saved the port on their online page: --host and --join without one use it.
+# The host saved its port on the online page: --host without one listens there.
 for side in game guest; do
   mkdir -p "$work/$side/SaveData"
   ln -s "$material" "$work/$side/Material"
@@ -23,7 +23,7 @@ done
 start_game "$game" --host
 host_window=$window
 host_pid=$pid
-(cd "$work/guest" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game" --join 127.0.0.1) 2>"$work/guest-stderr.txt" &
+(cd "$work/guest" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game" --join "127.0.0.1:$port") 2>"$work/guest-stderr.txt" &
 guest_pid=$!
 guest_window=""
 for _ in $(seq 150); do
