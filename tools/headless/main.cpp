@@ -222,16 +222,36 @@ std::string stringList(const std::vector<std::string>& items) {
     return out + "]";
 }
 
+// Each end and router state by name; a switch, so that a new one cannot go unnamed (the compiler
+// says so) and never reads past a table.
 const char* endName(net::SessionEnd end) {
-    constexpr const char* kNames[] = {"none",   "local-quit",       "remote-quit", "lost",    "timed-out",
-                                      "desync", "version-mismatch", "busy",        "bad-data"};
-    return kNames[int(end)];
+    switch (end) {
+        case net::SessionEnd::None: return "none";
+        case net::SessionEnd::LocalQuit: return "local-quit";
+        case net::SessionEnd::RemoteQuit: return "remote-quit";
+        case net::SessionEnd::Lost: return "lost";
+        case net::SessionEnd::TimedOut: return "timed-out";
+        case net::SessionEnd::Desync: return "desync";
+        case net::SessionEnd::VersionMismatch: return "version-mismatch";
+        case net::SessionEnd::Busy: return "busy";
+        case net::SessionEnd::BadData: return "bad-data";
+        case net::SessionEnd::NoAnswer: return "no-answer";
+    }
+    return "unknown";
 }
 
 const char* mappingName(net::MappingState state) {
-    constexpr const char* kNames[] = {"idle",    "asking",     "mapped",    "no-router",
-                                      "refused", "no-address", "timed-out", "bad-answer"};
-    return kNames[int(state)];
+    switch (state) {
+        case net::MappingState::Idle: return "idle";
+        case net::MappingState::Asking: return "asking";
+        case net::MappingState::Mapped: return "mapped";
+        case net::MappingState::NoRouter: return "no-router";
+        case net::MappingState::Refused: return "refused";
+        case net::MappingState::NoAddress: return "no-address";
+        case net::MappingState::TimedOut: return "timed-out";
+        case net::MappingState::BadAnswer: return "bad-answer";
+    }
+    return "unknown";
 }
 
 // The router's port as the session's end found it, before closing gave it back.
