@@ -39,6 +39,8 @@ std::string endNotice(SessionEnd end, const Versions& local, const Versions& rem
 
 bool OnlineGame::host(std::uint16_t port) {
     close();
+    // The last game's link may still hold the port while it says goodbye.
+    closing_.reset();
     settings_ = loadOnlineSettings();
     auto link = EnetLink::host(port);
     if (!link) {
@@ -67,6 +69,12 @@ bool OnlineGame::join(const JoinAddress& address) {
     ownLink_ = std::move(link);
     begin(*ownLink_, Role::Guest);
     return true;
+}
+
+void OnlineGame::begin(std::unique_ptr<Link> link, Role role) {
+    close();
+    ownLink_ = std::move(link);
+    begin(*ownLink_, role);
 }
 
 void OnlineGame::begin(Link& link, Role role) {
@@ -124,7 +132,7 @@ void OnlineGame::close() {
     beacon_.reset();
     mapping_.stop();
     // The link lives on a moment, so that the goodbye reaches the other side.
-    if (ownLink_ && ownLink_->connected()) {
+    if (ownLink_ && (ownLink_->connected() || ownLink_->leaving())) {
         closing_ = std::move(ownLink_);
         closingSinceMs_ = clockMs();
     }
@@ -137,7 +145,8 @@ bool OnlineGame::serviceClosing(std::uint32_t nowMs) {
     LinkEvent event;
     while (closing_->poll(event)) {
     }
-    if (!closing_->connected() || nowMs - closingSinceMs_ >= kGoodbyeMs) closing_.reset();
+    const bool said = !closing_->connected() && !closing_->leaving();
+    if (said || nowMs - closingSinceMs_ >= kGoodbyeMs) closing_.reset();
     return closing_ != nullptr;
 }
 

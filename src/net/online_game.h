@@ -26,6 +26,8 @@ public:
     bool join(const JoinAddress& address);
     // Both, on a link made elsewhere (tests join two games over a simulated network).
     void begin(Link& link, Role role);
+    // Both, on a link made elsewhere that the game then owns like its own.
+    void begin(std::unique_ptr<Link> link, Role role);
 
     bool active() const { return session_.has_value(); }
     Session* session() { return session_ ? &*session_ : nullptr; }
@@ -35,11 +37,14 @@ public:
     void update();
     void update(std::uint32_t nowMs);
     // Leaves (telling the other side) and lets everything go; the link lives on until the goodbye
-    // is sent (update services it), for kGoodbyeMs at most.
+    // has reached the other side (update services it, whatever screen shows), for kGoodbyeMs at
+    // most.
     void close();
     // Waits for that goodbye, at the program's end.
     void finishClosing();
-    static constexpr std::uint32_t kGoodbyeMs = 500;
+    // True while a closed link still says goodbye.
+    bool closing() const { return closing_ != nullptr; }
+    static constexpr std::uint32_t kGoodbyeMs = 1000;
 
     const OnlineSettings& settings() const { return settings_; }
     // For a host: the port it listens on, the public address once the router gives one.

@@ -78,6 +78,7 @@ void Session::leave(SessionEnd why) {
         sendMessage(Channel::Reliable, Leave{session_, reason});
     }
     link_.disconnect();
+    link_.service(nowMs_);  // the goodbye leaves this frame, whatever the screen does next
     finish(why);
 }
 
@@ -89,7 +90,14 @@ void Session::endSoon(SessionEnd why) {
 
 void Session::update(std::uint32_t nowMs) {
     nowMs_ = nowMs;
-    if (phase_ == Phase::Ended) return;
+    if (phase_ == Phase::Ended) {
+        // The link still carries a goodbye or a refusal out; nothing it brings is heard any more.
+        link_.service(nowMs);
+        LinkEvent ignored;
+        while (link_.poll(ignored)) {
+        }
+        return;
+    }
     // The other side's end waits one frame, so that a round whose last buttons came with it can
     // still be played to its end.
     if (pendingEnd_ != SessionEnd::None) {

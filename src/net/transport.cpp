@@ -291,7 +291,8 @@ void EnetLink::disconnect() {
     Impl& l = *impl_;
     switch (l.state) {
         case Impl::State::Connected:
-            enet_peer_disconnect(l.peer, 0);
+            // Not enet_peer_disconnect: that drops the queue, and with it a goodbye just sent.
+            enet_peer_disconnect_later(l.peer, 0);
             l.state = Impl::State::Leaving;
             break;
         case Impl::State::LookingUp:
@@ -301,6 +302,8 @@ void EnetLink::disconnect() {
         case Impl::State::Closed: break;
     }
 }
+
+bool EnetLink::leaving() const { return impl_->state == Impl::State::Leaving && impl_->peer; }
 
 std::uint16_t EnetLink::localPort() const { return impl_->port; }
 

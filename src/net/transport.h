@@ -60,8 +60,12 @@ public:
     // The round trip to the peer as the link measures it; 0 before it knows.
     virtual std::uint32_t pingMs() const = 0;
     virtual bool connected() const = 0;
-    // Tells the peer that this side leaves; a Disconnected event follows.
+    // Tells the peer that this side leaves, after what is already queued for it; a Disconnected
+    // event follows.
     virtual void disconnect() = 0;
+    // True while what was queued before disconnect() is still on its way: keep servicing the link
+    // (a while, not for ever) so that a last message such as a goodbye reaches the peer.
+    virtual bool leaving() const { return false; }
 
     const LinkCounters& counters() const { return counters_; }
 
@@ -104,6 +108,7 @@ public:
     std::uint32_t pingMs() const override;
     bool connected() const override;
     void disconnect() override;
+    bool leaving() const override;
     // The port this link's socket is bound to (a joiner's is chosen by the system).
     std::uint16_t localPort() const;
 

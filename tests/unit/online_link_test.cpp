@@ -1,0 +1,193 @@
+// Online games over real sockets on the loopback interface: every way of leaving is heard at once
+// by the other side, and a refused joiner hears why.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "net/online_game.h"
+#include "net/transport.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "support/online_machine.h"
+#include "support/temp_workdir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msSince(Clock::time_point then) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - then).count());
+}
+
+// One side: the online game (as the frame loop holds it) and the player at its session.
+struct Side {
+    std::unique_ptr<net::OnlineGame> game = std::make_unique<net::OnlineGame>();
+    std::unique_ptr<Machine> player;
+    bool thinking = false;  // the player takes their time in the select
+
+    // A frame of the game loop: the online game's update, then what the player does.
+    void frame() {
+        if (!game) return;
+        game->update();
+        net::Session* session = game->session();
+        if (session == nullptr) return;
+        if (!player || &player->session != session) player = std::make_unique<Machine>(*session);
+        player->thinking = thinking;
+        player->act();
+    }
+    const net::Session* session() const { return game ? game->session() : nullptr; }
+    Session::Phase phase() const { return session() ? session()->phase() : Session::Phase::Ended; }
+};
+
+// A host and a guest joined over loopback.
+struct Pair {
+    Pair() {
+        auto link = net::EnetLink::host(0);
+        EXPECT_TRUE(link);
+        const std::uint16_t port = link->localPort();
+        host.game->begin(std::move(link), net::Role::Host);
+        guest.game->begin(net::EnetLink::join("127.0.0.1", port), net::Role::Guest);
+    }
+    // Frames of both sides, about a millisecond apart, until `done` or `limitMs` pass.
+    bool runUntil(const std::function<bool()>& done, int limitMs = 5000) {
+        const auto start = Clock::now();
+        while (msSince(start) < limitMs) {
+            host.frame();
+            guest.frame();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    Side host, guest;
+};
+
+class OnlineLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::enable();
+        ASSERT_EQ(kit::initialiseKit(), 0);
+    }
+    void TearDown() override { kit::shutdownKit(); }
+    TempWorkdir dir;
+};
+
+// How long the side left behind may take to hear it: far less than the silence that times out.
+constexpr int kHeardWithinMs = 1000;
+
+TEST_F(OnlineLink, EveryWayOfLeavingIsHeardAtOnceAsTheOtherSideLeaving) {
+    enum class Way { SelectCancel, PauseQuit, ResultQuit, GameQuitsAtOnce };
+    struct Case {
+        const char* name;
+        Way way;
+        bool hostLeaves;
+    };
+    const Case cases[] = {
+        {"B in the character select", Way::SelectCancel, false},
+        {"Quit from the pause menu", Way::PauseQuit, true},
+        {"Quit on the result screen", Way::ResultQuit, false},
+        {"the game quits mid-round", Way::GameQuitsAtOnce, false},
+        {"the host's game quits in the select", Way::GameQuitsAtOnce, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair;
+        Side& leaver = c.hostLeaves ? pair.host : pair.guest;
+        Side& other = c.hostLeaves ? pair.guest : pair.host;
+        const bool inSelect = c.way == Way::SelectCancel || (c.way == Way::GameQuitsAtOnce && c.hostLeaves);
+        const Session::Phase at = inSelect                   ? Session::Phase::Selecting
+                                  : c.way == Way::ResultQuit ? Session::Phase::Results
+                                                             : Session::Phase::Playing;
+        // The players take their time in the select, or choose and play.
+        pair.host.thinking = pair.guest.thinking = inSelect;
+        ASSERT_TRUE(pair.runUntil(
+            [&] {
+                const bool there = leaver.phase() == at && other.phase() == at;
+                return there &&
+                       (at != Session::Phase::Playing || leaver.session()->rollback()->frame() > 120);
+            },
+            60000));
+
+        switch (c.way) {
+            case Way::SelectCancel: leaver.game->close(); break;
+            case Way::PauseQuit:
+                leaver.game->session()->leave();
+                leaver.game->close();
+                break;
+            case Way::ResultQuit:
+                leaver.game->session()->choose(net::NextChoice::Quit);
+                ASSERT_TRUE(pair.runUntil([&] { return leaver.phase() == Session::Phase::Ended; }));
+                leaver.game->close();
+                break;
+            case Way::GameQuitsAtOnce: break;
+        }
+        // A game that quits says goodbye as the program ends, while the other goes on in its own.
+        std::thread quitting;
+        std::atomic<int> quitMs{-1};
+        const auto left = Clock::now();
+        if (c.way == Way::GameQuitsAtOnce)
+            quitting = std::thread([game = std::move(leaver.game), &quitMs, left] {
+                game->close();
+                game->finishClosing();
+                quitMs = msSince(left);
+            });
+        pair.runUntil([&] { return other.phase() == Session::Phase::Ended; }, 3 * kHeardWithinMs);
+        EXPECT_LT(msSince(left), kHeardWithinMs);
+        if (quitting.joinable()) {
+            // The program's end waits until the other side has the goodbye, not for the longest.
+            pair.runUntil([&] { return quitMs >= 0; });
+            quitting.join();
+            EXPECT_LT(quitMs, int(net::OnlineGame::kGoodbyeMs));
+        }
+        ASSERT_NE(other.session(), nullptr);
+        EXPECT_EQ(other.session()->end(), net::SessionEnd::RemoteQuit);
+        EXPECT_EQ(other.game->notice(), net::endNotice(net::SessionEnd::RemoteQuit, {}, {}));
+        // The leaver's link said its goodbye and went.
+        if (leaver.game) {
+            EXPECT_TRUE(pair.runUntil([&] { return !leaver.game->closing(); }));
+        }
+    }
+}
+
+// A joiner whose Hello is of other versions is told so before the host lets it go.
+TEST_F(OnlineLink, ARefusedJoinerHearsWhy) {
+    Side host;
+    auto link = net::EnetLink::host(0);
+    ASSERT_TRUE(link);
+    const std::uint16_t port = link->localPort();
+    host.game->begin(std::move(link), net::Role::Host);
+    auto joiner = net::EnetLink::join("127.0.0.1", port);
+    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("old")};
+    hello.versions.rules += 1;
+    std::array<std::uint8_t, net::kMaxPacket> packet{};
+    const std::size_t size = net::encode(hello, packet);
+    std::optional<net::Refuse> refused;
+    bool gone = false;
+    const auto start = Clock::now();
+    while (!gone && msSince(start) < 3000) {
+        host.frame();
+        // The page closes a game whose session ended, as the hosting page does.
+        if (host.session() && host.phase() == Session::Phase::Ended) host.game->close();
+        joiner->service(std::uint32_t(msSince(start)));
+        net::LinkEvent e;
+        while (joiner->poll(e)) {
+            if (e.type == net::LinkEvent::Type::Connected)
+                joiner->send(net::Channel::Reliable, {packet.data(), size});
+            if (e.type == net::LinkEvent::Type::Disconnected) gone = true;
+            if (e.type == net::LinkEvent::Type::Received)
+                if (const auto m = net::decode(e.data()); m && std::holds_alternative<net::Refuse>(*m))
+                    refused = std::get<net::Refuse>(*m);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(gone);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->reason, net::RefuseReason::VersionMismatch);
+    EXPECT_EQ(refused->versions, net::localVersions());
+}
+
+}  // namespace
