@@ -1,6 +1,7 @@
 #include "net/transport.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <charconv>
@@ -20,6 +21,11 @@ constexpr std::size_t kPeerSlots = 4;
 constexpr std::size_t kEnetPacketLimit = 4096;
 constexpr std::size_t kEnetWaitingLimit = 64 * 1024;
 constexpr int kEventBacklog = 4;
+// What a link reads in one frame at most: datagrams ENet cannot read, and rounds of ENet's own
+// reading (up to 256 datagrams each). Far above any game's traffic; a bound all the same, so that
+// no flood holds a frame for long.
+constexpr int kUnreadablePerFrame = 4096;
+constexpr int kReadRoundsPerFrame = 64;
 
 void startEnet() {
     static std::once_flag once;
@@ -57,6 +63,8 @@ struct EnetLink::Impl {
     // Events the link makes itself (a join that failed), given before ENet's.
     std::array<LinkEvent::Type, kEventBacklog> made{};
     int madeCount = 0;
+    // What is left of this frame's reading (service() starts a frame).
+    int unreadableLeft = kUnreadablePerFrame, roundsLeft = kReadRoundsPerFrame;
 
     ~Impl() {
         if (peer) enet_peer_disconnect_now(peer, 0);
@@ -65,6 +73,23 @@ struct EnetLink::Impl {
 
     void announce(LinkEvent::Type type) {
         if (madeCount < kEventBacklog) made[madeCount++] = type;
+    }
+
+    // ENet stops reading the socket at an empty datagram as at an empty socket, and fails at one
+    // longer than it reads: a few of those each frame would leave the socket to fill up, and the
+    // peer's packets to be lost. They are read and dropped here. True when a datagram ENet can
+    // read waits at the head of the socket (and the frame may read on).
+    bool readableWaits() {
+        while (unreadableLeft > 0) {
+            std::uint8_t byte = 0;
+            const ssize_t length = ::recv(host->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT | MSG_TRUNC);
+            if (length < 0) return false;  // nothing waits
+            if (length > 0 && length <= ENET_PROTOCOL_MAXIMUM_MTU) return roundsLeft-- > 0;
+            ::recv(host->socket, &byte, 1, MSG_DONTWAIT);
+            unreadableLeft -= 1;
+            counters->unreadable += 1;
+        }
+        return false;
     }
 
     // A join that cannot go on: the session hears Disconnected.
@@ -257,16 +282,22 @@ bool EnetLink::poll(LinkEvent& event) {
     }
     if (l.state == Impl::State::Closed || l.state == Impl::State::LookingUp) return false;
     ENetEvent e;
-    while (enet_host_service(l.host, &e, 0) > 0) {
-        const bool heard = l.translate(e, event);
-        if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
-        if (heard) return true;
+    for (;;) {
+        if (enet_host_service(l.host, &e, 0) > 0) {
+            const bool heard = l.translate(e, event);
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+            if (heard) return true;
+            continue;
+        }
+        // ENet read what it could; the socket is read to its end all the same.
+        if (!l.readableWaits()) return false;
     }
-    return false;
 }
 
 void EnetLink::service(std::uint32_t nowMs) {
     Impl& l = *impl_;
+    l.unreadableLeft = kUnreadablePerFrame;
+    l.roundsLeft = kReadRoundsPerFrame;
     if (!l.clockStarted) {
         l.clockStarted = true;
         l.startMs = nowMs;

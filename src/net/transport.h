@@ -42,6 +42,7 @@ struct LinkCounters {
     std::uint32_t malformed = 0;    // not one valid message of this protocol
     std::uint32_t oversize = 0;     // longer than kMaxPacket, on sending or receiving
     std::uint32_t unknownPeer = 0;  // from a machine that is not the session's peer (what gets past ENet)
+    std::uint32_t unreadable = 0;   // datagrams empty or too long to be ENet's, read and dropped
     std::uint32_t refused = 0;      // joiners turned away as busy
     std::uint32_t packetsSent = 0, packetsReceived = 0;
     std::uint64_t bytesSent = 0, bytesReceived = 0;  // of the game's packets, without headers

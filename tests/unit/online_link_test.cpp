@@ -1,12 +1,17 @@
 // Online games over real sockets on the loopback interface: every way of leaving is heard at once
-// by the other side, and a refused joiner hears why.
+// by the other side, a refused joiner hears why, and a flood of empty datagrams stops nothing.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "net/online_game.h"
 #include "net/transport.h"
@@ -48,10 +53,15 @@ struct Pair {
     Pair() {
         auto link = net::EnetLink::host(0);
         EXPECT_TRUE(link);
-        const std::uint16_t port = link->localPort();
+        hostPort = link->localPort();
         host.game->begin(std::move(link), net::Role::Host);
-        guest.game->begin(net::EnetLink::join("127.0.0.1", port), net::Role::Guest);
+        auto joiner = net::EnetLink::join("127.0.0.1", hostPort);
+        EXPECT_TRUE(joiner);
+        guestPort = joiner->localPort();
+        guest.game->begin(std::move(joiner), net::Role::Guest);
     }
+    // The port each side's link is bound to.
+    std::uint16_t hostPort = 0, guestPort = 0;
     // Frames of both sides, about a millisecond apart, until `done` or `limitMs` pass.
     bool runUntil(const std::function<bool()>& done, int limitMs = 5000) {
         const auto start = Clock::now();
@@ -188,6 +198,92 @@ TEST_F(OnlineLink, ARefusedJoinerHearsWhy) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->reason, net::RefuseReason::VersionMismatch);
     EXPECT_EQ(refused->versions, net::localVersions());
+}
+
+// Empty UDP datagrams from a stranger, `perSecond` to each of `ports`, until stopped; every
+// sixteenth is instead longer than ENet reads.
+class EmptyFlood {
+public:
+    EmptyFlood(std::vector<std::uint16_t> ports, int perSecond) {
+        thread_ = std::thread([this, ports, perSecond] {
+            const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+            const std::vector<std::uint8_t> tooLong(5000, 0x55);
+            const auto start = Clock::now();
+            long sent = 0;
+            while (!stop_) {
+                // Catch up with the rate in batches, a millisecond apart.
+                const long due = long(msSince(start)) * perSecond / 1000;
+                for (; sent < due; ++sent)
+                    for (std::uint16_t port : ports) {
+                        sockaddr_in to{};
+                        to.sin_family = AF_INET;
+                        to.sin_port = htons(port);
+                        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                        const std::size_t size = sent % 16 == 15 ? tooLong.size() : 0;
+                        ::sendto(sock, tooLong.data(), size, 0, reinterpret_cast<const sockaddr*>(&to),
+                                 sizeof to);
+                    }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sentEach = sent;
+            ::close(sock);
+        });
+    }
+    ~EmptyFlood() { finish(); }
+    void finish() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    long sentEach = 0;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Ten thousand empty datagrams a second to each side for ten seconds, in the select and in play,
+// while both sides service their links once a frame as the game does: nobody waits, and play goes on.
+TEST_F(OnlineLink, AFloodOfEmptyDatagramsLeavesTheMatchPlayingOn) {
+    constexpr int kFrameMs = 16, kFloodMs = 10000, kPerSecond = 10000;
+    Pair pair;
+    pair.host.thinking = pair.guest.thinking = true;
+    ASSERT_TRUE(pair.runUntil([&] {
+        return pair.host.phase() == Session::Phase::Selecting &&
+               pair.guest.phase() == Session::Phase::Selecting;
+    }));
+    // Frames at the game's pace for `ms` under the flood; whether either side ever waited.
+    const auto flooded = [&](int ms) {
+        EmptyFlood flood({pair.hostPort, pair.guestPort}, kPerSecond);
+        bool waited = false;
+        const auto start = Clock::now();
+        for (int frame = 0; msSince(start) < ms; ++frame) {
+            pair.host.frame();
+            pair.guest.frame();
+            for (const Side* s : {&pair.host, &pair.guest})
+                waited = waited || s->session() == nullptr || s->session()->waiting();
+            std::this_thread::sleep_until(start + std::chrono::milliseconds((frame + 1) * kFrameMs));
+        }
+        flood.finish();
+        EXPECT_GE(flood.sentEach, long(kPerSecond) * ms / 1000 * 9 / 10) << "the flood was as large as meant";
+        return waited;
+    };
+    EXPECT_FALSE(flooded(kFloodMs)) << "in the select";
+    for (const Side* s : {&pair.host, &pair.guest}) EXPECT_EQ(s->phase(), Session::Phase::Selecting);
+
+    pair.host.thinking = pair.guest.thinking = false;
+    ASSERT_TRUE(pair.runUntil([&] {
+        return pair.host.phase() == Session::Phase::Playing && pair.guest.phase() == Session::Phase::Playing;
+    }));
+    const int frameBefore = pair.host.session()->rollback()->frame();
+    EXPECT_FALSE(flooded(kFloodMs)) << "in play";
+    for (const Side* s : {&pair.host, &pair.guest}) {
+        ASSERT_NE(s->session(), nullptr);
+        EXPECT_EQ(s->session()->end(), net::SessionEnd::None);
+    }
+    // A round may end within the ten seconds; till then it went on at nearly the game's pace.
+    if (pair.host.phase() == Session::Phase::Playing) {
+        EXPECT_GT(pair.host.session()->rollback()->frame() - frameBefore, kFloodMs / kFrameMs * 3 / 4);
+    }
 }
 
 }  // namespace
