@@ -20,14 +20,16 @@ namespace net {
 
 class OnlineGame {
 public:
-    // Starts hosting on `port`: false when the port cannot be had (the notice says so).
-    bool host(std::uint16_t port);
-    // Starts joining `address`: false when no socket can be opened.
-    bool join(const JoinAddress& address);
-    // Both, on a link made elsewhere (tests join two games over a simulated network).
-    void begin(Link& link, Role role);
+    // Starts hosting on `port` for a joiner that brings `code` (a fresh one when none is given):
+    // false when the port cannot be had (the notice says so).
+    bool host(std::uint16_t port, std::optional<JoinCode> code = std::nullopt);
+    // Starts joining `address` with the host's code: false when no socket can be opened.
+    bool join(const JoinAddress& address, const JoinCode& code);
+    // Both, on a link made elsewhere (tests join two games over a simulated network); `code` as
+    // the session takes it.
+    void begin(Link& link, Role role, const JoinCode& code = {});
     // Both, on a link made elsewhere that the game then owns like its own.
-    void begin(std::unique_ptr<Link> link, Role role);
+    void begin(std::unique_ptr<Link> link, Role role, const JoinCode& code = {});
 
     bool active() const { return session_.has_value(); }
     Session* session() { return session_ ? &*session_ : nullptr; }
@@ -49,6 +51,11 @@ public:
     const OnlineSettings& settings() const { return settings_; }
     // For a host: the port it listens on, the public address once the router gives one.
     std::uint16_t port() const { return port_; }
+    // The code a host asks of its joiner (to show), or a guest brings.
+    const JoinCode& code() const { return code_; }
+    // The code every hosting asks for instead of a fresh one (runepo-headless --code, for scripted
+    // runs of two games); none: fresh each time.
+    void fixCode(const JoinCode& code) { fixedCode_ = code; }
     const PortMapping& portMapping() const { return mapping_; }
     // Why the last session ended, in the game's words; empty while none did.
     const std::string& notice() const { return notice_; }
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<BeaconSender> beacon_;
     PortMapping mapping_;
     std::uint16_t port_ = 0;
+    JoinCode code_, fixedCode_;
     std::string notice_;
     Record record_;
 };

@@ -51,8 +51,10 @@ void setUpRound(MatchRound& round, const MatchSetup& setup) {
     round.restart();
 }
 
-Session::Session(Link& link, Role role, const PlayerName& localName, const RuleSettings& hostRules)
-    : link_(link), role_(role), localName_(localName), rules_(hostRules), localSeedHalf_(freshRandom()) {
+Session::Session(Link& link, Role role, const PlayerName& localName, const RuleSettings& hostRules,
+                 const JoinCode& code)
+    : link_(link), role_(role), localName_(localName), code_(code), rules_(hostRules),
+      localSeedHalf_(freshRandom()) {
     if (role_ == Role::Host) session_ = freshRandom() | 1;  // 0 is no session
 }
 
@@ -112,10 +114,10 @@ void Session::update(std::uint32_t nowMs) {
             case LinkEvent::Type::Connected:
                 lastHeardMs_ = nowMs;
                 if (role_ == Role::Guest)
-                    sendMessage(Channel::Reliable, Hello{localVersions(), localSeedHalf_, localName_});
+                    sendMessage(Channel::Reliable, Hello{localVersions(), localSeedHalf_, localName_, code_});
                 break;
             case LinkEvent::Type::Disconnected: endSoon(SessionEnd::Lost); break;
-            case LinkEvent::Type::RefusedThirdPeer: break;
+            case LinkEvent::Type::RefusedJoiner: break;
             case LinkEvent::Type::Received: {
                 lastHeardMs_ = nowMs;
                 waiting_ = false;
@@ -168,11 +170,13 @@ void Session::handle(const Message& message) {
             counters_.dropped += 1;
             return;
         }
+        // A real link turns such joiners away itself and goes on waiting (EnetLink); one that
+        // does not ends the session here.
         remoteVersions_ = hello->versions;
-        if (!(hello->versions == localVersions())) {
-            sendMessage(Channel::Reliable, Refuse{localVersions(), RefuseReason::VersionMismatch});
+        if (const auto refusal = refusalOf(*hello, code_)) {
+            sendMessage(Channel::Reliable, Refuse{localVersions(), *refusal});
             link_.disconnect();
-            finish(SessionEnd::VersionMismatch);
+            finish(*refusal == RefuseReason::WrongCode ? SessionEnd::WrongCode : SessionEnd::VersionMismatch);
             return;
         }
         remoteName_ = hello->name;
@@ -194,7 +198,9 @@ void Session::handle(const Message& message) {
         if (role_ != Role::Guest || session_ != 0) return;
         remoteVersions_ = refuse->versions;
         link_.disconnect();
-        finish(refuse->reason == RefuseReason::Busy ? SessionEnd::Busy : SessionEnd::VersionMismatch);
+        finish(refuse->reason == RefuseReason::Busy        ? SessionEnd::Busy
+               : refuse->reason == RefuseReason::WrongCode ? SessionEnd::WrongCode
+                                                           : SessionEnd::VersionMismatch);
     } else if (const auto* inputs = std::get_if<Inputs>(&message)) {
         // Inputs of another round (one before a rematch, late) are never this round's.
         if (!rollback_ || inputs->round != std::uint16_t(roundNumber_)) return;

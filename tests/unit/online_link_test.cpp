@@ -1,6 +1,8 @@
 // Online games over real sockets on the loopback interface: every way of leaving is heard at once
-// by the other side, a refused joiner hears why, and a flood of empty datagrams stops nothing.
+// by the other side, a refused joiner hears why, a flood of empty datagrams stops nothing, and no
+// stranger can take or empty a host's seat.
 #include <arpa/inet.h>
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -171,7 +173,7 @@ TEST_F(OnlineLink, ARefusedJoinerHearsWhy) {
     const std::uint16_t port = link->localPort();
     host.game->begin(std::move(link), net::Role::Host);
     auto joiner = net::EnetLink::join("127.0.0.1", port);
-    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("old")};
+    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("old"), {}};
     hello.versions.rules += 1;
     std::array<std::uint8_t, net::kMaxPacket> packet{};
     const std::size_t size = net::encode(hello, packet);
@@ -284,6 +286,148 @@ TEST_F(OnlineLink, AFloodOfEmptyDatagramsLeavesTheMatchPlayingOn) {
     if (pair.host.phase() == Session::Phase::Playing) {
         EXPECT_GT(pair.host.session()->rollback()->frame() - frameBefore, kFloodMs / kFrameMs * 3 / 4);
     }
+}
+
+// A bare ENet client of the host at `port`: connects, and does no more than it is told.
+struct EnetClient {
+    explicit EnetClient(std::uint16_t port) {
+        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress to{};
+        enet_address_set_host_ip(&to, "127.0.0.1");
+        to.port = port;
+        peer = enet_host_connect(host, &to, 2, 0);
+        enet_host_flush(host);  // the connect leaves; unless serviced, nothing more is said
+    }
+    ~EnetClient() { enet_host_destroy(host); }
+    void service() {
+        ENetEvent e;
+        while (enet_host_service(host, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) dropped = true;
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        }
+    }
+    void send(const net::Message& m) {
+        std::array<std::uint8_t, net::kMaxPacket> bytes{};
+        const std::size_t size = net::encode(m, bytes);
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), size, ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host);
+    }
+    ENetHost* host;
+    ENetPeer* peer;
+    bool connected = false, dropped = false;
+};
+
+// A host waiting for its friend meets every kind of stranger first: half-open handshakes, a
+// connect that never says Hello, a Hello of other versions, a guest with the wrong code. Each
+// costs the host nothing but that stranger, and the friend with the code then takes the seat.
+TEST_F(OnlineLink, StrangersCannotTakeOrEmptyTheHostsSeat) {
+    const net::JoinCode code = *net::parseJoinCode("K3M7X");
+    Side host;
+    auto link = net::EnetLink::host(0, {}, code);
+    ASSERT_TRUE(link);
+    const std::uint16_t port = link->localPort();
+    host.game->begin(std::move(link), net::Role::Host, code);
+    const auto stillHosting = [&] {
+        return host.phase() == Session::Phase::Connecting && host.game->notice().empty();
+    };
+    // Half-open handshakes: more at once than the host has room for, then four every second.
+    std::vector<std::unique_ptr<EnetClient>> halfOpen;
+    for (int i = 0; i < 20; ++i) halfOpen.push_back(std::make_unique<EnetClient>(port));
+    auto lastCrowd = Clock::now();
+    const auto frame = [&] {
+        if (msSince(lastCrowd) >= 1000) {
+            for (int i = 0; i < 4; ++i) halfOpen.push_back(std::make_unique<EnetClient>(port));
+            lastCrowd = Clock::now();
+        }
+        host.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    const auto runUntil = [&](const std::function<bool()>& done, int limitMs) {
+        const auto start = Clock::now();
+        while (msSince(start) < limitMs) {
+            frame();
+            if (done()) return true;
+        }
+        return false;
+    };
+
+    // A connect that never says Hello is let go within a couple of seconds.
+    EnetClient silent(port);
+    ASSERT_TRUE(runUntil([&] { return silent.service(), silent.connected; }, 2000));
+    const auto silentSince = Clock::now();
+    EXPECT_TRUE(runUntil([&] { return silent.service(), silent.dropped; }, 5000));
+    EXPECT_LT(msSince(silentSince), int(net::LinkTimeouts{}.helloMs) + 1000);
+    EXPECT_TRUE(stillHosting());
+
+    // A Hello of other versions is refused, and hosting goes on.
+    EnetClient older(port);
+    ASSERT_TRUE(runUntil([&] { return older.service(), older.connected; }, 2000));
+    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("there"), code};
+    hello.versions.program = net::VersionText::from("there 9.99");
+    older.send(hello);
+    EXPECT_TRUE(runUntil([&] { return older.service(), older.dropped; }, 3000));
+    EXPECT_TRUE(stillHosting());
+
+    // A guest with the wrong code hears so, and hosting goes on.
+    for (const char* brought : {"K3M7Y", ""}) {
+        SCOPED_TRACE(brought);
+        Side stranger;
+        stranger.game->begin(net::EnetLink::join("127.0.0.1", port), net::Role::Guest,
+                             net::parseJoinCode(brought).value_or(net::JoinCode{}));
+        EXPECT_TRUE(runUntil(
+            [&] {
+                stranger.frame();
+                return stranger.phase() == Session::Phase::Ended;
+            },
+            3000));
+        ASSERT_NE(stranger.session(), nullptr);
+        EXPECT_EQ(stranger.session()->end(), net::SessionEnd::WrongCode);
+        EXPECT_EQ(stranger.game->notice(), net::endNotice(net::SessionEnd::WrongCode, {}, {}));
+        EXPECT_TRUE(stillHosting());
+    }
+
+    // The friend with the code takes the seat, half-open handshakes or not.
+    Side guest;
+    guest.thinking = host.thinking = true;
+    guest.game->begin(net::EnetLink::join("127.0.0.1", port), net::Role::Guest, code);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            guest.frame();
+            return host.phase() == Session::Phase::Selecting && guest.phase() == Session::Phase::Selecting;
+        },
+        2000));
+    EXPECT_GE(halfOpen.size(), 28u) << "the crowd came all along";
+    // Whoever comes now hears that the seat is taken.
+    Side late;
+    late.game->begin(net::EnetLink::join("127.0.0.1", port), net::Role::Guest, code);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            guest.frame();
+            late.frame();
+            return late.phase() == Session::Phase::Ended;
+        },
+        3000));
+    EXPECT_EQ(late.session()->end(), net::SessionEnd::Busy);
+    EXPECT_EQ(host.phase(), Session::Phase::Selecting);
+}
+
+// The other side's version text is shown only where it is a version.
+TEST(OnlineNotice, AVersionIsShownOnlyWhereItIsOne) {
+    net::Versions remote = net::localVersions();
+    remote.program = net::VersionText::from("there 9.99");
+    const std::string garbled = net::endNotice(net::SessionEnd::VersionMismatch, net::localVersions(),
+                                               remote);
+    EXPECT_EQ(garbled.find("there"), std::string::npos) << garbled;
+    remote.program = net::VersionText::from("9.99");
+    const std::string newer = net::endNotice(net::SessionEnd::VersionMismatch, net::localVersions(), remote);
+    EXPECT_NE(newer.find("9.99"), std::string::npos) << newer;
+    // Only the protocol differs: it is named.
+    remote = net::localVersions();
+    remote.protocol = 2;
+    const std::string older = net::endNotice(net::SessionEnd::VersionMismatch, net::localVersions(), remote);
+    EXPECT_NE(older.find("2"), std::string::npos) << older;
+    EXPECT_NE(older, newer);
 }
 
 }  // namespace

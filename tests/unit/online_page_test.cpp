@@ -203,9 +203,21 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedAndTheMenuLeavesForTheSelect) {
     EXPECT_EQ(page().view(), menu::OnlineView::Typing);
     type("127.0.0.1:9");
     tap(kEnter);
+    // Then the host's join code: one that cannot be is refused on the page, and typed again.
+    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_EQ(page().view(), menu::OnlineView::Typing);
+    type("k3m7o");
+    tap(kEnter);
+    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_STRNE(page().message(), "");
+    EXPECT_EQ(page().view(), menu::OnlineView::Typing);
+    for (int i = 0; i < 5; ++i) tap(kBackspace);
+    type("k3m7x");
+    tap(kEnter);
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().session()->role(), net::Role::Guest);
     EXPECT_EQ(net::onlineGame().port(), 9);
+    EXPECT_EQ(net::onlineGame().code().view(), "K3M7X");
     frames(*menu, kFadeFrames + 1);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
     EXPECT_EQ(gameSettings.mode, MODE_VERSUS);
@@ -249,6 +261,9 @@ TEST_F(OnlinePageTest, AGameHeardOnTheLocalNetworkIsListedAndJoined) {
     tap(kDown);
     EXPECT_EQ(page().joinCursor(), 1);
     tap(kA);
+    EXPECT_EQ(page().view(), menu::OnlineView::Typing);  // the host's join code
+    type("K3M7X");
+    tap(kEnter);
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().port(), gamePort.port);
     frames(*menu, kFadeFrames + 1);
@@ -271,7 +286,9 @@ TEST_F(OnlinePageTest, HostingWaitsOnThePageUntilAFriendJoinsThenLeavesForTheSel
     net::JoinAddress address;
     std::snprintf(address.host.data(), address.host.size(), "127.0.0.1");
     address.port = free.port;
-    ASSERT_TRUE(friendGame.join(address));
+    const net::JoinCode code = net::onlineGame().code();
+    EXPECT_TRUE(net::validJoinCode(code.view())) << "a code of its own for every hosting";
+    ASSERT_TRUE(friendGame.join(address, code));
     runUntilLeft(2000, &friendGame);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
     EXPECT_EQ(gameSettings.mode, MODE_VERSUS);

@@ -299,7 +299,7 @@ TEST_F(OnlineSession, AJoinerOfOtherVersionsIsRefusedAndBothVersionsAreKnown) {
     net::SimNetwork network(7);
     Machine host(network.a(), net::Role::Host, {});
     net::Link& joiner = network.b();
-    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("old")};
+    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("old"), {}};
     hello.versions.rules += 1;
     std::array<std::uint8_t, net::kMaxPacket> packet{};
     const std::size_t size = net::encode(hello, packet);

@@ -18,10 +18,10 @@ for side in game guest; do
   mkdir -p "$work/$side"
   ln -s "$material" "$work/$side/Material"
 done
-start_game "$game" --host "$port"
+start_game "$game" --host "$port" K3M7X
 host_window=$window
 host_pid=$pid
-(cd "$work/guest" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game" --join "127.0.0.1:$port") 2>"$work/guest-stderr.txt" &
+(cd "$work/guest" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game" --join "127.0.0.1:$port" K3M7X) 2>"$work/guest-stderr.txt" &
 guest_pid=$!
 guest_window=""
 for _ in $(seq 150); do
