@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -310,6 +313,25 @@ TEST(NetProtocol, OnlyAVersionIsShownAsOne) {
     for (const char* v : {"there 9.99", "1.", ".1", "1..2", "1.2.3.4.5", "123456", "1.52-", "1.52-a b",
                           "1.52-abcdefghi", "v1.52", "1,52", "1.52 (latest, free)"})
         EXPECT_FALSE(net::shownVersion(net::VersionText::from(v)).has_value()) << v;
+}
+
+// The fuzz target's seeds are packets of this protocol (the older protocol's Hello only names its
+// versions), so that the fuzzer starts from what the decoder accepts.
+TEST(NetProtocol, TheFuzzSeedsAreOfThisProtocol) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(RUNEPO_SOURCE "/fuzz/corpus/net")) {
+        const std::string name = entry.path().filename().string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+        if (name == "beacon")
+            EXPECT_TRUE(net::decodeBeacon(bytes).has_value()) << name;
+        else if (name.ends_with("_protocol2"))
+            EXPECT_TRUE(!net::decode(bytes) && net::peekVersions(bytes)) << name;
+        else
+            EXPECT_TRUE(net::decode(bytes).has_value()) << name;
+        ++seeds;
+    }
+    EXPECT_GE(seeds, int(std::variant_size_v<net::Message>) + 3);
 }
 
 TEST(NetProtocol, TextsAreCutOnWholeCharacters) {

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -304,19 +306,31 @@ struct EnetClient {
         while (enet_host_service(host, &e, 0) > 0) {
             if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
             if (e.type == ENET_EVENT_TYPE_DISCONNECT) dropped = true;
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+            if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            heard.assign(e.packet->data, e.packet->data + e.packet->dataLength);
+            enet_packet_destroy(e.packet);
         }
     }
-    void send(const net::Message& m) {
-        std::array<std::uint8_t, net::kMaxPacket> bytes{};
-        const std::size_t size = net::encode(m, bytes);
-        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), size, ENET_PACKET_FLAG_RELIABLE));
+    void send(std::span<const std::uint8_t> bytes) {
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
     }
     ENetHost* host;
     ENetPeer* peer;
     bool connected = false, dropped = false;
+    std::vector<std::uint8_t> heard;  // the last packet
 };
+
+// A Hello of the protocol before join codes, as such a game sends it.
+std::vector<std::uint8_t> olderHello() {
+    const std::string_view version = "1.52", name = "older";
+    std::vector<std::uint8_t> b = {'R', 'N', 'P', 'N', 2, 0, 0, std::uint8_t(version.size())};
+    b.insert(b.end(), version.begin(), version.end());
+    const std::uint8_t rest[] = {1, 0, 0, 0, 2, 0, 99, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(name.size())};
+    b.insert(b.end(), std::begin(rest), std::end(rest));
+    b.insert(b.end(), name.begin(), name.end());
+    return b;
+}
 
 // A host waiting for its friend meets every kind of stranger first: half-open handshakes, a
 // connect that never says Hello, a Hello of other versions, a guest with the wrong code. Each
@@ -360,14 +374,26 @@ TEST_F(OnlineLink, StrangersCannotTakeOrEmptyTheHostsSeat) {
     EXPECT_LT(msSince(silentSince), int(net::LinkTimeouts{}.helloMs) + 1000);
     EXPECT_TRUE(stillHosting());
 
-    // A Hello of other versions is refused, and hosting goes on.
-    EnetClient older(port);
-    ASSERT_TRUE(runUntil([&] { return older.service(), older.connected; }, 2000));
-    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("there"), code};
-    hello.versions.program = net::VersionText::from("there 9.99");
-    older.send(hello);
-    EXPECT_TRUE(runUntil([&] { return older.service(), older.dropped; }, 3000));
-    EXPECT_TRUE(stillHosting());
+    // Hellos of other versions, of this protocol and of the one before, are refused with this
+    // side's versions, and hosting goes on.
+    net::Hello other{net::localVersions(), 1, net::PlayerName::from("there"), code};
+    other.versions.program = net::VersionText::from("there 9.99");
+    std::array<std::uint8_t, net::kMaxPacket> otherBytes{};
+    const std::size_t otherSize = net::encode(other, otherBytes);
+    for (const std::vector<std::uint8_t>& hello :
+         {std::vector<std::uint8_t>(otherBytes.begin(), otherBytes.begin() + long(otherSize)),
+          olderHello()}) {
+        ASSERT_TRUE(net::peekVersions(hello).has_value());
+        EnetClient older(port);
+        ASSERT_TRUE(runUntil([&] { return older.service(), older.connected; }, 2000));
+        older.send(hello);
+        EXPECT_TRUE(runUntil([&] { return older.service(), older.dropped; }, 3000));
+        const auto refusal = net::decode(older.heard);
+        ASSERT_TRUE(refusal && std::holds_alternative<net::Refuse>(*refusal));
+        EXPECT_EQ(std::get<net::Refuse>(*refusal).reason, net::RefuseReason::VersionMismatch);
+        EXPECT_EQ(net::peekVersions(older.heard), net::localVersions()) << "what an older game reads of it";
+        EXPECT_TRUE(stillHosting());
+    }
 
     // A guest with the wrong code hears so, and hosting goes on.
     for (const char* brought : {"K3M7Y", ""}) {
