@@ -27,6 +27,9 @@ constexpr int kEventBacklog = 4;
 // no flood holds a frame for long.
 constexpr int kUnreadablePerFrame = 4096;
 constexpr int kReadRoundsPerFrame = 64;
+// Wrong join codes a host hears in a second before it judges no more codes that second: a
+// stranger guessing needs days, not minutes, to find a code among the 3.2 million.
+constexpr int kWrongCodesPerSecond = 10;
 
 void startEnet() {
     static std::once_flag once;
@@ -79,6 +82,9 @@ struct EnetLink::Impl {
         std::uint32_t sinceMs = 0;
     };
     std::array<Slot, kPeerSlots> slots{};
+    // Wrong codes heard in the second from wrongSinceMs.
+    std::uint32_t wrongSinceMs = 0;
+    int wrongCodes = 0;
     // The Hello of the joiner just taken as the session's peer, handed on right after Connected.
     LinkEvent admittedHello;
     bool helloWaiting = false;
@@ -185,7 +191,11 @@ struct EnetLink::Impl {
         const Hello* hello = message ? std::get_if<Hello>(&*message) : nullptr;
         std::optional<RefuseReason> refusal;
         if (hello != nullptr) {
-            refusal = refusalOf(*hello, code);
+            if (nowMs - wrongSinceMs >= 1000) wrongSinceMs = nowMs, wrongCodes = 0;
+            // Past the second's share of wrong codes, no code is judged: guessing goes no faster.
+            refusal = wrongCodes >= kWrongCodesPerSecond && code.size > 0 ? RefuseReason::WrongCode
+                                                                          : refusalOf(*hello, code);
+            if (refusal == RefuseReason::WrongCode) wrongCodes += 1;
         } else if (const auto versions = bytes.size() <= kMaxPacket ? peekVersions(bytes) : std::nullopt;
                    versions && !(*versions == localVersions())) {
             refusal = RefuseReason::VersionMismatch;  // a Hello of another protocol

@@ -438,6 +438,58 @@ TEST_F(OnlineLink, StrangersCannotTakeOrEmptyTheHostsSeat) {
     EXPECT_EQ(host.phase(), Session::Phase::Selecting);
 }
 
+// A stranger who guesses codes is refused every guess past ten a second, the right one too: a
+// code cannot be found by trying them all. The friend who comes a second later gets in.
+TEST_F(OnlineLink, GuessingJoinCodesGoesNoFasterThanTenASecond) {
+    const net::JoinCode code = *net::parseJoinCode("K3M7X");
+    auto link = net::EnetLink::host(0, {}, code);
+    ASSERT_TRUE(link);
+    const std::uint16_t port = link->localPort();
+    Side host;
+    host.game->begin(std::move(link), net::Role::Host, code);
+    // One guess: connects, says Hello with `brought`, and hears the answer.
+    const auto guess = [&](const net::JoinCode& brought) -> std::optional<net::Message> {
+        std::array<std::uint8_t, net::kMaxPacket> hello{};
+        const std::size_t size = net::encode(net::Hello{net::localVersions(), 1, net::PlayerName::from("x"),
+                                                        brought},
+                                             hello);
+        EnetClient stranger(port);
+        bool said = false;
+        const auto start = Clock::now();
+        while (msSince(start) < 2000 && stranger.heard.empty()) {
+            host.frame();
+            stranger.service();
+            if (stranger.connected && !said) {
+                stranger.send({hello.data(), size});
+                said = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return net::decode(stranger.heard);
+    };
+    const auto refusedAsWrong = [](const std::optional<net::Message>& m) {
+        return m && std::holds_alternative<net::Refuse>(*m) &&
+               std::get<net::Refuse>(*m).reason == net::RefuseReason::WrongCode;
+    };
+    const auto start = Clock::now();
+    for (const char* wrong :
+         {"AAAAA", "AAAAC", "AAAAD", "AAAAE", "AAAAF", "AAAAH", "AAAAJ", "AAAAK", "AAAAM", "AAAAN"})
+        EXPECT_TRUE(refusedAsWrong(guess(*net::parseJoinCode(wrong)))) << wrong;
+    ASSERT_LT(msSince(start), 900) << "the guesses came within the second";
+    EXPECT_TRUE(refusedAsWrong(guess(code))) << "the eleventh guess is not judged";
+    EXPECT_EQ(host.phase(), Session::Phase::Connecting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Side guest;
+    guest.game->begin(net::EnetLink::join("127.0.0.1", port), net::Role::Guest, code);
+    const auto joined = Clock::now();
+    while (msSince(joined) < 2000 && host.phase() != Session::Phase::Selecting) {
+        host.frame();
+        guest.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(host.phase(), Session::Phase::Selecting);
+}
+
 // The other side's version text is shown only where it is a version.
 TEST(OnlineNotice, AVersionIsShownOnlyWhereItIsOne) {
     net::Versions remote = net::localVersions();
