@@ -70,8 +70,9 @@ std::uint32_t nowMs() {
                              .count());
 }
 
-// From a join started to both sides connected, over loopback, servicing both every millisecond
-// (a frame services them every 16.7 ms, so a game adds up to a frame or two to this).
+// From a join started to both sides connected (the joiner's Hello taken by the host), over
+// loopback, servicing both every millisecond (a frame services them every 16.7 ms, so a game adds
+// up to a frame or two to this).
 void BM_ConnectOverLoopback(benchmark::State& state) {
     auto host = net::EnetLink::host(0);
     if (!host) {
@@ -79,9 +80,15 @@ void BM_ConnectOverLoopback(benchmark::State& state) {
         return;
     }
     net::LinkEvent e;
+    std::array<std::uint8_t, net::kMaxPacket> hello{};
+    const std::size_t helloSize =
+        net::encode(net::Hello{net::localVersions(), 1, net::PlayerName::from("bench"), {}}, hello);
     for (auto _ : state) {
         auto joiner = net::EnetLink::join("127.0.0.1", host->localPort());
+        bool said = false;
         while (!(host->connected() && joiner->connected())) {
+            if (joiner->connected() && !said)
+                said = joiner->send(net::Channel::Reliable, {hello.data(), helloSize});
             for (net::Link* link :
                  {static_cast<net::Link*>(host.get()), static_cast<net::Link*>(joiner.get())}) {
                 link->service(nowMs());

@@ -95,13 +95,18 @@ def net_seeds():
         b = t.encode("utf-8")
         return bytes([len(b)]) + b
 
-    def packet(kind, body):
-        return b"RNPN" + struct.pack("<HB", protocol, kind) + body
+    def packet(kind, body, version=None):
+        return b"RNPN" + struct.pack("<HB", version or protocol, kind) + body
 
-    protocol = 2
+    protocol = 3
     versions = text("1.52") + struct.pack("<IH", 1, protocol)
     session = struct.pack("<Q", 0x1122334455667788)
-    put("net", "hello", packet(0, versions + struct.pack("<Q", 99) + text("るねぽ")))
+    put("net", "hello", packet(0, versions + struct.pack("<Q", 99) + text("るねぽ") + b"\x00"))
+    put("net", "hello_code", packet(0, versions + struct.pack("<Q", 99) + text("るねぽ") + text("K3M7X")))
+    # A Hello of the protocol before join codes: only its versions can be read.
+    put("net", "hello_protocol2", packet(0, text("1.52") + struct.pack("<IH", 1, 2) + struct.pack("<Q", 99) +
+                                         text("るねぽ"), 2))
+    put("net", "refuse_code", packet(2, versions + b"\x02"))
     put("net", "welcome", packet(1, session + struct.pack("<Q", 7) + text("Host") + bytes([1, 16, 1]) +
                                  struct.pack("<H", 100)))
     put("net", "refuse", packet(2, versions + b"\x01"))

@@ -35,19 +35,22 @@ void reportMissingMaterial(const std::string& searched) {
 }
 
 constexpr char kUsage[] =
-    "usage: runepo [--verbose] [--help | --version | --host [PORT] | --join ADDRESS[:PORT]]\n"
+    "usage: runepo [--verbose] [--help | --version | --host [PORT] [CODE] | --join ADDRESS[:PORT] CODE]\n"
     "Starts the game. An installed copy keeps each player's files in $XDG_DATA_HOME/runepo\n"
     "(~/.local/share/runepo); any other copy works in the folder it is started in. See runepo(6).\n"
-    "  --verbose              also says at start how the window presents its frames, and why\n"
-    "  --host [PORT]          waits for an online opponent (on the online page's port unless\n"
-    "                         given: 7360 until another is saved there)\n"
-    "  --join ADDRESS[:PORT]  plays online against the game hosted there (the same port unless given)\n";
+    "  --verbose                   also says at start how the window presents its frames, and why\n"
+    "  --host [PORT] [CODE]        waits for an online opponent who brings the join code (a fresh\n"
+    "                              one, printed, unless given), on the online page's port unless\n"
+    "                              given (7360 until another is saved there)\n"
+    "  --join ADDRESS[:PORT] CODE  plays online against the game hosted there, with its code (on the\n"
+    "                              same port unless given)\n";
 
 // How an online game given on the command line starts: hosting on a port or joining an address.
 // A port not given (0) is the one saved on the online page, read once the save folder is known.
 struct OnlineStart {
     int hostPort = -1;
     std::optional<net::JoinAddress> join;
+    std::optional<net::JoinCode> code;
 };
 
 // --host [PORT] or --join ADDRESS[:PORT] in `args`; nothing, with a message, when they are not
@@ -56,19 +59,35 @@ std::optional<OnlineStart> onlineArguments(const std::vector<std::string>& args)
     OnlineStart start;
     if (args[0] == "--host") {
         start.hostPort = 0;
-        if (args.size() > 1) {
+        std::size_t next = 1;
+        if (args.size() > next && !args[next].empty() &&
+            args[next].find_first_not_of("0123456789") == std::string::npos) {
             char* end = nullptr;
-            const long port = std::strtol(args[1].c_str(), &end, 10);
-            if (*end != '\0' || port < 1 || port > 65535 || args.size() > 2) {
+            const long port = std::strtol(args[next].c_str(), &end, 10);
+            if (*end != '\0' || port < 1 || port > 65535) {
                 std::fprintf(stderr, "runepo: --host takes a port from 1 to 65535\n%s", kUsage);
                 return std::nullopt;
             }
             start.hostPort = int(port);
+            next += 1;
+        }
+        if (args.size() > next && !(start.code = net::parseJoinCode(args[next]))) {
+            std::fprintf(stderr, "runepo: '%s' is no join code (%zu of %s)\n%s", args[next].c_str(),
+                         net::kJoinCodeLength, net::kJoinCodeAlphabet.data(), kUsage);
+            return std::nullopt;
+        }
+        if (args.size() > next + 1) {
+            std::fprintf(stderr, "runepo: unexpected argument '%s'\n%s", args[next + 1].c_str(), kUsage);
+            return std::nullopt;
         }
         return start;
     }
-    if (args.size() != 2 || !(start.join = net::parseJoinAddress(args[1], 0))) {
-        std::fprintf(stderr, "runepo: --join takes an address, with a port if not 7360\n%s", kUsage);
+    if (args.size() < 2 || !(start.join = net::parseJoinAddress(args[1], 0))) {
+        std::fprintf(stderr, "runepo: --join takes an address, with a port if not the saved one\n%s", kUsage);
+        return std::nullopt;
+    }
+    if (args.size() != 3 || !(start.code = net::parseJoinCode(args[2]))) {
+        std::fprintf(stderr, "runepo: --join takes the host's join code after the address\n%s", kUsage);
         return std::nullopt;
     }
     return start;
@@ -123,9 +142,13 @@ int main(int argc, char** argv) {
                 if (online->join && online->join->port == 0) online->join->port = savedPort;
                 const int hostPort = online->hostPort > 0 ? online->hostPort : savedPort;
                 if (online->join)
-                    net::onlineGame().join(*online->join);
-                else if (!net::onlineGame().host(std::uint16_t(hostPort)))
+                    net::onlineGame().join(*online->join, *online->code);
+                else if (!net::onlineGame().host(std::uint16_t(hostPort), online->code))
                     std::fprintf(stderr, "runepo: %s\n", net::onlineGame().notice().c_str());
+                else
+                    std::printf("runepo: waiting on port %d; the join code is %.*s\n", hostPort,
+                                int(net::onlineGame().code().size), net::onlineGame().code().bytes.data());
+                std::fflush(stdout);
             };
         }
         // A game that could not open its window has said why; it ends as one that cannot start.

@@ -386,7 +386,9 @@ void C_CharaSelect::drawOnline() const {
     if (session->phase() == net::Session::Phase::Connecting) {
         if (session->role() == net::Role::Host)
             ui::drawShadowedFormat(kOnlineStatusX, kOnlineStatusY, font, ui::kWhite,
-                                   tr("相手を待っています（ポート %u）"), unsigned(online.port()));
+                                   tr("相手を待っています（ポート %u、参加コード %.*s）"),
+                                   unsigned(online.port()), int(online.code().size),
+                                   online.code().bytes.data());
         else
             ui::drawShadowedText(kOnlineStatusX, kOnlineStatusY, tr("相手に接続しています…"), font);
         return;

@@ -27,21 +27,36 @@ std::string endNotice(SessionEnd end, const Versions& local, const Versions& rem
         case SessionEnd::Busy: return tr("相手はほかの人と対戦中です。");
         case SessionEnd::BadData: return tr("相手から読めないデータが届きました。");
         case SessionEnd::NoAnswer: return {};  // said with the address, by the online game
+        case SessionEnd::WrongCode: return tr("参加コードが違います。相手の画面のコードを確かめてください。");
         case SessionEnd::VersionMismatch: {
-            char text[200];
-            std::snprintf(text, sizeof text, tr("バージョンが違います（こちら %.*s／相手 %.*s）。"),
-                          int(local.program.size), local.program.bytes.data(), int(remote.program.size),
-                          remote.program.bytes.data());
+            // The other side's text is shown only where it is a version; where both programs are
+            // the same version, what differs is named: the protocol.
+            const auto named = [&](const Versions& v) {
+                const auto shown = shownVersion(v.program);
+                std::string name = shown ? std::string(*shown) : std::string(tr("不明"));
+                if (local.program == remote.program) {
+                    char protocol[64];
+                    std::snprintf(protocol, sizeof protocol, tr("（通信方式 %u）"), unsigned(v.protocol));
+                    name += protocol;
+                }
+                return name;
+            };
+            char text[240];
+            std::snprintf(text, sizeof text, tr("バージョンが違います（こちら %s／相手 %s）。"),
+                          named(local).c_str(), named(remote).c_str());
             return text;
         }
     }
     return {};
 }
 
-bool OnlineGame::host(std::uint16_t port) {
+bool OnlineGame::host(std::uint16_t port, std::optional<JoinCode> code) {
     close();
+    // The last game's link may still hold the port while it says goodbye.
+    closing_.reset();
     settings_ = loadOnlineSettings();
-    auto link = EnetLink::host(port, timeouts);
+    code_ = code ? *code : fixedCode_.size > 0 ? fixedCode_ : freshJoinCode();
+    auto link = EnetLink::host(port, timeouts, code_);
     if (!link) {
         char text[120];
         std::snprintf(text, sizeof text, tr("ポート %u を開けませんでした。"), unsigned(port));
@@ -50,14 +65,15 @@ bool OnlineGame::host(std::uint16_t port) {
     }
     port_ = port;
     ownLink_ = std::move(link);
-    begin(*ownLink_, Role::Host);
+    begin(*ownLink_, Role::Host, code_);
     beacon_ = std::make_unique<BeaconSender>(Beacon{settings_.name, localVersions().program, port});
     mapping_.start(port);
     return true;
 }
 
-bool OnlineGame::join(const JoinAddress& address) {
+bool OnlineGame::join(const JoinAddress& address, const JoinCode& code) {
     close();
+    code_ = code;
     settings_ = loadOnlineSettings();
     auto link = EnetLink::join(address.host.data(), address.port, timeouts);
     if (!link) {
@@ -66,12 +82,19 @@ bool OnlineGame::join(const JoinAddress& address) {
     }
     port_ = address.port;
     ownLink_ = std::move(link);
-    begin(*ownLink_, Role::Guest);
+    begin(*ownLink_, Role::Guest, code_);
     target_ = std::string(address.host.data()) + ':' + std::to_string(address.port);
     return true;
 }
 
-void OnlineGame::begin(Link& link, Role role) {
+void OnlineGame::begin(std::unique_ptr<Link> link, Role role, const JoinCode& code) {
+    close();
+    ownLink_ = std::move(link);
+    begin(*ownLink_, role, code);
+}
+
+void OnlineGame::begin(Link& link, Role role, const JoinCode& code) {
+    code_ = code;
     notice_.clear();
     target_.clear();
     returnToPage_ = false;
@@ -83,7 +106,7 @@ void OnlineGame::begin(Link& link, Role role) {
     rules.abilities = gameSettings.abilitiesOn != 0 ? 1 : 0;
     rules.attackRate = std::uint16_t(
         std::clamp(gameSettings.attackRate, kMinReplayAttackRate, kMaxReplayAttackRate));
-    session_.emplace(link, role, settings_.name, rules);
+    session_.emplace(link, role, settings_.name, rules, code);
 }
 
 void OnlineGame::takeRecord() {
@@ -136,7 +159,7 @@ void OnlineGame::close() {
     beacon_.reset();
     mapping_.stop();
     // The link lives on a moment, so that the goodbye reaches the other side.
-    if (ownLink_ && ownLink_->connected()) {
+    if (ownLink_ && (ownLink_->connected() || ownLink_->leaving())) {
         closing_ = std::move(ownLink_);
         closingSinceMs_ = clockMs();
     }
@@ -149,7 +172,8 @@ bool OnlineGame::serviceClosing(std::uint32_t nowMs) {
     LinkEvent event;
     while (closing_->poll(event)) {
     }
-    if (!closing_->connected() || nowMs - closingSinceMs_ >= kGoodbyeMs) closing_.reset();
+    const bool said = !closing_->connected() && !closing_->leaving();
+    if (said || nowMs - closingSinceMs_ >= kGoodbyeMs) closing_.reset();
     return closing_ != nullptr;
 }
 

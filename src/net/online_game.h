@@ -21,12 +21,16 @@ namespace net {
 
 class OnlineGame {
 public:
-    // Starts hosting on `port`: false when the port cannot be had (the notice says so).
-    bool host(std::uint16_t port);
-    // Starts joining `address`: false when no socket can be opened.
-    bool join(const JoinAddress& address);
-    // Both, on a link made elsewhere (tests join two games over a simulated network).
-    void begin(Link& link, Role role);
+    // Starts hosting on `port` for a joiner that brings `code` (a fresh one when none is given):
+    // false when the port cannot be had (the notice says so).
+    bool host(std::uint16_t port, std::optional<JoinCode> code = std::nullopt);
+    // Starts joining `address` with the host's code: false when no socket can be opened.
+    bool join(const JoinAddress& address, const JoinCode& code);
+    // Both, on a link made elsewhere (tests join two games over a simulated network); `code` as
+    // the session takes it.
+    void begin(Link& link, Role role, const JoinCode& code = {});
+    // Both, on a link made elsewhere that the game then owns like its own.
+    void begin(std::unique_ptr<Link> link, Role role, const JoinCode& code = {});
 
     bool active() const { return session_.has_value(); }
     Session* session() { return session_ ? &*session_ : nullptr; }
@@ -36,17 +40,25 @@ public:
     void update();
     void update(std::uint32_t nowMs);
     // Leaves (telling the other side) and lets everything go; the link lives on until the goodbye
-    // is sent (update services it), for kGoodbyeMs at most.
+    // has reached the other side (update services it, whatever screen shows), for kGoodbyeMs at
+    // most.
     void close();
     // Waits for that goodbye, at the program's end.
     void finishClosing();
-    static constexpr std::uint32_t kGoodbyeMs = 500;
+    // True while a closed link still says goodbye.
+    bool closing() const { return closing_ != nullptr; }
+    static constexpr std::uint32_t kGoodbyeMs = 1000;
 
     const OnlineSettings& settings() const { return settings_; }
     // How long links of this game wait (tests shorten them).
     LinkTimeouts timeouts;
     // For a host: the port it listens on, the public address once the router gives one.
     std::uint16_t port() const { return port_; }
+    // The code a host asks of its joiner (to show), or a guest brings.
+    const JoinCode& code() const { return code_; }
+    // The code every hosting asks for instead of a fresh one (runepo-headless --code, for scripted
+    // runs of two games); none: fresh each time.
+    void fixCode(const JoinCode& code) { fixedCode_ = code; }
     const PortMapping& portMapping() const { return mapping_; }
     // Why the last session ended, in the game's words; empty while none did.
     const std::string& notice() const { return notice_; }
@@ -79,6 +91,7 @@ private:
     std::unique_ptr<BeaconSender> beacon_;
     PortMapping mapping_;
     std::uint16_t port_ = 0;
+    JoinCode code_, fixedCode_;
     std::string notice_;
     std::string target_;
     bool returnToPage_ = false;

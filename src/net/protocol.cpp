@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <type_traits>
 
 #include "build_config.h"
@@ -21,7 +22,7 @@ using wire::Reader;
 using wire::Writer;
 
 // Values the game itself produces; anything else on the wire is refused.
-constexpr int kLeaveReasonCount = 4, kNextChoiceCount = 3, kRefuseReasonCount = 2;
+constexpr int kLeaveReasonCount = 4, kNextChoiceCount = 3, kRefuseReasonCount = 3;
 
 // Each kind's fields in wire order, for writing (IO = Writer) and reading (IO = Reader) alike.
 template <typename IO>
@@ -42,6 +43,12 @@ void layout(IO& io, Hello& m) {
     layout(io, m.versions);
     io.number(m.seedHalf);
     io.text(m.name, validUtf8Text);
+    // The code: a length byte, 0 or kJoinCodeLength, and its characters.
+    io.number(m.code.size);
+    io.check(m.code.size == 0 || m.code.size == kJoinCodeLength);
+    if (!io.ok) return;
+    for (std::size_t i = 0; i < m.code.size; ++i) io.number(m.code.bytes[i]);
+    io.check(m.code.size == 0 || validJoinCode(m.code.view()));
 }
 template <typename IO>
 void layout(IO& io, Welcome& m) {
@@ -191,6 +198,62 @@ FixedText<N> FixedText<N>::from(std::string_view text) {
 }
 template struct FixedText<kMaxVersionText>;
 template struct FixedText<kMaxNameBytes>;
+template struct FixedText<kJoinCodeLength>;
+
+bool validJoinCode(std::string_view text) {
+    return text.size() == kJoinCodeLength && std::ranges::all_of(text, [](char c) {
+               return c != 0 && kJoinCodeAlphabet.find(c) != std::string_view::npos;
+           });
+}
+
+std::optional<JoinCode> parseJoinCode(std::string_view typed) {
+    std::array<char, kJoinCodeLength> code{};
+    std::size_t length = 0;
+    for (char c : typed) {
+        if (c == ' ' || c == '-') continue;
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (length == code.size()) return std::nullopt;
+        code[length++] = c;
+    }
+    const std::string_view text(code.data(), length);
+    if (!validJoinCode(text)) return std::nullopt;
+    return JoinCode::from(text);
+}
+
+JoinCode freshJoinCode() {
+    std::random_device device;
+    std::array<char, kJoinCodeLength> code{};
+    for (char& c : code) c = kJoinCodeAlphabet[device() % kJoinCodeAlphabet.size()];
+    return JoinCode::from({code.data(), code.size()});
+}
+
+std::optional<std::string_view> shownVersion(const VersionText& text) {
+    const std::string_view v = text.view();
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto alnum = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    // Numbers joined by dots, up to four of them and none longer than five digits.
+    std::size_t at = 0;
+    int numbers = 0;
+    for (;;) {
+        const std::size_t from = at;
+        while (at < v.size() && digit(v[at])) ++at;
+        if (at == from || at - from > 5 || ++numbers > 4) return std::nullopt;
+        if (at == v.size() || v[at] != '.') break;
+        ++at;
+    }
+    // Then perhaps a tag: "-beta2".
+    if (at < v.size()) {
+        if (v[at] != '-' || v.size() - at < 2 || v.size() - at > 9) return std::nullopt;
+        if (!std::all_of(v.begin() + std::ptrdiff_t(at) + 1, v.end(), alnum)) return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<RefuseReason> refusalOf(const Hello& hello, const JoinCode& code) {
+    if (!(hello.versions == localVersions())) return RefuseReason::VersionMismatch;
+    if (code.size > 0 && !(hello.code == code)) return RefuseReason::WrongCode;
+    return std::nullopt;
+}
 
 bool validUtf8Text(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());

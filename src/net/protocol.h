@@ -19,7 +19,7 @@ namespace net {
 
 inline constexpr std::array<std::uint8_t, 4> kMagic = {'R', 'N', 'P', 'N'};
 // Raised whenever a message changes; machines of different protocols refuse each other.
-inline constexpr std::uint16_t kProtocolVersion = 2;
+inline constexpr std::uint16_t kProtocolVersion = 3;
 // No packet of the game is longer; links drop longer ones unread.
 inline constexpr std::size_t kMaxPacket = 160;
 // An input packet repeats the sender's latest buttons, up to this many frames of them.
@@ -45,6 +45,23 @@ struct FixedText {
 };
 using VersionText = FixedText<kMaxVersionText>;
 using PlayerName = FixedText<kMaxNameBytes>;
+
+// The code a host gives its friend and a joiner must bring to take the seat: short to type and to
+// read aloud, of letters and digits that are not taken for one another (no 0/O, 1/I/L, 2/Z, 5/S,
+// 6/G, 8/B, U/V, Q). Empty: none.
+inline constexpr std::string_view kJoinCodeAlphabet = "ACDEFHJKMNPRTWXY3479";
+inline constexpr std::size_t kJoinCodeLength = 5;
+using JoinCode = FixedText<kJoinCodeLength>;
+// Exactly kJoinCodeLength characters of the alphabet.
+bool validJoinCode(std::string_view text);
+// A code as a player types or says it: either case, spaces and hyphens left out; nothing when it is
+// not one.
+std::optional<JoinCode> parseJoinCode(std::string_view typed);
+// A new code from the system's randomness, for a host that starts waiting.
+JoinCode freshJoinCode();
+// The version text of another machine, fit to show: only a version (digits and dots, and at most a
+// short tag after a hyphen); nothing when the text is anything else.
+std::optional<std::string_view> shownVersion(const VersionText& text);
 
 // Well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF) without control
 // characters; the check names and typed texts pass.
@@ -73,11 +90,12 @@ struct RuleSettings {
     friend bool operator==(const RuleSettings&, const RuleSettings&) = default;
 };
 
-// Joiner to host: who is asking, and its half of the match's seed.
+// Joiner to host: who is asking, its half of the match's seed and the host's code it brings.
 struct Hello {
     Versions versions;
     std::uint64_t seedHalf = 0;
     PlayerName name;
+    JoinCode code;  // none, or a valid code
     friend bool operator==(const Hello&, const Hello&) = default;
 };
 // Host to joiner: the session is open.
@@ -88,7 +106,7 @@ struct Welcome {
     RuleSettings rules;
     friend bool operator==(const Welcome&, const Welcome&) = default;
 };
-enum class RefuseReason : std::uint8_t { Busy = 0, VersionMismatch = 1 };
+enum class RefuseReason : std::uint8_t { Busy = 0, VersionMismatch = 1, WrongCode = 2 };
 // Host to joiner: no session, with the host's versions so that the joiner can name both sides'.
 struct Refuse {
     Versions versions;
@@ -189,6 +207,9 @@ struct FieldSummary {
     std::uint32_t fieldSum = 0;  // of the field's whole state and its COM memory
     friend bool operator==(const FieldSummary&, const FieldSummary&) = default;
 };
+
+// Why a host that asks for `code` (none: any joiner) turns `hello` away; nothing when it takes it.
+std::optional<RefuseReason> refusalOf(const Hello& hello, const JoinCode& code);
 
 // The kinds in wire order: a message's kind byte is its index here.
 using Message = std::variant<Hello, Welcome, Refuse, Inputs, Checksum, Select, Pause, Next, Leave, Ping, Pong,

@@ -62,8 +62,10 @@ int roundMusic(const MatchSetup& setup) {
     return pickPlayTrackNumber(kRandomTrack, kGameTracksOnly, random);
 }
 
-Session::Session(Link& link, Role role, const PlayerName& localName, const RuleSettings& hostRules)
-    : link_(link), role_(role), localName_(localName), rules_(hostRules), localSeedHalf_(freshRandom()) {
+Session::Session(Link& link, Role role, const PlayerName& localName, const RuleSettings& hostRules,
+                 const JoinCode& code)
+    : link_(link), role_(role), localName_(localName), code_(code), rules_(hostRules),
+      localSeedHalf_(freshRandom()) {
     if (role_ == Role::Host) session_ = freshRandom() | 1;  // 0 is no session
 }
 
@@ -89,6 +91,7 @@ void Session::leave(SessionEnd why) {
         sendMessage(Channel::Reliable, Leave{session_, reason});
     }
     link_.disconnect();
+    link_.service(nowMs_);  // the goodbye leaves this frame, whatever the screen does next
     finish(why);
 }
 
@@ -100,7 +103,14 @@ void Session::endSoon(SessionEnd why) {
 
 void Session::update(std::uint32_t nowMs) {
     nowMs_ = nowMs;
-    if (phase_ == Phase::Ended) return;
+    if (phase_ == Phase::Ended) {
+        // The link still carries a goodbye or a refusal out; nothing it brings is heard any more.
+        link_.service(nowMs);
+        LinkEvent ignored;
+        while (link_.poll(ignored)) {
+        }
+        return;
+    }
     // The other side's end waits one frame, so that a round whose last buttons came with it can
     // still be played to its end.
     if (pendingEnd_ != SessionEnd::None) {
@@ -116,13 +126,13 @@ void Session::update(std::uint32_t nowMs) {
                 lastHeardMs_ = nowMs;
                 linked_ = true;
                 if (role_ == Role::Guest)
-                    sendMessage(Channel::Reliable, Hello{localVersions(), localSeedHalf_, localName_});
+                    sendMessage(Channel::Reliable, Hello{localVersions(), localSeedHalf_, localName_, code_});
                 break;
             case LinkEvent::Type::Disconnected:
                 // A join whose link never came up found no game there: not a connection lost.
                 endSoon(role_ == Role::Guest && !linked_ ? SessionEnd::NoAnswer : SessionEnd::Lost);
                 break;
-            case LinkEvent::Type::RefusedThirdPeer: break;
+            case LinkEvent::Type::RefusedJoiner: break;
             case LinkEvent::Type::Received: {
                 lastHeardMs_ = nowMs;
                 waiting_ = false;
@@ -180,11 +190,13 @@ void Session::handle(const Message& message) {
             counters_.dropped += 1;
             return;
         }
+        // A real link turns such joiners away itself and goes on waiting (EnetLink); one that
+        // does not ends the session here.
         remoteVersions_ = hello->versions;
-        if (!(hello->versions == localVersions())) {
-            sendMessage(Channel::Reliable, Refuse{localVersions(), RefuseReason::VersionMismatch});
+        if (const auto refusal = refusalOf(*hello, code_)) {
+            sendMessage(Channel::Reliable, Refuse{localVersions(), *refusal});
             link_.disconnect();
-            finish(SessionEnd::VersionMismatch);
+            finish(*refusal == RefuseReason::WrongCode ? SessionEnd::WrongCode : SessionEnd::VersionMismatch);
             return;
         }
         remoteName_ = hello->name;
@@ -206,7 +218,9 @@ void Session::handle(const Message& message) {
         if (role_ != Role::Guest || session_ != 0) return;
         remoteVersions_ = refuse->versions;
         link_.disconnect();
-        finish(refuse->reason == RefuseReason::Busy ? SessionEnd::Busy : SessionEnd::VersionMismatch);
+        finish(refuse->reason == RefuseReason::Busy        ? SessionEnd::Busy
+               : refuse->reason == RefuseReason::WrongCode ? SessionEnd::WrongCode
+                                                           : SessionEnd::VersionMismatch);
     } else if (const auto* inputs = std::get_if<Inputs>(&message)) {
         // Inputs of another round (one before a rematch, late) are never this round's.
         if (!rollback_ || inputs->round != std::uint16_t(roundNumber_)) return;

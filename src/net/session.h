@@ -28,6 +28,7 @@ enum class SessionEnd : std::uint8_t {
     Desync,           // the two matches differ
     VersionMismatch,  // the other side runs other versions (remoteVersions names them)
     Busy,             // the host already has an opponent
+    WrongCode,        // the host asks for another code than this side brought
     BadData,          // the other side sent what this one cannot follow
     NoAnswer,         // a join that never reached a game at its address
 };
@@ -61,8 +62,10 @@ public:
 
     enum class Phase : std::uint8_t { Connecting, Selecting, Playing, Results, Ended };
 
-    // `hostRules` count on the host only; a guest plays the host's.
-    Session(Link& link, Role role, const PlayerName& localName, const RuleSettings& hostRules);
+    // `hostRules` count on the host only; a guest plays the host's. `code`: for a host, the code a
+    // joiner must bring (none: any joiner may play); for a guest, the code it brings.
+    Session(Link& link, Role role, const PlayerName& localName, const RuleSettings& hostRules,
+            const JoinCode& code = {});
 
     // Once a frame before anything else: the link's events and the messages that came, the
     // timeouts. `nowMs` is real time.
@@ -150,6 +153,7 @@ private:
     SessionEnd pendingEnd_ = SessionEnd::None;
     std::uint32_t resultsSinceMs_ = 0;
     PlayerName localName_, remoteName_;
+    JoinCode code_;
     Versions remoteVersions_;
     RuleSettings rules_;
     std::uint64_t session_ = 0;

@@ -1,6 +1,7 @@
 #include "net/transport.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,12 +16,21 @@ namespace net {
 
 namespace {
 
-// Bounds on what ENet keeps for a link: the session's peer plus a few joiners being turned away,
-// and no packet or backlog anywhere near ENet's own defaults of 32 MiB.
-constexpr std::size_t kPeerSlots = 4;
+// Bounds on what ENet keeps for a link: the session's peer plus joiners on their way in or being
+// turned away (each for LinkTimeouts::helloMs at most), and no packet or backlog anywhere near
+// ENet's own defaults of 32 MiB.
+constexpr std::size_t kPeerSlots = 16;
 constexpr std::size_t kEnetPacketLimit = 4096;
 constexpr std::size_t kEnetWaitingLimit = 64 * 1024;
 constexpr int kEventBacklog = 4;
+// What a link reads in one frame at most: datagrams ENet cannot read, and rounds of ENet's own
+// reading (up to 256 datagrams each). Far above any game's traffic; a bound all the same, so that
+// no flood holds a frame for long.
+constexpr int kUnreadablePerFrame = 4096;
+constexpr int kReadRoundsPerFrame = 64;
+// Wrong join codes a host hears in a second before it judges no more codes that second: a
+// stranger guessing needs days, not minutes, to find a code among the 3.2 million.
+constexpr int kWrongCodesPerSecond = 10;
 
 void startEnet() {
     static std::once_flag once;
@@ -58,6 +68,27 @@ struct EnetLink::Impl {
     // Events the link makes itself (a join that failed), given before ENet's.
     std::array<LinkEvent::Type, kEventBacklog> made{};
     int madeCount = 0;
+    // What is left of this frame's reading (service() starts a frame).
+    int unreadableLeft = kUnreadablePerFrame, roundsLeft = kReadRoundsPerFrame;
+    std::uint32_t nowMs = 0;
+    // A host's code that a joiner must bring (none: any may play).
+    JoinCode code;
+    // What a host knows of each of ENet's peer slots other than the session's peer's: since when a
+    // joiner is there (handshaking, or connected without its Hello yet), and whether it was turned
+    // away. Either way it is let go helloMs after that.
+    struct Slot {
+        bool watched = false;
+        bool refused = false;
+        enet_uint32 connectId = 0;
+        std::uint32_t sinceMs = 0;
+    };
+    std::array<Slot, kPeerSlots> slots{};
+    // Wrong codes heard in the second from wrongSinceMs.
+    std::uint32_t wrongSinceMs = 0;
+    int wrongCodes = 0;
+    // The Hello of the joiner just taken as the session's peer, handed on right after Connected.
+    LinkEvent admittedHello;
+    bool helloWaiting = false;
 
     ~Impl() {
         if (peer) enet_peer_disconnect_now(peer, 0);
@@ -66,6 +97,23 @@ struct EnetLink::Impl {
 
     void announce(LinkEvent::Type type) {
         if (madeCount < kEventBacklog) made[madeCount++] = type;
+    }
+
+    // ENet stops reading the socket at an empty datagram as at an empty socket, and fails at one
+    // longer than it reads: a few of those each frame would leave the socket to fill up, and the
+    // peer's packets to be lost. They are read and dropped here. True when a datagram ENet can
+    // read waits at the head of the socket (and the frame may read on).
+    bool readableWaits() {
+        while (unreadableLeft > 0) {
+            std::uint8_t byte = 0;
+            const ssize_t length = ::recv(host->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT | MSG_TRUNC);
+            if (length < 0) return false;  // nothing waits
+            if (length > 0 && length <= ENET_PROTOCOL_MAXIMUM_MTU) return roundsLeft-- > 0;
+            ::recv(host->socket, &byte, 1, MSG_DONTWAIT);
+            unreadableLeft -= 1;
+            counters->unreadable += 1;
+        }
+        return false;
     }
 
     // A join that cannot go on: the session hears Disconnected.
@@ -83,33 +131,128 @@ struct EnetLink::Impl {
         state = State::Connecting;
     }
 
-    // A joiner more than the one a host plays with is told it is busy and let go.
-    void refuse(ENetPeer* other) {
+    Slot& slotOf(ENetPeer* other) {
+        Slot& slot = slots[std::size_t(other - host->peers)];
+        if (!slot.watched || slot.connectId != other->connectID)
+            slot = {true, false, other->connectID, nowMs};
+        return slot;
+    }
+
+    // A joiner the host will not play with is told why and let go.
+    void refuse(ENetPeer* other, RefuseReason reason) {
         std::array<std::uint8_t, kMaxPacket> bytes;
-        const std::size_t size = encode(Refuse{localVersions(), RefuseReason::Busy}, bytes);
+        const std::size_t size = encode(Refuse{localVersions(), reason}, bytes);
         if (ENetPacket* packet = enet_packet_create(bytes.data(), size, ENET_PACKET_FLAG_RELIABLE))
             if (enet_peer_send(other, 0, packet) != 0) enet_packet_destroy(packet);
         enet_peer_disconnect_later(other, 0);
+        Slot& slot = slotOf(other);
+        slot.refused = true;
+        slot.sinceMs = nowMs;  // a while yet to hear why
         counters->refused += 1;
+    }
+
+    void letGo(ENetPeer* other) {
+        slots[std::size_t(other - host->peers)].watched = false;
+        enet_peer_disconnect_now(other, 0);
+        counters->letGo += 1;
+    }
+
+    // A host lets go of every joiner that did not bring its Hello (or hear its refusal) in time,
+    // half-open handshakes included, and keeps a slot free for the friend whatever crowds in.
+    void watchSlots() {
+        std::size_t used = 0;
+        ENetPeer* oldest = nullptr;
+        std::uint32_t oldestAge = 0;
+        for (std::size_t i = 0; i < host->peerCount; ++i) {
+            ENetPeer* other = &host->peers[i];
+            if (other->state == ENET_PEER_STATE_DISCONNECTED || other->state == ENET_PEER_STATE_ZOMBIE) {
+                slots[i].watched = false;
+                continue;
+            }
+            if (other == peer) {
+                used += 1;
+                continue;
+            }
+            const std::uint32_t age = nowMs - slotOf(other).sinceMs;
+            if (age >= timeouts.helloMs) {
+                letGo(other);
+                continue;
+            }
+            used += 1;
+            if (oldest == nullptr || age >= oldestAge) oldest = other, oldestAge = age;
+        }
+        if (used >= host->peerCount && oldest != nullptr) letGo(oldest);
+    }
+
+    // A host's joiner that is not yet the session's peer sent `e`: its Hello, if acceptable, makes it
+    // the peer (Connected is heard, then the Hello); anything else is refused or dropped.
+    bool admit(const ENetEvent& e, LinkEvent& out) {
+        const std::span<const std::uint8_t> bytes(e.packet->data, e.packet->dataLength);
+        const std::optional<Message> message = bytes.size() <= kMaxPacket ? decode(bytes) : std::nullopt;
+        const Hello* hello = message ? std::get_if<Hello>(&*message) : nullptr;
+        std::optional<RefuseReason> refusal;
+        if (hello != nullptr) {
+            if (nowMs - wrongSinceMs >= 1000) wrongSinceMs = nowMs, wrongCodes = 0;
+            // Past the second's share of wrong codes, no code is judged: guessing goes no faster.
+            refusal = wrongCodes >= kWrongCodesPerSecond && code.size > 0 ? RefuseReason::WrongCode
+                                                                          : refusalOf(*hello, code);
+            if (refusal == RefuseReason::WrongCode) wrongCodes += 1;
+        } else if (const auto versions = bytes.size() <= kMaxPacket ? peekVersions(bytes) : std::nullopt;
+                   versions && !(*versions == localVersions())) {
+            refusal = RefuseReason::VersionMismatch;  // a Hello of another protocol
+        } else {
+            counters->malformed += 1;
+            letGo(e.peer);
+            return false;
+        }
+        if (refusal) {
+            refuse(e.peer, *refusal);
+            out.type = LinkEvent::Type::RefusedJoiner;
+            return true;
+        }
+        peer = e.peer;
+        slots[std::size_t(peer - host->peers)].watched = false;
+        enet_peer_timeout(peer, 0, timeouts.silenceMs, timeouts.silenceMs);
+        state = State::Connected;
+        // The seat is taken: joiners still on their way are told so.
+        for (std::size_t i = 0; i < host->peerCount; ++i) {
+            ENetPeer* other = &host->peers[i];
+            if (other != peer && other->state == ENET_PEER_STATE_CONNECTED && !slotOf(other).refused)
+                refuse(other, RefuseReason::Busy);
+        }
+        admittedHello.type = LinkEvent::Type::Received;
+        admittedHello.channel = Channel::Reliable;
+        admittedHello.size = std::uint16_t(bytes.size());
+        std::memcpy(admittedHello.bytes.data(), bytes.data(), bytes.size());
+        helloWaiting = true;
+        counters->packetsReceived += 1;
+        counters->bytesReceived += bytes.size();
+        out.type = LinkEvent::Type::Connected;
+        return true;
     }
 
     // Turns one ENet event into the link's; false for events the session does not hear of.
     bool translate(const ENetEvent& e, LinkEvent& out) {
         switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
-                if (isHost && peer == nullptr && state == State::Listening) {
-                    peer = e.peer;
-                } else if (e.peer != peer) {
-                    refuse(e.peer);
-                    out.type = LinkEvent::Type::RefusedThirdPeer;
+                if (isHost) {
+                    // A joiner waits for its Hello to be judged; once the seat is taken, it is busy.
+                    slotOf(e.peer);
+                    if (state == State::Listening) return false;
+                    refuse(e.peer, RefuseReason::Busy);
+                    out.type = LinkEvent::Type::RefusedJoiner;
                     return true;
                 }
+                if (e.peer != peer) return false;
                 enet_peer_timeout(peer, 0, timeouts.silenceMs, timeouts.silenceMs);
                 state = State::Connected;
                 out.type = LinkEvent::Type::Connected;
                 return true;
             case ENET_EVENT_TYPE_DISCONNECT:
-                if (e.peer != peer) return false;
+                if (e.peer != peer) {
+                    if (isHost) slots[std::size_t(e.peer - host->peers)].watched = false;
+                    return false;
+                }
                 peer = nullptr;
                 state = isHost ? State::Listening : State::Closed;
                 out.type = LinkEvent::Type::Disconnected;
@@ -118,6 +261,8 @@ struct EnetLink::Impl {
                 const ENetPacket* packet = e.packet;
                 const std::span<const std::uint8_t> bytes(packet->data, packet->dataLength);
                 if (e.peer == peer && state == State::Leaving) return false;
+                if (isHost && e.peer != peer && state == State::Listening && !slotOf(e.peer).refused)
+                    return admit(e, out);
                 if (e.peer != peer || state != State::Connected) {
                     counters->unknownPeer += 1;
                     return false;
@@ -222,7 +367,7 @@ std::uint16_t boundPort(ENetHost* host) {
 
 }  // namespace
 
-std::unique_ptr<EnetLink> EnetLink::host(std::uint16_t port, LinkTimeouts timeouts) {
+std::unique_ptr<EnetLink> EnetLink::host(std::uint16_t port, LinkTimeouts timeouts, const JoinCode& code) {
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
@@ -232,6 +377,7 @@ std::unique_ptr<EnetLink> EnetLink::host(std::uint16_t port, LinkTimeouts timeou
     impl->isHost = true;
     impl->state = Impl::State::Listening;
     impl->timeouts = timeouts;
+    impl->code = code;
     impl->port = boundPort(impl->host);
     return std::unique_ptr<EnetLink>(new EnetLink(std::move(impl)));
 }
@@ -287,18 +433,31 @@ bool EnetLink::poll(LinkEvent& event) {
         l.madeCount -= 1;
         return true;
     }
+    if (l.helloWaiting) {
+        l.helloWaiting = false;
+        event = l.admittedHello;
+        return true;
+    }
     if (l.state == Impl::State::Closed || l.state == Impl::State::LookingUp) return false;
     ENetEvent e;
-    while (enet_host_service(l.host, &e, 0) > 0) {
-        const bool heard = l.translate(e, event);
-        if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
-        if (heard) return true;
+    for (;;) {
+        if (enet_host_service(l.host, &e, 0) > 0) {
+            const bool heard = l.translate(e, event);
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+            if (heard) return true;
+            continue;
+        }
+        // ENet read what it could; the socket is read to its end all the same.
+        if (!l.readableWaits()) return false;
     }
-    return false;
 }
 
 void EnetLink::service(std::uint32_t nowMs) {
     Impl& l = *impl_;
+    l.unreadableLeft = kUnreadablePerFrame;
+    l.roundsLeft = kReadRoundsPerFrame;
+    l.nowMs = nowMs;
+    if (l.isHost) l.watchSlots();
     if (!l.clockStarted) {
         l.clockStarted = true;
         l.startMs = nowMs;
@@ -323,7 +482,8 @@ void EnetLink::disconnect() {
     Impl& l = *impl_;
     switch (l.state) {
         case Impl::State::Connected:
-            enet_peer_disconnect(l.peer, 0);
+            // Not enet_peer_disconnect: that drops the queue, and with it a goodbye just sent.
+            enet_peer_disconnect_later(l.peer, 0);
             l.state = Impl::State::Leaving;
             break;
         case Impl::State::LookingUp:
@@ -333,6 +493,8 @@ void EnetLink::disconnect() {
         case Impl::State::Closed: break;
     }
 }
+
+bool EnetLink::leaving() const { return impl_->state == Impl::State::Leaving && impl_->peer; }
 
 std::uint16_t EnetLink::localPort() const { return impl_->port; }
 

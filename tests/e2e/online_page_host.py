@@ -28,9 +28,9 @@ def main():
     scripts = {
         # Opens a game on the page's first row and waits there.
         "host": TO_PAGE + ["300 tap Z"],
-        # The join list, its address row, the address typed and Enter.
+        # The join list, its address row, the address typed and Enter, then the host's code.
         "guest": TO_PAGE + ["300 tap DOWN", "303 tap Z", "360 tap Z", "370 text 127.0.0.1:" + str(port),
-                            "375 tap RETURN"],
+                            "375 tap RETURN", "380 text k3m7x", "385 tap RETURN"],
     }
     # The host's run ends first, on the character select; the guest's sees it leave.
     frames = {"host": 1000, "guest": 1600}
@@ -46,7 +46,8 @@ def main():
             with open(script, "w", encoding="utf-8") as f:
                 f.write("\n".join(scripts[role]) + "\n")
             args = [headless, "--workdir", work, "--start-scene", "3", "--joypads", "0", "--frames",
-                    str(frames[role]), "--input", script, "--report", os.path.join(tmp, role + ".json")]
+                    str(frames[role]), "--input", script, "--report", os.path.join(tmp, role + ".json"),
+                    "--code", "K3M7X"]
             runs[role] = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             time.sleep(1.0)
         for role, p in runs.items():

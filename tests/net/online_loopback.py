@@ -99,6 +99,7 @@ def main():
             with open(os.path.join(tmp, role + ".txt"), "w") as f:
                 f.write(script(1 if role == "host" else 2))
             where = ["--host", str(port)] if role == "host" else ["--join", f"127.0.0.1:{join_port}"]
+            where += ["--code", "K3M7X"]
             args = [headless, "--workdir", work, "--frames", str(FRAMES), "--rounds", "1",
                     "--set", "attackRate=10", "--input", os.path.join(tmp, role + ".txt"),
                     "--report", os.path.join(tmp, role + ".json")] + where

@@ -208,7 +208,14 @@ bool pumpUntil(std::vector<std::pair<net::Link*, Heard*>> links, const std::func
 
 bool saw(const Heard& h, Type t) { return std::find(h.events.begin(), h.events.end(), t) != h.events.end(); }
 
-// A host and one joiner, connected over loopback.
+// The Hello a joiner opens with, bringing `code`.
+Bytes helloOf(std::string_view code = {}, const char* name = "joiner") {
+    net::Hello hello{net::localVersions(), 1, net::PlayerName::from(name), {}};
+    if (!code.empty()) hello.code = *net::parseJoinCode(code);
+    return packetOf(hello);
+}
+
+// A host and one joiner, connected over loopback: the joiner's Hello made it the host's peer.
 struct LoopbackPair {
     explicit LoopbackPair(net::LinkTimeouts timeouts = {}) {
         host = net::EnetLink::host(0, timeouts);
@@ -216,9 +223,14 @@ struct LoopbackPair {
         if (!host) return;
         joiner = net::EnetLink::join("127.0.0.1", host->localPort(), timeouts);
         EXPECT_TRUE(joiner);
-        connected = pumpUntil({{host.get(), &atHost}, {joiner.get(), &atJoiner}},
-                              [&] { return host->connected() && joiner->connected(); });
+        connected = pumpUntil({{host.get(), &atHost}, {joiner.get(), &atJoiner}}, [&] {
+            if (joiner->connected() && !helloSent)
+                helloSent = joiner->send(net::Channel::Reliable, helloOf());
+            return host->connected() && !atHost.raw.empty();
+        });
+        atHost.raw.clear();
     }
+    bool helloSent = false;
     std::unique_ptr<net::EnetLink> host, joiner;
     Heard atHost, atJoiner;
     bool connected = false;
@@ -245,7 +257,7 @@ TEST(EnetLink, APairExchangesOnBothChannelsAndAThirdJoinerHearsBusy) {
     ASSERT_TRUE(pumpUntil(
         {{pair.host.get(), &pair.atHost}, {pair.joiner.get(), &pair.atJoiner}, {third.get(), &atThird}},
         [&] { return saw(atThird, Type::Disconnected); }));
-    EXPECT_TRUE(saw(pair.atHost, Type::RefusedThirdPeer));
+    EXPECT_TRUE(saw(pair.atHost, Type::RefusedJoiner));
     EXPECT_EQ(pair.host->counters().refused, 1u);
     ASSERT_FALSE(atThird.raw.empty());
     const auto refuse = net::decode(atThird.raw.front());
@@ -281,10 +293,15 @@ struct RawClient {
         enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
     }
-    // Connects to `host`, servicing both until both say so.
+    // Connects to `host` and says Hello, servicing both until both say they are connected.
     bool connectTo(net::EnetLink& host, Heard& atHost) {
+        bool said = false;
         return pumpUntil({{&host, &atHost}}, [&] {
             service();
+            if (connected && !said) {
+                send(helloOf());
+                said = true;
+            }
             return host.connected() && connected;
         });
     }
@@ -327,6 +344,7 @@ TEST(EnetLink, AnOversizedPacketFromThePeerIsDropped) {
     RawClient peer(host->localPort());
     Heard atHost;
     ASSERT_TRUE(peer.connectTo(*host, atHost));
+    atHost.raw.clear();  // its Hello
     peer.send(Bytes(net::kMaxPacket + 1, 0));
     peer.send(packetOf(net::Ping{1, 3}));
     ASSERT_TRUE(pumpUntil({{host.get(), &atHost}}, [&] {

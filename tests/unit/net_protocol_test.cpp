@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -69,7 +72,7 @@ net::FieldSummary sampleFieldSummary() {
 }
 
 net::Hello sampleHello() {
-    return {net::localVersions(), 0xDEADBEEFCAFEF00Dull, net::PlayerName::from("るねぽ好き")};
+    return {net::localVersions(), 0xDEADBEEFCAFEF00Dull, net::PlayerName::from("るねぽ好き"), {}};
 }
 
 TEST(NetProtocol, EveryKindSurvivesAnEncodeAndDecodeByteForByte) {
@@ -88,6 +91,8 @@ TEST(NetProtocol, EveryKindSurvivesAnEncodeAndDecodeByteForByte) {
         net::Pong{42, 0xFFFFFFFFu},
         sampleMatchSummary(),
         sampleFieldSummary(),
+        net::Hello{net::localVersions(), 1, net::PlayerName::from("x"), *net::parseJoinCode("k3m7x")},
+        net::Refuse{net::localVersions(), net::RefuseReason::WrongCode},
     };
     std::vector<bool> kindSeen(std::variant_size_v<net::Message>);
     for (const net::Message& m : samples) {
@@ -135,6 +140,14 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         Bytes b(hello.begin(), hello.begin() + long(helloName));
         b.push_back(std::uint8_t(name.size()));
         b.insert(b.end(), name.begin(), name.end());
+        b.push_back(0);  // no code
+        return b;
+    };
+    // A Hello that brings `code` as its bytes.
+    auto withCode = [&](const std::string& code) {
+        Bytes b(hello.begin(), hello.end() - 1);
+        b.push_back(std::uint8_t(code.size()));
+        b.insert(b.end(), code.begin(), code.end());
         return b;
     };
     const struct {
@@ -169,7 +182,7 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         {"unknown refuse reason",
          [] {
              Bytes b = packetOf(net::Refuse{net::localVersions(), {}});
-             b.back() = 2;
+             b.back() = 3;
              return b;
          }()},
         {"pattern 7", patched(welcome, welcomeRules, {7})},
@@ -186,6 +199,17 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
         {"name with a control character", withName("a\nb")},
         {"name with a C1 control", withName("a\xC2\x85")},
         {"version text not ASCII", patched(hello, header + 1, {0xE3})},
+        {"code of four", withCode("K3M7")},
+        {"code of six", withCode("K3M7XA")},
+        {"code with a zero", withCode("K3M70")},
+        {"code in small letters", withCode("k3m7x")},
+        {"code with a space", withCode("K3 7X")},
+        {"code cut short",
+         [&] {
+             Bytes b = withCode("K3M7X");
+             b.pop_back();
+             return b;
+         }()},
         {"summary frame past the frames a match counts", patched(match, header + 13, {0x80})},
         {"summary state frame past them", patched(match, header + 17, {0x80})},
         {"summary phase 4", patched(match, header + 26, {4})},
@@ -205,8 +229,8 @@ TEST(NetProtocol, MalformedPacketsAreRefused) {
     };
     for (const auto& c : cases) EXPECT_FALSE(net::decode(c.packet).has_value()) << c.what;
     // The bases themselves are good, so each case failed for its own fault.
-    for (const Bytes& good :
-         {inputs, select, welcome, hello, withName("ok"), match, fieldSummary, withHp(-12.5)})
+    for (const Bytes& good : {inputs, select, welcome, hello, withName("ok"), withCode("K3M7X"), match,
+                              fieldSummary, withHp(-12.5)})
         EXPECT_TRUE(net::decode(good).has_value());
 }
 
@@ -215,6 +239,8 @@ TEST(NetProtocol, NothingIsEncodedThatWouldBeRefused) {
     noName.name = {};
     net::Hello badName = sampleHello();
     badName.name = rawText<net::kMaxNameBytes>("a\xFF");
+    net::Hello badCode = sampleHello();
+    badCode.code = rawText<net::kJoinCodeLength>("K3M7O");
     net::Welcome badRules{1, 2, net::PlayerName::from("h"), {}};
     badRules.rules.attackRate = 0;
     net::Inputs noButtons = inputsOf(10, {1});
@@ -229,6 +255,7 @@ TEST(NetProtocol, NothingIsEncodedThatWouldBeRefused) {
     const net::Message refused[] = {
         noName,
         badName,
+        badCode,
         badRules,
         noButtons,
         tooMany,
@@ -247,7 +274,7 @@ TEST(NetProtocol, TheVersionsOfAnotherProtocolCanStillBeNamed) {
     net::Versions theirs = net::localVersions();
     theirs.program = net::VersionText::from("9.99");
     theirs.protocol = net::kProtocolVersion + 1;
-    for (const net::Message& m : {net::Message(net::Hello{theirs, 1, net::PlayerName::from("x")}),
+    for (const net::Message& m : {net::Message(net::Hello{theirs, 1, net::PlayerName::from("x"), {}}),
                                   net::Message(net::Refuse{theirs, net::RefuseReason::Busy})}) {
         Bytes b = packetOf(m);
         b[4] = std::uint8_t(theirs.protocol);
@@ -257,6 +284,54 @@ TEST(NetProtocol, TheVersionsOfAnotherProtocolCanStillBeNamed) {
     }
     EXPECT_FALSE(net::peekVersions(packetOf(net::Ping{1, 2})).has_value());
     EXPECT_FALSE(net::peekVersions(Bytes{'R', 'N', 'P', 'N', 1, 0, 0, 5}).has_value());
+}
+
+TEST(NetProtocol, JoinCodesAreReadAsTypedAndAHostJudgesAHelloByThem) {
+    for (const char* typed : {"K3M7X", "k3m7x", " k3-m7x ", "K3M 7X"})
+        EXPECT_EQ(net::parseJoinCode(typed), net::JoinCode::from("K3M7X")) << typed;
+    for (const char* typed : {"", "K3M7", "K3M7XA", "K3M7O", "K3M7X!", "ＫＡＭＹＸ"})
+        EXPECT_FALSE(net::parseJoinCode(typed).has_value()) << typed;
+    const net::JoinCode a = net::freshJoinCode(), b = net::freshJoinCode(), c = net::freshJoinCode();
+    for (const net::JoinCode& code : {a, b, c}) EXPECT_TRUE(net::validJoinCode(code.view())) << code.view();
+    EXPECT_FALSE(a == b && b == c) << "fresh each time";
+
+    const net::JoinCode code = *net::parseJoinCode("K3M7X");
+    net::Hello hello{net::localVersions(), 1, net::PlayerName::from("x"), code};
+    EXPECT_EQ(net::refusalOf(hello, code), std::nullopt);
+    EXPECT_EQ(net::refusalOf(hello, {}), std::nullopt);  // a host without a code takes anyone
+    hello.code = *net::parseJoinCode("K3M7Y");
+    EXPECT_EQ(net::refusalOf(hello, code), net::RefuseReason::WrongCode);
+    hello.code = {};
+    EXPECT_EQ(net::refusalOf(hello, code), net::RefuseReason::WrongCode);
+    hello.versions.rules += 1;
+    EXPECT_EQ(net::refusalOf(hello, code), net::RefuseReason::VersionMismatch);
+}
+
+TEST(NetProtocol, OnlyAVersionIsShownAsOne) {
+    for (const char* v : {"1.52", "2", "10.0.3", "1.53-beta2", "9.99"})
+        EXPECT_EQ(net::shownVersion(net::VersionText::from(v)), std::string_view(v)) << v;
+    for (const char* v : {"there 9.99", "1.", ".1", "1..2", "1.2.3.4.5", "123456", "1.52-", "1.52-a b",
+                          "1.52-abcdefghi", "v1.52", "1,52", "1.52 (latest, free)"})
+        EXPECT_FALSE(net::shownVersion(net::VersionText::from(v)).has_value()) << v;
+}
+
+// The fuzz target's seeds are packets of this protocol (the older protocol's Hello only names its
+// versions), so that the fuzzer starts from what the decoder accepts.
+TEST(NetProtocol, TheFuzzSeedsAreOfThisProtocol) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(RUNEPO_SOURCE "/fuzz/corpus/net")) {
+        const std::string name = entry.path().filename().string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+        if (name == "beacon")
+            EXPECT_TRUE(net::decodeBeacon(bytes).has_value()) << name;
+        else if (name.ends_with("_protocol2"))
+            EXPECT_TRUE(!net::decode(bytes) && net::peekVersions(bytes)) << name;
+        else
+            EXPECT_TRUE(net::decode(bytes).has_value()) << name;
+        ++seeds;
+    }
+    EXPECT_GE(seeds, int(std::variant_size_v<net::Message>) + 3);
 }
 
 TEST(NetProtocol, TextsAreCutOnWholeCharacters) {

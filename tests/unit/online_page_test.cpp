@@ -267,6 +267,17 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswe
     const std::string target = "127.0.0.1:" + std::to_string(nobody.port);
     type(target.c_str());
     tap(kEnter);
+    // Then the host's join code: one that cannot be is refused on the page, and typed again.
+    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_EQ(page().view(), menu::OnlineView::Typing);
+    type("k3m7o");
+    tap(kEnter);
+    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_STRNE(page().message(), "");
+    EXPECT_EQ(page().view(), menu::OnlineView::Typing);
+    for (int i = 0; i < 5; ++i) tap(kBackspace);
+    type("k3m7x");
+    tap(kEnter);
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().session()->role(), net::Role::Guest);
     EXPECT_EQ(page().view(), menu::OnlineView::Connecting);
@@ -278,10 +289,14 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswe
     EXPECT_NE(std::string(page().message()).find(target), std::string::npos) << page().message();
     EXPECT_TRUE(menu->notice.empty());  // said on the page, once
 
+    EXPECT_EQ(net::onlineGame().code().view(), "K3M7X");
+
     // B gives a join up at once.
     tap(kA);
     for (std::size_t i = 0; i < target.size(); ++i) tap(kBackspace);
     type(target.c_str());
+    tap(kEnter);
+    type("K3M7X");
     tap(kEnter);
     ASSERT_EQ(page().view(), menu::OnlineView::Connecting);
     tap(kB);
@@ -295,6 +310,8 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswe
     tap(kA);
     for (std::size_t i = 0; i < target.size(); ++i) tap(kBackspace);
     type(("127.0.0.1:" + std::to_string(free.port)).c_str());
+    tap(kEnter);
+    type(std::string(hostGame.code().view()).c_str());
     tap(kEnter);
     ASSERT_EQ(page().view(), menu::OnlineView::Connecting);
     runUntilLeft(2000, &hostGame);
@@ -342,6 +359,9 @@ TEST_F(OnlinePageTest, AGameHeardOnTheLocalNetworkIsListedAndJoined) {
     tap(kDown);
     EXPECT_EQ(page().joinCursor(), 1);
     tap(kA);
+    EXPECT_EQ(page().view(), menu::OnlineView::Typing);  // the host's join code
+    type("K3M7X");
+    tap(kEnter);
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().port(), gamePort.port);
     EXPECT_EQ(page().view(), menu::OnlineView::Connecting);
@@ -389,6 +409,8 @@ TEST_F(OnlinePageTest, AFloodOfForgedGamesLeavesTheRealOneReachableByScrolling) 
     EXPECT_EQ(page().joinCursor(), 1);
     EXPECT_EQ(page().firstShownHost(), 0);
     tap(kA);
+    type("K3M7X");
+    tap(kEnter);
     ASSERT_TRUE(net::onlineGame().active());
     EXPECT_EQ(net::onlineGame().port(), gamePort.port);
 }
@@ -456,7 +478,9 @@ TEST_F(OnlinePageTest, HostingWaitsOnThePageUntilAFriendJoinsThenLeavesForTheSel
     net::JoinAddress address;
     std::snprintf(address.host.data(), address.host.size(), "127.0.0.1");
     address.port = free.port;
-    ASSERT_TRUE(friendGame.join(address));
+    const net::JoinCode code = net::onlineGame().code();
+    EXPECT_TRUE(net::validJoinCode(code.view())) << "a code of its own for every hosting";
+    ASSERT_TRUE(friendGame.join(address, code));
     runUntilLeft(2000, &friendGame);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
     EXPECT_EQ(gameSettings.mode, MODE_VERSUS);

@@ -20,10 +20,10 @@ for side in game guest; do
   ln -s "$material" "$work/$side/Material"
   printf '%s\n%s\n' "$port" "$side" >"$work/$side/SaveData/NetData.dat"
 done
-start_game "$game" --host
+start_game "$game" --host K3M7X
 host_window=$window
 host_pid=$pid
-(cd "$work/guest" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game" --join "127.0.0.1:$port") 2>"$work/guest-stderr.txt" &
+(cd "$work/guest" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$game" --join "127.0.0.1:$port" K3M7X) 2>"$work/guest-stderr.txt" &
 guest_pid=$!
 guest_window=""
 for _ in $(seq 150); do

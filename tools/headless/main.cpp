@@ -48,6 +48,7 @@ struct Options {
     int hostPort = -1;
     std::string joinAddress;
     int onlineRounds = 0;  // > 0: quit the session after this many rounds
+    std::string code;      // the join code a host asks for (a fresh one when none) or a joiner brings
     bool online() const { return hostPort >= 0 || !joinAddress.empty(); }
 };
 
@@ -75,6 +76,7 @@ long residentKb() {
         "                       [--set FIELD=VALUE]... [--start-scene ID] [--joypads N]\n"
         "                       [--clock-start MS] [--report FILE.json] [--sample-every FRAMES]\n"
         "                       [--desktop WxH] [--host PORT | --join ADDRESS:PORT [--rounds N]]\n"
+        "                       [--code CODE]\n"
         "       runepo-headless --workdir DIR --replay FILE [--report FILE.json]\n",
         why.c_str());
     std::exit(2);
@@ -179,6 +181,8 @@ Options parseOptions(int argc, char** argv) {
             if (o.hostPort < 1 || o.hostPort > 65535) usage("--host needs a port 1..65535");
         } else if (a == "--join")
             o.joinAddress = next();
+        else if (a == "--code")
+            o.code = next();
         else if (a == "--rounds") {
             o.onlineRounds = intArgument(a, v);
             ++i;
@@ -191,6 +195,7 @@ Options parseOptions(int argc, char** argv) {
     if (o.hostPort >= 0 && !o.joinAddress.empty()) usage("--host and --join exclude each other");
     if (!o.joinAddress.empty() && !net::parseJoinAddress(o.joinAddress, net::kDefaultPort))
         usage("--join needs ADDRESS:PORT");
+    if (!o.code.empty() && !net::parseJoinCode(o.code)) usage("--code needs a join code");
     return o;
 }
 
@@ -235,6 +240,7 @@ const char* endName(net::SessionEnd end) {
         case net::SessionEnd::VersionMismatch: return "version-mismatch";
         case net::SessionEnd::Busy: return "busy";
         case net::SessionEnd::BadData: return "bad-data";
+        case net::SessionEnd::WrongCode: return "wrong-code";
         case net::SessionEnd::NoAnswer: return "no-answer";
     }
     return "unknown";
@@ -451,13 +457,17 @@ int main(int argc, char** argv) {
     hooks.afterSettingsLoaded = [&] {
         for (const auto& [field, value] : o.sets)
             findGameSettingsField(field.c_str())->set(gameSettings, value);
+        if (!o.code.empty()) net::onlineGame().fixCode(*net::parseJoinCode(o.code));
         if (o.hostPort >= 0) {
             gameSettings.mode = MODE_VERSUS;
-            if (!net::onlineGame().host(std::uint16_t(o.hostPort)))
+            std::optional<net::JoinCode> code;
+            if (!o.code.empty()) code = net::parseJoinCode(o.code);
+            if (!net::onlineGame().host(std::uint16_t(o.hostPort), code))
                 std::fprintf(stderr, "runepo-headless: %s\n", net::onlineGame().notice().c_str());
         } else if (!o.joinAddress.empty()) {
             gameSettings.mode = MODE_VERSUS;
-            net::onlineGame().join(*net::parseJoinAddress(o.joinAddress, net::kDefaultPort));
+            net::onlineGame().join(*net::parseJoinAddress(o.joinAddress, net::kDefaultPort),
+                                   net::parseJoinCode(o.code).value_or(net::JoinCode{}));
         }
     };
     hooks.beforeShutdown = [&](const GameSystem& system, LoopExit how) {

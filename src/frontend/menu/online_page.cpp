@@ -37,7 +37,7 @@ constexpr int kPanelX1 = 20, kPanelY1 = 8, kPanelX2 = 620, kPanelY2 = 352, kPane
 constexpr int kTitleX = 40, kTitleY = 20;
 constexpr int kLabelX = 70, kArrowX = 46, kValueX = 300;
 constexpr int kFirstRowY = 70, kRowPitch = 44;
-constexpr int kJoinAddressY = 64, kHeardHeadY = 112;
+constexpr int kJoinAddressY = 64, kJoinCodeY = 88, kHostCodeY = 306, kHeardHeadY = 112;
 // The marks that more games lie above or below the rows shown.
 constexpr int kScrollMarkX = 586, kScrollUpY = kHeardHeadY,
               kScrollDownY = OnlinePage::kHeardY + OnlinePage::kHeardPitch * OnlinePage::kVisibleHosts;
@@ -79,7 +79,8 @@ void drawLine(int x, int y, const char* text, int font, bool chosen) {
 
 OnlinePage::OnlinePage()
     : address_(ui::TextKind::Address, 64), port_(ui::TextKind::Digits, kMaxPortDigits),
-      name_(ui::TextKind::Name, net::kMaxNameBytes), joinList(1, ui::Ends::Wrap, ui::kQuickRepeat) {}
+      name_(ui::TextKind::Name, net::kMaxNameBytes), code_(ui::TextKind::Address, net::kJoinCodeLength + 2),
+      joinList(1, ui::Ends::Wrap, ui::kQuickRepeat) {}
 
 OnlinePage::~OnlinePage() {
     if (view_ == OnlineView::Typing) kit::setTextInput(false);
@@ -99,11 +100,17 @@ void OnlinePage::enter(C_Menu& menu) {
 }
 
 const ui::TextField& OnlinePage::typing() const {
-    return typed_ == Field::Address ? address_ : typed_ == Field::Port ? port_ : name_;
+    return typed_ == Field::Address ? address_
+           : typed_ == Field::Port  ? port_
+           : typed_ == Field::Name  ? name_
+                                    : code_;
 }
 
 ui::TextField& OnlinePage::field(Field which) {
-    return which == Field::Address ? address_ : which == Field::Port ? port_ : name_;
+    return which == Field::Address ? address_
+           : which == Field::Port  ? port_
+           : which == Field::Name  ? name_
+                                   : code_;
 }
 
 void OnlinePage::say(const char* text) { std::snprintf(message_.data(), message_.size(), "%s", text); }
@@ -196,7 +203,9 @@ void OnlinePage::actJoining(C_Menu& menu) {
         const net::HeardHost& heard = listener_->hosts()[std::size_t(joinList.cursor - 1)];
         // A game of another version would refuse us: its row is grey and says so.
         if (!net::joinable(heard)) return menu.list.playCancel();
-        return startJoining(menu, heard.address.data(), heard.port);
+        askCode(heard.address.data(), heard.port);
+        menu.list.playConfirm();
+        return;
     }
     if (menu.bPressed()) {
         view_ = OnlineView::Rows;
@@ -272,6 +281,16 @@ void OnlinePage::finishTyping(C_Menu& menu) {
     view_ = typingOver_;
     switch (typed_) {
         case Field::Address: return joinTyped(menu);
+        case Field::Code: {
+            const auto code = net::parseJoinCode(code_.text());
+            if (!code) {
+                beginTyping(Field::Code);  // typed again
+                say(tr("参加コードは、相手の画面に出ている５文字です。"));
+                menu.list.playCancel();
+                return;
+            }
+            return startJoining(menu, codeFor_.host.data(), codeFor_.port);
+        }
         case Field::Port: {
             unsigned value = 0;
             const std::string_view text = port_.text();
@@ -327,7 +346,7 @@ void OnlinePage::startJoining(C_Menu& menu, const char* host, std::uint16_t port
     net::JoinAddress address;
     std::snprintf(address.host.data(), address.host.size(), "%s", host);
     address.port = port;
-    if (!net::onlineGame().join(address)) {
+    if (!net::onlineGame().join(address, net::parseJoinCode(code_.text()).value_or(net::JoinCode{}))) {
         sayNotice();
         menu.list.playCancel();
         return;
@@ -343,7 +362,15 @@ void OnlinePage::joinTyped(C_Menu& menu) {
         menu.list.playCancel();
         return;
     }
-    startJoining(menu, address->host.data(), address->port);
+    askCode(address->host.data(), address->port);
+    menu.list.playConfirm();
+}
+
+void OnlinePage::askCode(const char* host, std::uint16_t port) {
+    std::snprintf(codeFor_.host.data(), codeFor_.host.size(), "%s", host);
+    codeFor_.port = port;
+    code_.set("");
+    beginTyping(Field::Code);
 }
 
 void OnlinePage::leave(C_Menu& menu) {
@@ -386,7 +413,7 @@ void OnlinePage::draw(const C_Menu& menu) const {
         menu.drawDescription("相手のゲームの返事を待っています。", 0);
         menu.drawDescription("Ｂボタンでやめる", 2);
     } else {
-        menu.drawDescription("アドレスとポート番号を、相手に伝えてください。", 0);
+        menu.drawDescription("アドレスとポート番号、参加コードを相手に伝えてください。", 0);
         if (routerFailed(net::onlineGame().portMapping().state()))
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
                                    tr("外から参加するには、ルーターでポート%uを開いてください。"),
@@ -426,11 +453,15 @@ void OnlinePage::drawJoining(const C_Menu& menu) const {
     const bool onAddress = joinList.cursor == 0;
     drawLine(kLabelX, kJoinAddressY, tr("アドレス："), font, onAddress);
     if (onAddress) ui::drawShadowedText(kArrowX, kJoinAddressY, "▶", font);
-    if (typing || !address_.empty())
-        ui::drawShadowedFormat(kLabelX + 110, kJoinAddressY, font, typing ? kChosenColour : ui::kWhite,
-                               "%s%s", address_.c_str(), typing ? "_" : "");
+    const bool typingAddress = typing && typed_ == Field::Address;
+    if (typingAddress || !address_.empty())
+        ui::drawShadowedFormat(kLabelX + 110, kJoinAddressY, font, typingAddress ? kChosenColour : ui::kWhite,
+                               "%s%s", address_.c_str(), typingAddress ? "_" : "");
     else
         ui::drawShadowedText(kLabelX + 110, kJoinAddressY, tr("Ａボタンで入力"), font, kGrey, kGreyShadow);
+    if (typing && typed_ == Field::Code)
+        ui::drawShadowedFormat(kLabelX, kJoinCodeY, font, kChosenColour, tr("参加コード：%s_"),
+                               code_.c_str());
     ui::drawShadowedText(kTitleX, kHeardHeadY, tr("ローカルネットワークで見つかったゲーム"),
                          menu.smallFont());
     const int count = heardHosts();
@@ -478,6 +509,8 @@ void OnlinePage::drawHosting(const C_Menu& menu) const {
     if (localAddressCount_ == 0)
         ui::drawShadowedText(kLabelX, 92, tr("（ネットワークにつながっていません）"), font, kGrey,
                              kGreyShadow);
+    ui::drawShadowedFormat(kTitleX, kHostCodeY, font, kChosenColour, tr("参加コード：%.*s"),
+                           int(online.code().size), online.code().bytes.data());
     ui::drawShadowedText(kTitleX, 230, tr("インターネットのアドレス"), menu.smallFont());
     const net::MappingState mapping = online.portMapping().state();
     if (mapping == net::MappingState::Mapped)
@@ -500,7 +533,8 @@ void OnlinePage::drawConnecting(const C_Menu& menu) const {
 void OnlinePage::drawTypingHelp(const C_Menu& menu) const {
     constexpr const char* kWhat[] = {"相手のアドレスを入力してください。（例：192.168.1.10:7360）",
                                      "ポート番号を入力してください。（１～６５５３５）",
-                                     "名前を入力してください。"};
+                                     "名前を入力してください。",
+                                     "相手の画面に出ている参加コードを入力してください。"};
     menu.drawDescription(kWhat[int(typed_)], 0);
     menu.drawDescription("Enterキーで決定、BackSpaceキーで１文字消します。", 1);
     menu.drawDescription("ゲームパッドのＢボタンで入力をやめます。", 2);

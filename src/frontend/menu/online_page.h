@@ -11,6 +11,7 @@
 #include "frontend/menu/page.h"
 #include "net/discovery.h"
 #include "net/online_settings.h"
+#include "net/transport.h"
 #include "ui/cursor_list.h"
 #include "ui/fitted_text.h"
 #include "ui/text_field.h"
@@ -66,7 +67,7 @@ public:
     std::uint16_t discoveryPort = net::kDiscoveryPort;
 
 private:
-    enum class Field { Address, Port, Name };
+    enum class Field { Address, Port, Name, Code };
 
     void actRows(C_Menu& menu);
     void actJoining(C_Menu& menu);
@@ -77,6 +78,8 @@ private:
     void actTyping(C_Menu& menu);
     void startHosting(C_Menu& menu);
     void startJoining(C_Menu& menu, const char* host, std::uint16_t port);
+    // Asks for the host's join code before joining `host`.
+    void askCode(const char* host, std::uint16_t port);
     void joinTyped(C_Menu& menu);
     void beginTyping(Field field);
     void finishTyping(C_Menu& menu);
@@ -100,6 +103,8 @@ private:
     ui::TextField address_;
     ui::TextField port_;
     ui::TextField name_;
+    ui::TextField code_;
+    net::JoinAddress codeFor_;  // the game the code being typed is for
     ui::CursorList joinList;
     // The game the join list's cursor is on, so that the cursor stays on it while others come and go.
     std::array<char, 16> chosenAddress_{};
