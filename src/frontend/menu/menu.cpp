@@ -127,6 +127,8 @@ void C_Menu::fadeStep() {
     phase.publish(*fade);
 }
 
+bool C_Menu::takesExitKey() const { return shown() && notice.empty() && pages[page]->takesExitKey(); }
+
 bool C_Menu::shown() const { return phase.fullyShown(); }
 
 int C_Menu::heldFrames(int row) {
