@@ -87,6 +87,13 @@ void C_Menu::load() {
         enterPage(PAGE_RECORDS);
         list.cursor = std::min(2, (gameSettings.replayChoice - 1) / 10);
     }
+    // Back from the staff roll chosen on the options page: that page again, on its item.
+    const bool backFromCredits = gameSettings.endingReturn == PAGE_OPTIONS;
+    gameSettings.endingReturn = 0;
+    if (backFromCredits) {
+        enterPage(PAGE_OPTIONS);
+        list.cursor = OPTION_CREDITS;
+    }
     decided = cancelled = false;
     if (gameSettings.mode == MODE_NONE) gameSettings.abilitiesOn = 1;
     // Why the last online game ended, said once.
