@@ -148,9 +148,12 @@ void KeyboardPage::draw(const C_Menu& menu) const {
         case KeyPhase::Choosing: return drawChoosing(menu);
         case KeyPhase::Waiting: {
             const int p = player() - 1;
-            ui::drawShadowedText(kDescriptionX, kDescriptionY, tr(kPlayerNames[p]), menu.font(),
-                                 kPlayerColours[p], kPlayerShadows[p]);
-            ui::drawShadowedFormat(kDescriptionX + 40, kDescriptionY, menu.font(), ui::kWhite,
+            const char* name = tr(kPlayerNames[p]);
+            ui::drawShadowedText(kDescriptionX, kDescriptionY, name, menu.font(), kPlayerColours[p],
+                                 kPlayerShadows[p]);
+            // The line goes on straight after the player's name.
+            ui::drawShadowedFormat(kDescriptionX + kit::textWidthFormattedWithFont(menu.font(), "%s", name),
+                                   kDescriptionY, menu.font(), ui::kWhite,
                                    tr("の「%s」に使うキーを押してください。"), tr(kRowTexts[row()].name));
             menu.drawDescription("他のボタンとかぶった場合は、位置が入れ替わります。", 1);
             menu.drawDescription("Ｅｓｃキーで取り消します。", 2);
