@@ -42,9 +42,10 @@ LoopExit GameSystem::runFrameLoop() {
         net::onlineGame().update();
 
         if (changeScene) createScene();
+        const bool exitTaken = scene->takesExitKey();
         changeScene = scene->update();
 
-        const bool exitKey = input.triggered(ROW_EXIT, 1);
+        const bool exitKey = input.triggered(ROW_EXIT, 1) && !exitTaken;
         if (exitKey || sceneId == SCENE_EXIT) {
             scene.reset();
             input.saveKeyConfig();

@@ -24,6 +24,7 @@ constexpr GameSettingsField kFields[] = {
     INT_FIELD(p1CharacterInPlay), INT_FIELD(p2CharacterInPlay), BYTE_FIELD(p1WonLast),
     BYTE_FIELD(p2WonLast),        INT_FIELD(resultFrames), INT_FIELD(maxChain),
     INT_FIELD(replayChoice),      INT_FIELD(replayReturn), INT_FIELD(windowScale),
+    INT_FIELD(endingReturn),
 };
 // clang-format on
 #undef INT_FIELD

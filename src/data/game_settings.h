@@ -34,6 +34,7 @@ struct GameSettings {
     int replayChoice = 0;  // the replay screen shows 0: the round played last, else 1 + list × 10 + place - 1
     int replayReturn = 0;  // the screen the replay screen goes back to
     int windowScale = 0;   // the window's multiple 1..3; 0 = the largest that fits the desktop
+    int endingReturn = 0;  // the menu page the staff roll goes back to; 0 = the menu's first page
 };
 
 extern GameSettings gameSettings;

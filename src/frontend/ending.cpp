@@ -32,7 +32,7 @@ constexpr std::array<CreditLine, 97> kRoll = {{
     role("★プログラミング"), kBlank, name("タツマキ兄弟"), kBlank, name(kProducer), kBlank, kBlank, kBlank,
     role("★協力"), kBlank, name("ルネポ研究会"), name("  　　　　　　企画のみなさん"), kBlank, name(kTeam),
     name("　　　　　　　　　のみなさん"), kBlank, kBlank, kBlank,
-    role("★制作著作"), kBlank, name(kTeam), kBlank, name("チーム・ルネポ"), kBlank, kBlank, kBlank, kBlank, kBlank,
+    role("★制作著作"), kBlank, name(kTeam), kBlank, {CreditLine::KANA, "チーム・ルネポ"}, kBlank, kBlank, kBlank, kBlank, kBlank,
     {CreditLine::TITLE, "★THANK YOU FOR PLAYING!!★"}, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
     kBlank,
     name("・・・それにしても、"), name("  ケルビノは何でも"), name("　　やりすぎな気がする・・・"),
@@ -40,7 +40,7 @@ constexpr std::array<CreditLine, 97> kRoll = {{
 // clang-format on
 
 // Fixed colours of the roll: role headings cyan, title lines yellow, everything else white.
-constexpr kit::Colour kLineColour[3] = {0xFFFFFF, 0x00FFFF, 0xFFFF00};
+constexpr kit::Colour kLineColour[4] = {0xFFFFFF, 0x00FFFF, 0xFFFF00, 0xFFFFFF};
 constexpr int kLineX = 40, kFirstLineY = 250, kLinePitch = 25;
 constexpr int kScreenHeight = 480;
 
@@ -80,6 +80,7 @@ void C_Ending::draw() const {
     for (int i = 0; i < int(creditLines.size()); ++i) {
         const int y = top + kLinePitch * i;
         if (y + lineHeight <= 0 || y >= kScreenHeight) continue;  // no ink of it in the picture
+        if (creditLines[i].kind == CreditLine::KANA && currentLanguage() == Language::English) continue;
         kit::drawText(kLineX, y, tr(creditLines[i].text), kLineColour[creditLines[i].kind]);
     }
 }

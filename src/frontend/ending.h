@@ -8,7 +8,9 @@
 #include "ui/scene.h"
 
 struct CreditLine {
-    enum Kind : int { PLAIN = 0, ROLE = 1, TITLE = 2 };
+    // KANA: a name in kana beside the same name in Latin letters, drawn as PLAIN in Japanese and
+    // left out in English, where it would only repeat the line before.
+    enum Kind : int { PLAIN = 0, ROLE = 1, TITLE = 2, KANA = 3 };
     int kind;
     const char* text;
 };

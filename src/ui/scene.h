@@ -45,6 +45,10 @@ public:
     // One frame of logic; true asks the loop to build the screen now named by *sceneId.
     virtual bool update() = 0;
     virtual void draw() const = 0;
+    // True while the screen reads the exit key itself (it takes typed text, or waits for a key to
+    // bind): the loop leaves that press to the screen instead of ending the program. Asked before
+    // the frame's update.
+    virtual bool takesExitKey() const { return false; }
 
     SceneId* sceneId = nullptr;
     InputState* input = nullptr;

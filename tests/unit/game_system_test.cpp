@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "support/temp_workdir.h"
+#include "ui/input.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ public:
         return false;
     }
     void draw() const override { log("draw"); }
+    bool takesExitKey() const override { return takesExit; }
 
     static inline std::function<bool(Probe&, int)> plan;
+    static inline bool takesExit = false;
     static inline int lastBrightnessSeen = -1, lastStepSeen = -1;
 
 private:
@@ -46,6 +49,7 @@ protected:
     void SetUp() override {
         calls.clear();
         Probe::plan = nullptr;
+        Probe::takesExit = false;
         gameSettings = GameSettings{};
         kit::headless::enable();
         ASSERT_EQ(kit::initialiseKit(), 0);
@@ -143,6 +147,29 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
         EXPECT_EQ(calls.back(), "1:destroy");
         EXPECT_EQ(dir.read("SaveData/keyData.dat").substr(0, 8), "8 8 200\n");
         kit::headless::setKey(kit::KEY_ESCAPE, false);
+    }
+    std::filesystem::remove(dir.path() / "SaveData/keyData.dat");
+    {  // Escape while the screen takes it itself (typing, waiting for a key): the game goes on,
+       // and the screen sees the press; once it no longer takes it, Escape ends the game.
+        int pressesSeen = 0;
+        Probe::takesExit = true;
+        Probe::plan = [&pressesSeen](Probe& p, int) {
+            if (p.input->triggered(ROW_EXIT, 1)) {
+                ++pressesSeen;
+                Probe::takesExit = false;  // the screen stops typing on it
+            }
+            return false;
+        };
+        const int start = kit::headless::frameNumber();
+        kit::headless::setFrameHook([start](int f) {
+            kit::headless::setKey(kit::KEY_ESCAPE, f == start + 3 || f == start + 6);
+            return f > start + 20;
+        });
+        GameSystem system(SCENE_LOGO, probe);
+        EXPECT_EQ(system.runFrameLoop(), LoopExit::ExitKey);
+        EXPECT_EQ(pressesSeen, 2) << "the first press went to the screen, the second ended the game";
+        kit::headless::setKey(kit::KEY_ESCAPE, false);
+        Probe::plan = nullptr;
     }
     std::filesystem::remove(dir.path() / "SaveData/keyData.dat");
     {  // SceneId 12 ends the loop in the same frame, whatever update returned.

@@ -9,6 +9,7 @@
 
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "frontend/ending.h"
 #include "frontend/menu/buttons_page.h"
 #include "frontend/menu/keyboard_page.h"
 #include "frontend/menu/menu.h"
@@ -519,6 +520,85 @@ TEST_F(MenuOptions, KeyboardPageTakesAFreshKeySavesItsPlayersFileAndRefusesTheOt
     taps({kB});
     EXPECT_EQ(screen->page, menu::PAGE_OPTIONS);
     EXPECT_EQ(screen->cursor(), menu::OPTION_KEYBOARD);
+}
+
+// Escape cannot be bound: while the page waits for a key it cancels the wait (the loop leaves the
+// press to the page then), and nothing is bound or written.
+TEST_F(MenuOptions, EscapeCancelsTheWaitForAKey) {
+    input.p2KeyFilePath = "SaveData/keyData2P.dat";
+    openOptions(0);
+    taps({kDown, kRight, kA});
+    ASSERT_EQ(screen->page, menu::PAGE_KEYBOARD);
+    const auto& page = static_cast<const menu::KeyboardPage&>(screen->pageObject(menu::PAGE_KEYBOARD));
+    EXPECT_FALSE(screen->takesExitKey());
+    for (int player = 1; player <= 2; ++player) {
+        SCOPED_TRACE(player);
+        taps({kA});
+        ASSERT_EQ(page.phase(), menu::KeyPhase::Waiting);
+        EXPECT_TRUE(screen->takesExitKey());
+        taps({kit::KEY_ESCAPE});
+        EXPECT_EQ(page.phase(), menu::KeyPhase::Choosing);
+        EXPECT_FALSE(screen->takesExitKey());
+        EXPECT_EQ(input.keyOf(player, ROW_UP), player == 1 ? kit::KEY_UP : kDefaultP2Keys[ROW_UP]);
+        taps({kRight});
+    }
+    EXPECT_FALSE(dir.exists("SaveData/keyData.dat"));
+    EXPECT_FALSE(dir.exists("SaveData/keyData2P.dat"));
+}
+
+// Player 2's switch is one cell, in player 2's column, whichever column the cursor comes from.
+TEST_F(MenuOptions, PlayerTwosSwitchIsOneCellInPlayerTwosColumn) {
+    openOptions(0);
+    taps({kDown, kRight, kA});
+    ASSERT_EQ(screen->page, menu::PAGE_KEYBOARD);
+    const auto& page = static_cast<const menu::KeyboardPage&>(screen->pageObject(menu::PAGE_KEYBOARD));
+    ASSERT_EQ(page.player(), 1);
+    taps({kUp});
+    EXPECT_EQ(page.row(), 10);
+    EXPECT_EQ(page.player(), 2);
+    for (int key : {kLeft, kRight, kLeft}) {
+        taps({key});
+        EXPECT_EQ(page.row(), 10);
+        EXPECT_EQ(page.player(), 2);
+    }
+    taps({kA});
+    EXPECT_FALSE(input.p2KeysOn);
+    EXPECT_EQ(page.phase(), menu::KeyPhase::Choosing);
+}
+
+// The staff roll stands beside the back row: it saves the options as back does, rolls, and comes
+// back to the options page on its item (A ends it early). The debug select's roll still ends on
+// the main page.
+TEST_F(MenuOptions, TheStaffRollIsReachedBesideBackAndComesBackToTheOptions) {
+    openOptions(0);
+    taps({kLeft});
+    taps({kDown, kDown, kDown, kDown, kDown});
+    ASSERT_EQ(screen->cursor(), menu::OPTION_BACK);
+    taps({kRight});
+    ASSERT_EQ(screen->cursor(), menu::OPTION_CREDITS);
+    choose(kA);
+    ASSERT_EQ(sceneId, SCENE_ENDING);
+    EXPECT_TRUE(dir.exists("SaveData/OptionData.dat")) << "saved as on the way back";
+    screen.reset();
+
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "A pressed" : "rolled to its end");
+        C_Ending ending;
+        attach(ending, SCENE_ENDING);
+        lastUpdate = false;
+        for (int f = 0; f < 6000 && !lastUpdate; ++f)
+            ScreenTest::frame(ending, early && f == 100 ? std::vector{kA} : std::vector<int>{});
+        EXPECT_EQ(sceneId, SCENE_MENU);
+        open();
+        EXPECT_EQ(screen->page, early ? menu::PAGE_OPTIONS : menu::PAGE_MAIN);
+        EXPECT_EQ(gameSettings.endingReturn, 0);
+        if (early) {  // on the item, and the options page goes on from there
+            EXPECT_EQ(screen->cursor(), menu::OPTION_CREDITS);
+            taps({kLeft});
+            EXPECT_EQ(screen->cursor(), menu::OPTION_BACK);
+        }
+        screen.reset();
+    }
 }
 
 TEST_F(MenuOptions, EraseAsksBurnsAndCannotBeStoppedOnceLit) {

@@ -253,6 +253,33 @@ TEST_F(OnlinePageTest, TypedPortAndNameAreSavedAndABadPortIsRefused) {
     EXPECT_EQ(net::loadOnlineSettings().port, 7411);
 }
 
+// Escape gives up the typing as the pad's B does (the loop leaves the press to the page while a
+// field takes the keyboard); on the rows it is the loop's again.
+TEST_F(OnlinePageTest, EscapeGivesUpTypingAndIsTheGamesOwnKeyElsewhere) {
+    openPage();
+    EXPECT_FALSE(menu->takesExitKey());
+    moveTo(menu::ONLINE_NAME);
+    tap(kA);
+    ASSERT_EQ(page().view(), menu::OnlineView::Typing);
+    EXPECT_TRUE(menu->takesExitKey());
+    type("zz");
+    tap(kit::KEY_ESCAPE);
+    ASSERT_EQ(page().view(), menu::OnlineView::Rows);
+    EXPECT_FALSE(menu->takesExitKey());
+    EXPECT_EQ(page().typing().text(), page().settings().name.view()) << "the typed name is given up";
+    EXPECT_FALSE(dir.exists("SaveData/NetData.dat"));
+
+    moveTo(menu::ONLINE_JOIN);
+    tap(kA);
+    tap(kA);
+    ASSERT_EQ(page().view(), menu::OnlineView::Typing);
+    EXPECT_TRUE(menu->takesExitKey());
+    tap(kit::KEY_ESCAPE);
+    EXPECT_EQ(page().view(), menu::OnlineView::Joining);
+    EXPECT_FALSE(menu->takesExitKey());
+    EXPECT_FALSE(net::onlineGame().active());
+}
+
 TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswers) {
     // Nobody at the address: the page says it is connecting, then that no game answered there.
     const UdpPort nobody(true);

@@ -123,14 +123,17 @@ void ButtonsPage::draw(const C_Menu& menu) const {
     drawPadNames(menu);
     switch (state.phase) {
         case ButtonPhase::Choosing: return drawChoosing(menu);
-        case ButtonPhase::Waiting:
+        case ButtonPhase::Waiting: {
+            // The player's name, and the line straight after it.
+            const char* name = tr(kPlayerNames[playerOf(state.item) == 0 ? 0 : 1]);
             if (playerOf(state.item) == 0)
-                ui::drawShadowedText(20, 380, tr(kPlayerNames[0]), menu.font(), kPink, kPinkShadow);
+                ui::drawShadowedText(20, 380, name, menu.font(), kPink, kPinkShadow);
             else
-                ui::drawShadowedText(20, 380, tr(kPlayerNames[1]), menu.font(), 0xBFBFFF, 0x5F5F7F);
-            ui::drawShadowedText(60, 380, tr("のゲームパッドで変更後のボタンを押してください。"),
-                                 menu.font());
+                ui::drawShadowedText(20, 380, name, menu.font(), 0xBFBFFF, 0x5F5F7F);
+            ui::drawShadowedText(20 + kit::textWidthFormattedWithFont(menu.font(), "%s", name), 380,
+                                 tr("のゲームパッドで変更後のボタンを押してください。"), menu.font());
             return;
+        }
         case ButtonPhase::Outcome: return drawOutcome(menu);
     }
 }

@@ -43,6 +43,7 @@ constexpr int kPanelX1 = 20, kPanelY1 = 8, kPanelX2 = 620, kPanelY2 = 352, kPane
 constexpr int kNameX = 50, kColumnX[2] = {250, 440}, kHeadY = 16, kFirstRowY = 46, kRowPitch = 26;
 constexpr int kSwitchY = kFirstRowY + kRowPitch * kKeyRowCount + 8;
 constexpr int kArrowDX = -24;
+constexpr int kSwitchGap = 20;  // between the switch's two states
 
 int rowY(int row) { return row == kSwitchRow ? kSwitchY : kFirstRowY + kRowPitch * row; }
 const char* shownName(int code) { return code == 0 ? "―" : kit::keyName(code); }
@@ -106,14 +107,25 @@ void KeyboardPage::choose(C_Menu& menu) {
     }
     bool moved = cells.up(menu.heldFrames(ROW_UP));
     moved |= cells.down(menu.heldFrames(ROW_DOWN));
-    moved |= cells.left(menu.heldFrames(ROW_LEFT));
-    moved |= cells.right(menu.heldFrames(ROW_RIGHT));
+    if (row() == kSwitchRow) {
+        // One switch, in player 2's column: left and right have nowhere to go.
+        cells.cursor = kSwitchRow * 2 + 1;
+    } else {
+        moved |= cells.left(menu.heldFrames(ROW_LEFT));
+        moved |= cells.right(menu.heldFrames(ROW_RIGHT));
+    }
     if (moved) playHeldSound(menu.list.sounds.move, 1);
 }
 
-// The key goes to the row at once and is saved in its player's own file.
+// The key goes to the row at once and is saved in its player's own file. The exit key cannot be
+// given to a row: it cancels the wait.
 void KeyboardPage::catchKey(C_Menu& menu) {
     InputState& input = menu.inputState();
+    if (input.triggered(ROW_EXIT, 1)) {
+        phase_ = KeyPhase::Choosing;
+        menu.list.playCancel();
+        return;
+    }
     const int code = freshKey(input);
     if (code == 0) return;
     caughtKey = code;
@@ -136,11 +148,15 @@ void KeyboardPage::draw(const C_Menu& menu) const {
         case KeyPhase::Choosing: return drawChoosing(menu);
         case KeyPhase::Waiting: {
             const int p = player() - 1;
-            ui::drawShadowedText(kDescriptionX, kDescriptionY, tr(kPlayerNames[p]), menu.font(),
-                                 kPlayerColours[p], kPlayerShadows[p]);
-            ui::drawShadowedFormat(kDescriptionX + 40, kDescriptionY, menu.font(), ui::kWhite,
+            const char* name = tr(kPlayerNames[p]);
+            ui::drawShadowedText(kDescriptionX, kDescriptionY, name, menu.font(), kPlayerColours[p],
+                                 kPlayerShadows[p]);
+            // The line goes on straight after the player's name.
+            ui::drawShadowedFormat(kDescriptionX + kit::textWidthFormattedWithFont(menu.font(), "%s", name),
+                                   kDescriptionY, menu.font(), ui::kWhite,
                                    tr("の「%s」に使うキーを押してください。"), tr(kRowTexts[row()].name));
             menu.drawDescription("他のボタンとかぶった場合は、位置が入れ替わります。", 1);
+            menu.drawDescription("Ｅｓｃキーで取り消します。", 2);
             return;
         }
         case KeyPhase::Outcome: return drawOutcome(menu);
@@ -170,14 +186,17 @@ void KeyboardPage::drawTable(const C_Menu& menu) const {
                                           : ui::kShadowGrey);
         }
     }
+    // Player 2's switch stands in player 2's column, its two states side by side.
     ui::drawShadowedText(kNameX, kSwitchY, tr("２Ｐのキー"), font);
-    for (int k = 0; k < 2; ++k) {
-        const bool current = input.p2KeysOn == (k == 0);
-        ui::drawShadowedText(kColumnX[k], kSwitchY, tr(k == 0 ? "使う" : "使わない"), font,
-                             current ? kChosenColour : ui::kWhite, current ? kChosenShadow : ui::kShadowGrey);
+    int x = kColumnX[1];
+    for (const bool on : {true, false}) {
+        const char* text = tr(on ? "使う" : "使わない");
+        const bool current = input.p2KeysOn == on;
+        ui::drawShadowedText(x, kSwitchY, text, font, current ? kChosenColour : kUnusedColour,
+                             current ? kChosenShadow : kUnusedShadow);
+        x += kit::textWidthFormattedWithFont(font, "%s", text) + kSwitchGap;
     }
-    const int arrowX = kColumnX[row() == kSwitchRow ? (input.p2KeysOn ? 0 : 1) : player() - 1] + kArrowDX;
-    ui::drawShadowedText(arrowX, rowY(row()), "▶", font);
+    ui::drawShadowedText(kColumnX[player() - 1] + kArrowDX, rowY(row()), "▶", font);
 }
 
 void KeyboardPage::drawChoosing(const C_Menu& menu) const {

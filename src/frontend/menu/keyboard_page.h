@@ -19,6 +19,8 @@ public:
     void act(C_Menu& menu) override;
     void leave(C_Menu&) override {}
     void draw(const C_Menu& menu) const override;
+    // While it waits for a key, the exit key (Escape) cancels the wait instead of ending the game.
+    bool takesExitKey() const override { return phase_ == KeyPhase::Waiting; }
 
     KeyPhase phase() const { return phase_; }
     // The cell under the cursor: its player (1 or 2) and its row of the page (0..9 keys, 10 the switch).

@@ -87,6 +87,13 @@ void C_Menu::load() {
         enterPage(PAGE_RECORDS);
         list.cursor = std::min(2, (gameSettings.replayChoice - 1) / 10);
     }
+    // Back from the staff roll chosen on the options page: that page again, on its item.
+    const bool backFromCredits = gameSettings.endingReturn == PAGE_OPTIONS;
+    gameSettings.endingReturn = 0;
+    if (backFromCredits) {
+        enterPage(PAGE_OPTIONS);
+        list.cursor = OPTION_CREDITS;
+    }
     // An online session that ended comes back to the page it began on, never to a local game's.
     if (net::onlineGame().takeReturnToPage()) enterPage(PAGE_ONLINE);
     decided = cancelled = false;
@@ -128,6 +135,8 @@ void C_Menu::fadeStep() {
     phase.step();
     phase.publish(*fade);
 }
+
+bool C_Menu::takesExitKey() const { return shown() && notice.empty() && pages[page]->takesExitKey(); }
 
 bool C_Menu::shown() const { return phase.fullyShown(); }
 

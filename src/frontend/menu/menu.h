@@ -27,6 +27,8 @@ public:
     void load() override;
     bool update() override;
     void draw() const override;
+    // While a page that acts this frame captures text or a key.
+    bool takesExitKey() const override;
 
     int cursor() const { return list.cursor; }
     menu::Page& pageObject(int id) const { return *pages[id]; }

@@ -55,6 +55,7 @@ enum Picture : int {
     PIC_KEYBOARD,  // from here on after the others, so that they keep their handles
     PIC_ONLINE,
     PIC_LANGUAGE,
+    PIC_CREDITS,
     PIC_COUNT,
 };
 
@@ -74,6 +75,7 @@ inline constexpr std::array<const char*, PIC_COUNT> kPictureFiles = {
     "Material/CG/Menu/TextBoard.png",      "Material/CG/BG/Back_Menu01.png",
     "Material/CG/BG/Back_Menu02.png",      "Material/CG/Menu/Menu_Keyboard.png",
     "Material/CG/Menu/Menu_Online.png",    "Material/CG/Menu/Menu_Language.png",
+    "Material/CG/Menu/Menu_Credits.png",
 };
 inline constexpr char kVs2pWithoutPadFile[] = "Material/CG/Menu/Menu_VS2P_not.png";
 

@@ -254,12 +254,12 @@ void OnlinePage::actConnecting(C_Menu& menu) {
 }
 
 // While a field takes the keyboard its keys are no buttons: Enter or the pad's A ends the typing,
-// the pad's B gives it up.
+// the exit key (Escape) or the pad's B gives it up.
 void OnlinePage::actTyping(C_Menu& menu) {
     const InputState& input = menu.inputState();
     field(typed_).edit(input);
     if (ui::TextField::enterPressed(input) || input.padTriggered(ROW_A, 1)) return finishTyping(menu);
-    if (input.padTriggered(ROW_B, 1)) {
+    if (input.triggered(ROW_EXIT, 1) || input.padTriggered(ROW_B, 1)) {
         kit::setTextInput(false);
         view_ = typingOver_;
         if (typed_ == Field::Port) port_.set(std::to_string(settings_.port));
@@ -537,7 +537,7 @@ void OnlinePage::drawTypingHelp(const C_Menu& menu) const {
                                      "相手の画面に出ている参加コードを入力してください。"};
     menu.drawDescription(kWhat[int(typed_)], 0);
     menu.drawDescription("Enterキーで決定、BackSpaceキーで１文字消します。", 1);
-    menu.drawDescription("ゲームパッドのＢボタンで入力をやめます。", 2);
+    menu.drawDescription("Ｅｓｃキーか、ゲームパッドのＢボタンで入力をやめます。", 2);
 }
 
 }  // namespace menu

@@ -48,6 +48,8 @@ public:
     void act(C_Menu& menu) override;
     void leave(C_Menu& menu) override;
     void draw(const C_Menu& menu) const override;
+    // A field takes the keyboard: the exit key gives up the typing instead of ending the game.
+    bool takesExitKey() const override { return view_ == OnlineView::Typing; }
 
     OnlineView view() const { return view_; }
     // The field being typed in, the address to join, the settings as the page holds them.

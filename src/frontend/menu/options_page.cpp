@@ -89,6 +89,7 @@ void EraseDialogue::draw(const C_Menu& menu) const {
 void OptionsPage::enter(C_Menu&) {
     erase.close();
     languageSwitched = false;
+    creditsChosen = false;
     gameSettings.bgmNumber = 0;
 }
 
@@ -98,7 +99,17 @@ void OptionsPage::leaveSaving(C_Menu& menu) {
     saveWindowScale();
     if (languageSwitched) saveLanguageChoice(currentLanguage());
     languageSwitched = false;
+}
+
+void OptionsPage::leaveBack(C_Menu& menu) {
+    leaveSaving(menu);
     menu.list.playCancel();
+}
+
+void OptionsPage::leaveForCredits(C_Menu& menu) {
+    leaveSaving(menu);
+    creditsChosen = true;
+    menu.list.playConfirm();
 }
 
 // Left steps the screen towards full screen and picks the frame-rate display, right steps it
@@ -132,15 +143,16 @@ void OptionsPage::act(C_Menu& menu) {
             case OPTION_ERASE:
                 if (erase.pressA()) menu.list.playConfirm();
                 break;
-            case OPTION_BACK: leaveSaving(menu); break;
+            case OPTION_BACK: leaveBack(menu); break;
             case OPTION_LANGUAGE: switchLanguage(menu); break;
+            case OPTION_CREDITS: leaveForCredits(menu); break;
             default: break;
         }
     }
     if (menu.bPressed()) {
         if (erase.idle()) {
             menu.list.cursor = OPTION_BACK;
-            leaveSaving(menu);
+            leaveBack(menu);
         } else if (erase.pressB()) {
             menu.list.playCancel();
         }
@@ -150,6 +162,12 @@ void OptionsPage::act(C_Menu& menu) {
 }
 
 void OptionsPage::leave(C_Menu& menu) {
+    if (creditsChosen) {
+        // The staff roll comes back to this page, its cursor on the item.
+        creditsChosen = false;
+        gameSettings.endingReturn = PAGE_OPTIONS;
+        return menu.leaveFor(SCENE_ENDING);
+    }
     menu.carryOut(kBack);
     menu.music.restoreMenuTrack();
 }
@@ -177,8 +195,9 @@ void OptionsPage::drawLanguages(const C_Menu& menu) const {
 }
 
 void OptionsPage::drawRows(const C_Menu& menu, bool underPage) const {
-    static_assert(OPTION_LANGUAGE == OPTION_ITEM_COUNT - 1);
-    // Under the gamepad-button page the joypads' names stand where the language item would.
+    static_assert(OPTION_LANGUAGE == OPTION_ITEM_COUNT - 2 && OPTION_CREDITS == OPTION_ITEM_COUNT - 1);
+    // Under the gamepad-button page the joypads' names stand where the language item would; the
+    // items beside the erase and back rows are left out there.
     const std::span<const ValueRow> rows = underPage ? std::span(kOptionRows).first(OPTION_LANGUAGE)
                                                      : std::span(kOptionRows);
     drawRowPictures(menu, rows);

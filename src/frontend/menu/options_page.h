@@ -1,5 +1,5 @@
 // The options page: screen mode, gamepad buttons, frame-rate display, the sound test, the erase
-// dialogue for every record, and back (which saves the options).
+// dialogue for every record, the staff roll, and back (which saves the options).
 #pragma once
 
 #include <array>
@@ -21,6 +21,7 @@ enum OptionItem : int {
     OPTION_BACK,
     OPTION_KEYBOARD,  // beside the gamepad buttons
     OPTION_LANGUAGE,  // beside the erase row
+    OPTION_CREDITS,   // beside the back row: the staff roll
     OPTION_ITEM_COUNT
 };
 
@@ -44,7 +45,7 @@ inline constexpr ValueRow kOptionRows[OPTION_ITEM_COUNT] = {
      .nameX = {330, 490, 540, 590}},
     {.picture = PIC_BUTTONS, .lines = {"ゲームパッドのボタン位置を変更します。"}},
     {.picture = PIC_FRAME_RATE,
-     .lines = {"画面左下に１秒間あたりのフレーム数（ＦＰＳ）を表示するかどう", "かの設定をします。"},
+     .lines = {"画面右下に１秒間あたりのフレーム数（ＦＰＳ）を表示するかどう", "かの設定をします。"},
      .kind = RowKind::Choice,
      .setting = Setting::ShowFps,
      .names = {"表示する", "表示しない"},
@@ -65,6 +66,9 @@ inline constexpr ValueRow kOptionRows[OPTION_ITEM_COUNT] = {
      .lines = {"キーボードのキー配置を変更します。", "１Ｐと２Ｐのキーを、それぞれ自由に決められます。"},
      .besideOf = OPTION_BUTTONS},
     {.picture = PIC_LANGUAGE, .lines = {"言語を切り替えます。"}, .besideOf = OPTION_ERASE},
+    {.picture = PIC_CREDITS,
+     .lines = {"スタッフロールを見ます。", "途中でＡボタンを押すと戻ります。"},
+     .besideOf = OPTION_BACK},
 };
 
 // Erasing every record: asked, then a fuse that cannot be stopped, the explosion, and done.
@@ -106,12 +110,16 @@ public:
     EraseDialogue erase;
 
 private:
+    // The options saved, the page fades out; back (cancel sound) or to the staff roll (confirm).
     void leaveSaving(C_Menu& menu);
+    void leaveBack(C_Menu& menu);
+    void leaveForCredits(C_Menu& menu);
     // A switches between Japanese and English at once; the choice is kept when the page is left.
     void switchLanguage(C_Menu& menu);
     void drawLanguages(const C_Menu& menu) const;
 
     bool languageSwitched = false;
+    bool creditsChosen = false;
 };
 
 }  // namespace menu

@@ -23,6 +23,8 @@ public:
     // Faded out with a choice made: carries it out (enters another page or names a screen).
     virtual void leave(C_Menu& menu) = 0;
     virtual void draw(const C_Menu& menu) const = 0;
+    // The page reads the exit key itself now (see C_Scene::takesExitKey).
+    virtual bool takesExitKey() const { return false; }
 };
 
 }  // namespace menu

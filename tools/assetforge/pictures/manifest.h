@@ -209,6 +209,7 @@ inline constexpr PictureEntry kPictures[] = {
     {"CG/Menu/Menu_Block.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Play.png", 290, 52, 1, 1},
     {"CG/Menu/Menu_Language.png", 290, 52, 1, 1},
+    {"CG/Menu/Menu_Credits.png", 290, 52, 1, 1},
     {"CG/Menu/TextBoard.png", 640, 120, 1, 1},
     {"CG/Icon_3257.png", 64, 64, 1, 1},
 };
@@ -239,7 +240,7 @@ inline constexpr const char* kEnglishPictures[] = {
     "CG/Character/CharaName06_S.png", "CG/Character/CharaName07_S.png",
     "CG/Character/CharaName08_S.png", "CG/Character/CharaName14_S.png",
     "CG/Character/CharaName15_S.png", "CG/Character/CharaName13_S.png",
-    "CG/Character/CharaName00_S.png",
+    "CG/Character/CharaName00_S.png", "CG/Menu/Menu_Credits.png",
 };
 
 // The manifest entry of a picture, or of the Japanese picture an English copy stands for.

@@ -54,6 +54,7 @@ constexpr MenuItem kItems[] = {
     {"Menu_Ojama.png", "攻撃力", "ATTACK", 0x4A5AC0, Icon::Block, 5, "", false},
     {"Menu_Play.png", "プレイ開始！", "START!", 0xF07A1A, Icon::Glyph, 0, "▶", false},
     {"Menu_Language.png", "言語", "LANGUAGE", 0xC8781A, Icon::Glyph, 0, "あ", false},
+    {"Menu_Credits.png", "スタッフロール", "CREDITS", 0xC8961A, Icon::Glyph, 0, "☆", false},
 };
 
 // A keyboard seen from above, centred in the badge: a case in the item's tone and three rows of
