@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/detail.h"
 #include "platform/render/composed_screen.h"
@@ -73,7 +75,9 @@ public:
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         if (!s.windowed) enterFullScreen();
         SDL_ShowCursor(s.windowed ? SDL_ENABLE : SDL_DISABLE);
+        blackUntilDrawn_ = !presenter_ && showsBlackUntilPresented(window_);
         SDL_ShowWindow(window_);
+        if (!presenter_) warmSurface();
         repaint_ = true;
         limiterForced_ = false;
         watchStart_ = 0;
@@ -83,6 +87,7 @@ public:
     }
 
     void close() override {
+        surfaceWarmed();
         closeComposer();
         dropPresenter();
         surfacePresenter_.reset();
@@ -91,6 +96,7 @@ public:
         shownFrame_ = nullptr;
         coveringDisplay_ = false;
         resizeOnLeaving_ = false;
+        blackUntilDrawn_ = false;
         if (started_) SDL_Quit();
         started_ = false;
         quit_ = false;
@@ -162,6 +168,11 @@ public:
     // The frame written into the window's pixels and sent to the display, only when it changed
     // or the window needs it again.
     void presentThroughSurface(bool changed) {
+        // Until the game first draws, the display's own black is the frame: the first present
+        // carries the first picture instead of black (on a new surface it is the slowest one).
+        if (blackUntilDrawn_ && !changed) return;
+        blackUntilDrawn_ = false;
+        surfaceWarmed();
         SDL_Surface* out = SDL_GetWindowSurface(window_);
         if (!out || !shownFrame_) return;
         if (out != shown_ || out->w != shownW_ || out->h != shownH_) repaint_ = true;
@@ -181,11 +192,13 @@ public:
     int nowMs() override { return int(SDL_GetTicks() & 0x7FFFFFFF); }
 
     void showMessageBox(const char* caption, const char* text) override {
+        surfaceWarmed();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
                                  window_);
     }
 
     void setWindowed(bool windowed) override {
+        surfaceWarmed();
         if (!window_) return;
         if (windowed)
             leaveFullScreen();
@@ -198,6 +211,7 @@ public:
 
     // A window takes the new size at once, centred; full screen keeps it for when it ends.
     void setWindowScale(int) override {
+        surfaceWarmed();
         if (!window_) return;
         if (coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
             resizeOnLeaving_ = true;
@@ -209,10 +223,12 @@ public:
     int largestWindowScale() override { return largest_; }
 
     void setTitle(const char* title) override {
+        surfaceWarmed();
         if (window_) SDL_SetWindowTitle(window_, title);
     }
 
     void setIcon(int id) override {
+        surfaceWarmed();
         if (!window_) return;
         const std::string path = "Material/CG/Icon_" + std::to_string(id) + ".png";
         if (SDL_Surface* icon = loadSurface(path.c_str())) {
@@ -374,6 +390,33 @@ private:
         presenter_ = nullptr;
     }
 
+    // The window's surface is new memory that neither the game nor the display server has touched
+    // yet; where first touching memory is slow (virtual machines, whose windows take this path) a
+    // 3x surface's pages cost the first present tens of milliseconds. Another core touches them
+    // meanwhile, while the game loads its first screen. Only the pixels' memory is written (black,
+    // as a new surface is), nothing of SDL's; the surface stays until the window is next asked for
+    // anything but its events (which never replace the surface), and every call that asks waits
+    // for the touching to end first.
+    void warmSurface() {
+        SDL_Surface* out = SDL_GetWindowSurface(window_);
+        if (!out || !out->pixels || out->pitch <= 0 || out->h <= 0) return;
+        auto* const pixels = static_cast<volatile unsigned char*>(out->pixels);
+        const std::size_t size = std::size_t(out->pitch) * std::size_t(out->h);
+        try {
+            warmer_ = std::thread([pixels, size] {
+                constexpr std::size_t kPage = 4096;
+                for (std::size_t at = 0; at < size; at += kPage) pixels[at] = 0;
+                pixels[size - 1] = 0;
+            });
+        } catch (const std::system_error&) {
+            // No thread: the first present touches the pages itself.
+        }
+    }
+
+    void surfaceWarmed() {
+        if (warmer_.joinable()) warmer_.join();
+    }
+
     // Vsync paces a 60 Hz display; otherwise the limiter holds the loop to 60 frames per
     // second. Under vsync two guards catch drivers that ignore it: presents never come back less
     // than 16 ms apart, and when 30 in a row average under 16.2 ms (a true 60 Hz vsync gives
@@ -410,7 +453,8 @@ private:
     SurfacePresenter surfacePresenter_;
     const SDL_Surface* shown_ = nullptr;  // the window surface the frame was last written into
     int shownW_ = 0, shownH_ = 0;
-    bool repaint_ = true;  // the window surface needs the frame even if it did not change
+    bool repaint_ = true;           // the window surface needs the frame even if it did not change
+    bool blackUntilDrawn_ = false;  // nothing drawn yet, and the display shows the window black
     // The finished frame: the composer's back buffer, until drawing of the next frame begins.
     const std::uint32_t* shownFrame_ = nullptr;
     bool started_ = false;
@@ -425,6 +469,7 @@ private:
     Uint64 lastPresent_ = 0;
     int watchFrames_ = 0;
     FrameLimiter limiter_;
+    std::thread warmer_;  // touching the new surface's pages, until the window is next asked for
 };
 
 }  // namespace
