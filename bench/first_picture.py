@@ -184,7 +184,6 @@ def one_start(game, material, probe, multiple, audio):
     out["present"] = (presents[0] - start) / 1e6 if presents else None
     # The picture read back came from the last present that returned before it was read.
     out["which"] = sum(p <= figures["picture"] for p in presents) if figures["picture"] else None
-    out["presents"] = [round((p - start) / 1e6, 1) for p in presents[:6]]
     return out
 
 
@@ -225,9 +224,13 @@ def main():
         print(f"ms from the program's start, median of {args.starts} starts")
         print("build    x   mapped 1st present picture   (least..most)   present #   peak")
         for multiple in multiples:
-            for name, game in builds:
-                starts = [one_start(game, args.material, probe, multiple, args.audio) for _ in range(args.starts)]
-                print(row(name, multiple, starts), flush=True)
+            # The builds take turns, so that a machine busier for a while weighs on both alike.
+            starts = {name: [] for name, _ in builds}
+            for _ in range(args.starts):
+                for name, game in builds:
+                    starts[name].append(one_start(game, args.material, probe, multiple, args.audio))
+            for name, _ in builds:
+                print(row(name, multiple, starts[name]), flush=True)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
