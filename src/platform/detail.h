@@ -46,10 +46,8 @@ SDL_Renderer* renderer();
 // ---- module lifecycles, called by the backend in this order on start-up (reverse on shutdown)
 bool filesInit();  // archives are opened lazily; never fails
 void renderInit(SDL_Renderer* r);
-void renderShutdown();  // frees every image handle
-bool textInit();        // TTF_Init
-// Starts reading the system's font list on another thread; the first text waits for it.
-void startReadingFontList();
+void renderShutdown();            // frees every image handle
+bool textInit();                  // TTF_Init
 void textShutdown();              // frees fonts and the text cache
 void soundInit(bool openDevice);  // no device (or openDevice false) means silence, never a failure
 void soundShutdown();

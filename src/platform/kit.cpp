@@ -49,9 +49,6 @@ int initialiseKit() {
     using namespace detail;
     if (g_screen) return 0;
     filesInit();
-    // The font list is the slowest thing the first frame's text needs (the frame counter is on
-    // from the first frame); it is read while the window opens.
-    startReadingFontList();
     const bool headless = settings().headless;
     std::unique_ptr<Screen> screen = headless ? makeHeadlessScreen() : makeWindowScreen();
     if (!screen || !screen->open()) return -1;

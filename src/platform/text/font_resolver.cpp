@@ -2,22 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <system_error>
-#include <thread>
-
-#include "platform/detail.h"
-
 namespace kit::detail {
 namespace {
-
-// The thread reading the font list; a program that ends before its first text waits for it.
-struct FontListReader {
-    std::thread thread;
-    ~FontListReader() { finish(); }
-    void finish() {
-        if (thread.joinable()) thread.join();
-    }
-} g_fontListReader;
 
 // Characters a face must have to show the game's texts: hiragana, katakana and a kanji.
 constexpr FcChar32 kJapaneseProbe[] = {0x3042, 0x30B2, 0x6F22};
@@ -51,17 +37,7 @@ ResolvedFont matchPattern(FcPattern* pattern) {
 
 }  // namespace
 
-void startReadingFontList() {
-    if (g_fontListReader.thread.joinable()) return;
-    try {
-        g_fontListReader.thread = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread: the first text reads it.
-    }
-}
-
 ResolvedFont resolveFont(const char* faceName) {
-    g_fontListReader.finish();
     if (!FcInit()) return {};
     const char* face = (faceName != nullptr && faceName[0] != '\0') ? faceName : "IPAGothic";
 
@@ -80,7 +56,6 @@ ResolvedFont resolveFont(const char* faceName) {
 }
 
 ResolvedFont resolveFontAsNamed(const char* faceName) {
-    g_fontListReader.finish();
     if (faceName == nullptr || faceName[0] == '\0' || !FcInit()) return {};
     FcPattern* byName = FcPatternCreate();
     FcPatternAddString(byName, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));

@@ -12,8 +12,6 @@ struct ResolvedFont {
     bool coversJapanese = false;  // has kana and kanji glyphs
 };
 
-// Every match waits for the font list started by startReadingFontList (platform/detail.h).
-
 // Matches `faceName`; when the match cannot show Japanese, matches again for a Japanese gothic
 // face, because the game's own face names a Japanese font that Linux systems do not have.
 ResolvedFont resolveFont(const char* faceName);
