@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/detail.h"
 #include "platform/render/composed_screen.h"
@@ -77,7 +75,6 @@ public:
         SDL_ShowCursor(s.windowed ? SDL_ENABLE : SDL_DISABLE);
         blackUntilDrawn_ = !presenter_ && showsBlackUntilPresented(window_);
         SDL_ShowWindow(window_);
-        if (!presenter_) warmSurface();
         repaint_ = true;
         limiterForced_ = false;
         watchStart_ = 0;
@@ -87,7 +84,6 @@ public:
     }
 
     void close() override {
-        surfaceWarmed();
         closeComposer();
         dropPresenter();
         surfacePresenter_.reset();
@@ -172,7 +168,6 @@ public:
         // carries the first picture instead of black (on a new surface it is the slowest one).
         if (blackUntilDrawn_ && !changed) return;
         blackUntilDrawn_ = false;
-        surfaceWarmed();
         SDL_Surface* out = SDL_GetWindowSurface(window_);
         if (!out || !shownFrame_) return;
         if (out != shown_ || out->w != shownW_ || out->h != shownH_) repaint_ = true;
@@ -192,13 +187,11 @@ public:
     int nowMs() override { return int(SDL_GetTicks() & 0x7FFFFFFF); }
 
     void showMessageBox(const char* caption, const char* text) override {
-        surfaceWarmed();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
                                  window_);
     }
 
     void setWindowed(bool windowed) override {
-        surfaceWarmed();
         if (!window_) return;
         if (windowed)
             leaveFullScreen();
@@ -211,7 +204,6 @@ public:
 
     // A window takes the new size at once, centred; full screen keeps it for when it ends.
     void setWindowScale(int) override {
-        surfaceWarmed();
         if (!window_) return;
         if (coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
             resizeOnLeaving_ = true;
@@ -223,12 +215,10 @@ public:
     int largestWindowScale() override { return largest_; }
 
     void setTitle(const char* title) override {
-        surfaceWarmed();
         if (window_) SDL_SetWindowTitle(window_, title);
     }
 
     void setIcon(int id) override {
-        surfaceWarmed();
         if (!window_) return;
         const std::string path = "Material/CG/Icon_" + std::to_string(id) + ".png";
         if (SDL_Surface* icon = loadSurface(path.c_str())) {
@@ -390,33 +380,6 @@ private:
         presenter_ = nullptr;
     }
 
-    // The window's surface is new memory that neither the game nor the display server has touched
-    // yet; where first touching memory is slow (virtual machines, whose windows take this path) a
-    // 3x surface's pages cost the first present tens of milliseconds. Another core touches them
-    // meanwhile, while the game loads its first screen. Only the pixels' memory is written (black,
-    // as a new surface is), nothing of SDL's; the surface stays until the window is next asked for
-    // anything but its events (which never replace the surface), and every call that asks waits
-    // for the touching to end first.
-    void warmSurface() {
-        SDL_Surface* out = SDL_GetWindowSurface(window_);
-        if (!out || !out->pixels || out->pitch <= 0 || out->h <= 0) return;
-        auto* const pixels = static_cast<volatile unsigned char*>(out->pixels);
-        const std::size_t size = std::size_t(out->pitch) * std::size_t(out->h);
-        try {
-            warmer_ = std::thread([pixels, size] {
-                constexpr std::size_t kPage = 4096;
-                for (std::size_t at = 0; at < size; at += kPage) pixels[at] = 0;
-                pixels[size - 1] = 0;
-            });
-        } catch (const std::system_error&) {
-            // No thread: the first present touches the pages itself.
-        }
-    }
-
-    void surfaceWarmed() {
-        if (warmer_.joinable()) warmer_.join();
-    }
-
     // Vsync paces a 60 Hz display; otherwise the limiter holds the loop to 60 frames per
     // second. Under vsync two guards catch drivers that ignore it: presents never come back less
     // than 16 ms apart, and when 30 in a row average under 16.2 ms (a true 60 Hz vsync gives
@@ -469,7 +432,6 @@ private:
     Uint64 lastPresent_ = 0;
     int watchFrames_ = 0;
     FrameLimiter limiter_;
-    std::thread warmer_;  // touching the new surface's pages, until the window is next asked for
 };
 
 }  // namespace
