@@ -15,8 +15,6 @@ bool ComposedScreen::openComposer() {
     SDL_RenderClear(renderer_);
     blitter_.setTarget(surface_);
     alphaDirty_ = false;
-    // Its own black is not a frame of the game's: the first finish says nothing was drawn.
-    drawn_ = false;
     return true;
 }
 

@@ -28,9 +28,6 @@ public:
         load(rootWindow, "XDefaultRootWindow");
         load(setErrorHandler, "XSetErrorHandler");
         load(sync, "XSync");
-        load(defaultScreen, "XDefaultScreen");
-        load(blackPixel, "XBlackPixel");
-        load(setBackground, "XSetWindowBackground");
     }
     ~Xlib() {
         if (library_) SDL_UnloadObject(library_);
@@ -77,9 +74,6 @@ public:
     Window (*rootWindow)(Display*) = nullptr;
     XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
-    int (*defaultScreen)(Display*) = nullptr;
-    unsigned long (*blackPixel)(Display*, int) = nullptr;
-    int (*setBackground)(Display*, Window, unsigned long) = nullptr;
 
 private:
     template <class Function>
@@ -162,24 +156,6 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
 #else
     (void)window;
     return true;
-#endif
-}
-
-bool showsBlackUntilPresented(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Xlib x;
-    if (!x.defaultScreen || !x.blackPixel || !x.setBackground) return false;
-    Display* display = info.info.x11.display;
-    // SDL makes its windows without a background, so that until the first present they show
-    // whatever was beneath them; the server paints this one on showing it, in its own memory.
-    x.setBackground(display, info.info.x11.window, x.blackPixel(display, x.defaultScreen(display)));
-    return true;
-#else
-    (void)window;
-    return false;
 #endif
 }
 

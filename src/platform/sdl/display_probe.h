@@ -39,9 +39,5 @@ DirectRendering displayDirectRendering(SDL_Window* window);
 // Whether a window manager runs that carries out SDL's full-screen request. On X11 an EWMH window
 // manager says so on the root window; other video drivers always have a compositor that does.
 bool windowManagerDoesFullScreen(SDL_Window* window);
-// Has the display fill the window with black wherever nothing has been presented yet, from the
-// moment it is shown (on X11, the window's background). False where that cannot be asked: the
-// window then shows black only once a frame is presented.
-bool showsBlackUntilPresented(SDL_Window* window);
 
 }  // namespace kit::detail

@@ -73,7 +73,6 @@ public:
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         if (!s.windowed) enterFullScreen();
         SDL_ShowCursor(s.windowed ? SDL_ENABLE : SDL_DISABLE);
-        blackUntilDrawn_ = !presenter_ && showsBlackUntilPresented(window_);
         SDL_ShowWindow(window_);
         repaint_ = true;
         limiterForced_ = false;
@@ -92,7 +91,6 @@ public:
         shownFrame_ = nullptr;
         coveringDisplay_ = false;
         resizeOnLeaving_ = false;
-        blackUntilDrawn_ = false;
         if (started_) SDL_Quit();
         started_ = false;
         quit_ = false;
@@ -164,10 +162,6 @@ public:
     // The frame written into the window's pixels and sent to the display, only when it changed
     // or the window needs it again.
     void presentThroughSurface(bool changed) {
-        // Until the game first draws, the display's own black is the frame: the first present
-        // carries the first picture instead of black (on a new surface it is the slowest one).
-        if (blackUntilDrawn_ && !changed) return;
-        blackUntilDrawn_ = false;
         SDL_Surface* out = SDL_GetWindowSurface(window_);
         if (!out || !shownFrame_) return;
         if (out != shown_ || out->w != shownW_ || out->h != shownH_) repaint_ = true;
@@ -416,8 +410,7 @@ private:
     SurfacePresenter surfacePresenter_;
     const SDL_Surface* shown_ = nullptr;  // the window surface the frame was last written into
     int shownW_ = 0, shownH_ = 0;
-    bool repaint_ = true;           // the window surface needs the frame even if it did not change
-    bool blackUntilDrawn_ = false;  // nothing drawn yet, and the display shows the window black
+    bool repaint_ = true;  // the window surface needs the frame even if it did not change
     // The finished frame: the composer's back buffer, until drawing of the next frame begins.
     const std::uint32_t* shownFrame_ = nullptr;
     bool started_ = false;
