@@ -2,8 +2,10 @@
 // player's data folder and reads the installed archive; any other copy stays where it started.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -196,6 +198,59 @@ TEST_F(WorkingFolderTest, ADataFolderOthersCouldSteerIsRefused) {
     EXPECT_EQ(fs::current_path(), base / "runepo");
     EXPECT_EQ(modeOf(base / "runepo"), 0700u);
     fs::current_path(before);
+}
+
+// What opening `folder` as the data folder says, run as a player who may not write where it is to
+// be made: in a child without root's rights when the test runs as root (root ignores mode bits).
+std::string refusalForAPlayer(const fs::path& folder) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const bool root = ::geteuid() == 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (root && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(2);
+        std::string why;
+        const int fd = kit::detail::openDataFolder(folder.string(), &why);
+        if (fd >= 0) why = "opened";
+        if (::write(out[1], why.data(), why.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return said;
+}
+
+// A data folder the player may not make says why (the folder it is to be made in is not the
+// player's to write), not that something is missing.
+TEST_F(WorkingFolderTest, ADataFolderThatCannotBeMadeNamesTheRealCause) {
+    // The player must reach the temporary folder to be refused inside it.
+    fs::permissions(dir_.path(), fs::perms(0755));
+    fs::create_directories(dir_.path() / "locked");
+    fs::permissions(dir_.path() / "locked", fs::perms(0555));
+    const std::string denied = std::strerror(EACCES);
+    struct Case {
+        fs::path folder;
+        std::string unmade;  // the folder named as the one that could not be made
+    } cases[] = {
+        {dir_.path() / "locked/runepo", (dir_.path() / "locked/runepo").string()},
+        {dir_.path() / "locked/share/runepo", (dir_.path() / "locked/share").string()},
+        // XDG_DATA_HOME=/ asks for /runepo, in a folder only the system may write.
+        {"/runepo", "/runepo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        if (c.folder == "/runepo" && fs::exists(c.folder)) continue;
+        const std::string said = refusalForAPlayer(c.folder);
+        EXPECT_EQ(said, c.unmade + " cannot be made: " + denied);
+    }
+    EXPECT_FALSE(fs::exists(dir_.path() / "locked/runepo"));
 }
 
 TEST_F(WorkingFolderTest, AnInstalledCopyWorksInTheDataFolderWithTheInstalledPictures) {

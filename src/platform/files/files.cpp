@@ -285,7 +285,15 @@ private:
 };
 
 int openFolderAsTold(int parentFd, const std::string& name, bool create, FolderError& error) {
-    if (create && ::mkdirat(parentFd, name.c_str(), 0755) == 0) ::fsync(parentFd);
+    if (create) {
+        if (::mkdirat(parentFd, name.c_str(), 0755) == 0) {
+            ::fsync(parentFd);
+        } else if (errno != EEXIST) {
+            // The reason it could not be made, not the missing folder that follows from it.
+            error = {faultOfErrno(errno), std::strerror(errno)};
+            return -1;
+        }
+    }
     const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) error = {faultOfErrno(errno), std::strerror(errno), errno == ENOENT};
     return fd;

@@ -60,8 +60,16 @@ int openCheckedFolder(int parentFd, const std::string& name, FolderRole role, in
     error = {};
     int fd = ::openat(parentFd, name.c_str(), kFolderFlags | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT && createMode != 0) {
-        // The new folder's entry is made durable before files go in it.
-        if (::mkdirat(parentFd, name.c_str(), mode_t(createMode)) == 0) ::fsync(parentFd);
+        // The new folder's entry is made durable before files go in it. A folder that could not
+        // be made says why (no right to write, a read-only disk), not that it is missing; one
+        // made meanwhile by another start is opened as it is.
+        if (::mkdirat(parentFd, name.c_str(), mode_t(createMode)) == 0) {
+            ::fsync(parentFd);
+        } else if (errno != EEXIST) {
+            const int why = errno;
+            error = {faultOfErrno(why), "cannot be made: " + std::string(std::strerror(why))};
+            return -1;
+        }
         fd = ::openat(parentFd, name.c_str(), kFolderFlags | O_NOFOLLOW);
     }
     if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {

@@ -56,7 +56,7 @@ ResolvedFont resolveFont(const char* faceName) {
 }
 
 ResolvedFont resolveFontAsNamed(const char* faceName) {
-    if (!FcInit() || faceName == nullptr || faceName[0] == '\0') return {};
+    if (faceName == nullptr || faceName[0] == '\0' || !FcInit()) return {};
     FcPattern* byName = FcPatternCreate();
     FcPatternAddString(byName, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
     return matchPattern(byName);

@@ -60,7 +60,11 @@ std::vector<FontSlot> g_fonts;
 std::vector<int> g_freeFonts;
 std::map<std::string, ResolvedFont, std::less<>> g_resolved;  // by face name
 DefaultFont g_default;
-ResolvedFont g_latinFace;  // the face Latin text is set in; no path = every text in its font's face
+// The face Latin text is set in, looked for when text first needs it (a start need not wait for
+// the system's font list); no path = every text in its font's face.
+std::string g_latinName;
+ResolvedFont g_latinFace;
+bool g_latinLooked = true;                // g_latinFace is g_latinName's
 std::vector<std::string> g_untranslated;  // see headless::untranslatedTexts
 TextCache g_cache;
 int g_renderCount = 0;
@@ -164,10 +168,16 @@ Uint32 nextCodePoint(const char*& p) {
     return code;
 }
 
+const ResolvedFont& latinFace() {
+    if (!g_latinLooked) g_latinFace = resolveFontAsNamed(g_latinName.c_str());
+    g_latinLooked = true;
+    return g_latinFace;
+}
+
 // The Latin face at the slot's size, when one is set and has every character of `text`.
 TTF_Font* latinFaceFor(const FontSlot& slot, const char* text) {
-    if (g_latinFace.path.empty()) return nullptr;
-    TTF_Font* latin = openShared(g_latinFace, slot.pixelSize, slot.bold, false);
+    if (latinFace().path.empty()) return nullptr;
+    TTF_Font* latin = openShared(latinFace(), slot.pixelSize, slot.bold, false);
     if (latin == nullptr) return nullptr;
     for (const char* p = text; *p != '\0';)
         if (!TTF_GlyphIsProvided32(latin, nextCodePoint(p))) return nullptr;
@@ -212,7 +222,7 @@ TextCache::Entry* lookup(int font, const FontSlot& slot, TextEncoding encoding, 
     // Ranking names keep the font's own face, which shows their half-width kana.
     TTF_Font* latin = encoding == TextEncoding::Utf8 ? latinFaceFor(slot, e.text()) : nullptr;
     e.latin = latin != nullptr;
-    if (encoding == TextEncoding::Utf8 && !e.latin && !g_latinFace.path.empty()) noteUntranslated(e.text());
+    if (encoding == TextEncoding::Utf8 && !e.latin && !latinFace().path.empty()) noteUntranslated(e.text());
     int w = 0, h = 0;
     if (TTF_SizeUTF8(latin != nullptr ? latin : slot.ttf, e.text(), &w, &h) == 0) {
         e.width = w;
@@ -372,7 +382,9 @@ void textShutdown() {
     g_fonts.clear();
     g_freeFonts.clear();
     g_default = DefaultFont{};
+    g_latinName.clear();
     g_latinFace = ResolvedFont{};
+    g_latinLooked = true;
     g_untranslated.clear();
     for (const auto& opened : g_opened) TTF_CloseFont(opened->ttf);
     g_opened.clear();
@@ -401,9 +413,11 @@ std::vector<std::string> untranslatedTexts() { return detail::g_untranslated; }
 }  // namespace headless
 
 void setLatinTextFace(const char* faceName) {
-    detail::ResolvedFont face = detail::resolveFontAsNamed(faceName);
-    if (face.path == detail::g_latinFace.path && face.faceIndex == detail::g_latinFace.faceIndex) return;
-    detail::g_latinFace = std::move(face);
+    const std::string name = faceName != nullptr ? faceName : "";
+    if (name == detail::g_latinName) return;
+    detail::g_latinName = name;
+    detail::g_latinFace = detail::ResolvedFont{};
+    detail::g_latinLooked = name.empty();
     // Every cached string was set and measured in the faces of before.
     detail::g_cache.clear();
 }
