@@ -14,21 +14,14 @@
 #include "modes/two_player_play.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "support/headless_kit_test.h"
 #include "support/screen_test.h"
 #include "support/temp_workdir.h"
 
 namespace {
 
 // A headless kit to draw on; no pictures are loaded, so drawing draws empty handles.
-class MatchStep : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kit::headless::enable();
-        ASSERT_EQ(kit::initialiseKit(), 0);
-    }
-    void TearDown() override { kit::shutdownKit(); }
-    TempWorkdir dir;
-};
+using MatchStep = HeadlessKitTest;
 
 // Field 1 at 15 HP with its stack touching the top row and a block about to land on two of its
 // colour: the next frame drains it below 0 while the block flies, and the chain then heals it.

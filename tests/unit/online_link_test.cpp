@@ -21,6 +21,7 @@
 #include "net/transport.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "support/headless_kit_test.h"
 #include "support/online_machine.h"
 #include "support/temp_workdir.h"
 
@@ -80,15 +81,7 @@ struct Pair {
     Side host, guest;
 };
 
-class OnlineLink : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kit::headless::enable();
-        ASSERT_EQ(kit::initialiseKit(), 0);
-    }
-    void TearDown() override { kit::shutdownKit(); }
-    TempWorkdir dir;
-};
+using OnlineLink = HeadlessKitTest;
 
 // How long the side left behind may take to hear it: far less than the silence that times out.
 constexpr int kHeardWithinMs = 1000;

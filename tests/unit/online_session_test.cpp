@@ -14,6 +14,7 @@
 #include "net/sim_network.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "support/headless_kit_test.h"
 #include "support/online_machine.h"
 #include "support/temp_workdir.h"
 
@@ -95,15 +96,7 @@ void playSession(int seed, int rounds, Outcome& out) {
     if (host.rounds < rounds || guest.rounds < rounds) out.unfinished += 1;
 }
 
-class OnlineSession : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kit::headless::enable();
-        ASSERT_EQ(kit::initialiseKit(), 0);
-    }
-    void TearDown() override { kit::shutdownKit(); }
-    TempWorkdir dir;
-};
+using OnlineSession = HeadlessKitTest;
 
 // Under the address sanitizer a quarter of them: it looks for memory faults, which the first
 // sessions meet as well as the last.
