@@ -546,6 +546,22 @@ TEST_F(MenuOptions, EscapeCancelsTheWaitForAKey) {
     EXPECT_FALSE(dir.exists("SaveData/keyData2P.dat"));
 }
 
+// The joypad-button page's wait likewise: Escape cancels it and changes nothing.
+TEST_F(MenuOptions, EscapeCancelsTheWaitForAButton) {
+    openOptions(1);
+    openButtons();
+    EXPECT_FALSE(screen->takesExitKey());
+    taps({kA});
+    ASSERT_EQ(buttons().where(), at(Waiting, 0));
+    EXPECT_TRUE(screen->takesExitKey());
+    const int before = input.keyConfig[ROW_A][COL_P1_PAD];
+    taps({kit::KEY_ESCAPE});
+    EXPECT_EQ(buttons().where(), at(Choosing, 0));
+    EXPECT_FALSE(screen->takesExitKey());
+    EXPECT_EQ(input.keyConfig[ROW_A][COL_P1_PAD], before);
+    EXPECT_FALSE(dir.exists("SaveData/keyData.dat"));
+}
+
 // Player 2's switch is one cell, in player 2's column, whichever column the cursor comes from.
 TEST_F(MenuOptions, PlayerTwosSwitchIsOneCellInPlayerTwosColumn) {
     openOptions(0);

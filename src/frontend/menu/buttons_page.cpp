@@ -98,9 +98,15 @@ void ButtonsPage::choose(C_Menu& menu) {
 }
 
 // Waits on the player's own joypad for a fresh button with every button released before it; a
-// button taken from another row of the player's column swaps places with the old one.
+// button taken from another row of the player's column swaps places with the old one. Escape
+// cancels the wait.
 void ButtonsPage::catchButton(C_Menu& menu) {
     InputState& input = menu.inputState();
+    if (input.triggered(ROW_EXIT, 1)) {
+        state.phase = ButtonPhase::Choosing;
+        menu.list.playCancel();
+        return;
+    }
     const int pad = playerOf(state.item) + 1;
     if (input.prevPad[pad - 1] != 0 || input.pad[pad - 1] == 0) return;
     caughtBit = input.newPadButton(pad);
@@ -132,6 +138,7 @@ void ButtonsPage::draw(const C_Menu& menu) const {
                 ui::drawShadowedText(20, 380, name, menu.font(), 0xBFBFFF, 0x5F5F7F);
             ui::drawShadowedText(20 + kit::textWidthFormattedWithFont(menu.font(), "%s", name), 380,
                                  tr("のゲームパッドで変更後のボタンを押してください。"), menu.font());
+            menu.drawDescription("Ｅｓｃキーで取り消します。", 2);
             return;
         }
         case ButtonPhase::Outcome: return drawOutcome(menu);

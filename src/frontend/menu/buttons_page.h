@@ -23,6 +23,8 @@ public:
     void act(C_Menu& menu) override;
     void leave(C_Menu&) override {}
     void draw(const C_Menu& menu) const override;
+    // While it waits for a button, Escape cancels the wait rather than ending the game.
+    bool takesExitKey() const override { return state.phase == ButtonPhase::Waiting; }
 
     const ButtonsState& where() const { return state; }
     // The joypad bit caught last.
