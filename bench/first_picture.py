@@ -107,21 +107,8 @@ class Screen:
 
 
 def start_xvfb(size):
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24", "-br",
-                             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    if not number.strip():
-        xvfb.kill()
-        raise RuntimeError("Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
+    # A black root ("-br"), so that whatever is not black in the window's middle is the game's.
+    return window_bench.start_xvfb(f"{size[0]}x{size[1]}", ("-br",))
 
 
 def one_start(game, material, probe, multiple, audio):

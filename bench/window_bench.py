@@ -52,10 +52,11 @@ def build_probe(folder):
     return out
 
 
-def start_xvfb():
+def start_xvfb(screen=None, extra=()):
+    """A fresh Xvfb of `screen` ("WxH", the bench's own by default) and its display name."""
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN + "x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", (screen or SCREEN) + "x24",
+                             *extra, "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
     while not number.endswith(b"\n"):
@@ -64,6 +65,9 @@ def start_xvfb():
             break
         number += chunk
     os.close(read)
+    if not number.strip():
+        xvfb.kill()
+        raise RuntimeError("Xvfb did not start")
     return xvfb, ":" + number.decode().strip()
 
 
