@@ -240,8 +240,17 @@ private:
 
 // Ten thousand empty datagrams a second to each side for ten seconds, in the select and in play,
 // while both sides service their links once a frame as the game does: nobody waits, and play goes on.
+// Under the address sanitizer a quarter of the flood (still more than the thousand a second that
+// once ended a session): it looks for memory faults on the same paths, and an instrumented build on
+// a busy machine would otherwise spend the frames' time on the sanitizer, not on the link.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFloodPerSecond = 2500;
+#else
+constexpr int kFloodPerSecond = 10000;
+#endif
+
 TEST_F(OnlineLink, AFloodOfEmptyDatagramsLeavesTheMatchPlayingOn) {
-    constexpr int kFrameMs = 16, kFloodMs = 10000, kPerSecond = 10000;
+    constexpr int kFrameMs = 16, kFloodMs = 10000, kPerSecond = kFloodPerSecond;
     Pair pair;
     pair.host.thinking = pair.guest.thinking = true;
     ASSERT_TRUE(pair.runUntil([&] {
