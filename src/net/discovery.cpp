@@ -19,7 +19,6 @@ namespace {
 // Reads of one poll: what a frame handles at most, however many arrive. Enough to drain a flood
 // of tens of thousands of datagrams a second, so that a listed host's beacons are still read.
 constexpr int kMaxReadsPerPoll = 1024;
-constexpr std::size_t kMaxVersionNumbers = 4, kMaxVersionDigits = 5;
 
 int udpSocket() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
@@ -146,21 +145,7 @@ void HostListener::poll(std::uint32_t nowMs) {
     count_ = std::size_t(end - hosts_.begin());
 }
 
-bool isVersionText(std::string_view text) {
-    std::size_t numbers = 0, digits = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            if (digits == 0) return false;
-            digits = 0;
-        } else if (c >= '0' && c <= '9') {
-            if (digits++ == 0) numbers += 1;
-            if (digits > kMaxVersionDigits || numbers > kMaxVersionNumbers) return false;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0;
-}
+bool isVersionText(std::string_view text) { return versionNumbersEnd(text) == text.size(); }
 
 bool joinable(const HeardHost& host) { return host.version == localVersions().program; }
 

@@ -227,20 +227,25 @@ JoinCode freshJoinCode() {
     return JoinCode::from({code.data(), code.size()});
 }
 
-std::optional<std::string_view> shownVersion(const VersionText& text) {
-    const std::string_view v = text.view();
+std::size_t versionNumbersEnd(std::string_view v) {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    const auto alnum = [&](char c) { return digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    // Numbers joined by dots, up to four of them and none longer than five digits.
     std::size_t at = 0;
-    int numbers = 0;
-    for (;;) {
+    for (int numbers = 1;; ++numbers) {
         const std::size_t from = at;
         while (at < v.size() && digit(v[at])) ++at;
-        if (at == from || at - from > 5 || ++numbers > 4) return std::nullopt;
-        if (at == v.size() || v[at] != '.') break;
+        if (at == from || at - from > 5 || numbers > 4) return std::string_view::npos;
+        if (at == v.size() || v[at] != '.') return at;
         ++at;
     }
+}
+
+std::optional<std::string_view> shownVersion(const VersionText& text) {
+    const std::string_view v = text.view();
+    const auto alnum = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    const std::size_t at = versionNumbersEnd(v);
+    if (at == std::string_view::npos) return std::nullopt;
     // Then perhaps a tag: "-beta2".
     if (at < v.size()) {
         if (v[at] != '-' || v.size() - at < 2 || v.size() - at > 9) return std::nullopt;

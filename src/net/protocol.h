@@ -62,6 +62,9 @@ JoinCode freshJoinCode();
 // The version text of another machine, fit to show: only a version (digits and dots, and at most a
 // short tag after a hyphen); nothing when the text is anything else.
 std::optional<std::string_view> shownVersion(const VersionText& text);
+// Where the numbers of a version text end ("1.52": one to four numbers of one to five digits,
+// joined by dots); npos when the text does not begin with such numbers.
+std::size_t versionNumbersEnd(std::string_view text);
 
 // Well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF) without control
 // characters; the check names and typed texts pass.
