@@ -202,6 +202,20 @@ TEST(SurfacePresenter, SmallerWindowsAndOtherFormatsKeepTheColours) {
 }
 
 // A real window: only where a display exists (the CI runs this file under Xvfb).
+// Warming a surface's pages, at once or on its own thread, leaves every byte as it was, from an
+// address inside a page to one inside the last.
+TEST(PageWarmer, TheSurfaceKeepsEveryByte) {
+    std::vector<std::uint8_t> memory(5 * 4096 + 123);
+    for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = std::uint8_t(i * 7 + 3);
+    const std::vector<std::uint8_t> before = memory;
+    kit::detail::PageWarmer::warm(memory.data() + 17, memory.size() - 40);
+    EXPECT_EQ(memory, before);
+    kit::detail::PageWarmer warmer;
+    warmer.start(memory.data() + 4000, memory.size() - 4000);
+    warmer.wait();
+    EXPECT_EQ(memory, before);
+}
+
 TEST(WindowBackend, OpensDrawsAndHoldsSixtyFramesPerSecond) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     kit::detail::settings().headless = false;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -104,6 +106,27 @@ bool SurfacePresenter::present(const std::uint32_t* frame, SDL_Surface* out, con
     if (!whole && src->format->format == out->format->format)
         return SDL_SoftStretchLinear(src, nullptr, out, &to) == 0;
     return SDL_BlitScaled(src, nullptr, out, &to) == 0;
+}
+
+void PageWarmer::warm(void* pixels, std::size_t bytes) {
+    if (!pixels || bytes == 0) return;
+    constexpr std::uintptr_t kPage = 4096;
+    const auto first = reinterpret_cast<std::uintptr_t>(pixels);
+    const std::uintptr_t begin = first & ~(kPage - 1);
+#if defined(MADV_POPULATE_WRITE)
+    // One call instead of a fault per page; older kernels refuse it and the touches below do it.
+    madvise(reinterpret_cast<void*>(begin), first + bytes - begin, MADV_POPULATE_WRITE);
+#endif
+    auto* const bytesOf = static_cast<volatile std::uint8_t*>(pixels);
+    for (std::uintptr_t page = begin; page < first + bytes; page += kPage) {
+        const std::size_t at = page < first ? 0 : page - first;
+        bytesOf[at] = bytesOf[at];
+    }
+}
+
+void PageWarmer::start(void* pixels, std::size_t bytes) {
+    wait();
+    thread_ = std::thread([pixels, bytes] { warm(pixels, bytes); });
 }
 
 }  // namespace kit::detail

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <thread>
 
 namespace kit::detail {
 
@@ -28,6 +30,28 @@ private:
     SDL_Surface* wrap(const std::uint32_t* frame, const SDL_PixelFormat* format);
 
     SDL_Surface* frameSurface_ = nullptr;
+};
+
+// A new window surface is fresh memory: each of its pages costs a fault the first time it is
+// written, several thousand at the larger multiples, and the first picture waits on them. This
+// asks the system for all the pages in one call and touches each (keeping its bytes) on a thread
+// of its own, while the game goes on starting; wait() before SDL uses the surface again.
+class PageWarmer {
+public:
+    PageWarmer() = default;
+    PageWarmer(const PageWarmer&) = delete;
+    PageWarmer& operator=(const PageWarmer&) = delete;
+    ~PageWarmer() { wait(); }
+
+    void start(void* pixels, std::size_t bytes);
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+    // The same, at once on this thread, for a surface about to be written.
+    static void warm(void* pixels, std::size_t bytes);
+
+private:
+    std::thread thread_;
 };
 
 }  // namespace kit::detail

@@ -74,6 +74,9 @@ public:
         if (!s.windowed) enterFullScreen();
         SDL_ShowCursor(s.windowed ? SDL_ENABLE : SDL_DISABLE);
         SDL_ShowWindow(window_);
+        if (!presenter_)
+            if (SDL_Surface* out = SDL_GetWindowSurface(window_))
+                pageWarmer_.start(out->pixels, std::size_t(out->pitch) * std::size_t(out->h));
         repaint_ = true;
         limiterForced_ = false;
         watchStart_ = 0;
@@ -83,6 +86,7 @@ public:
     }
 
     void close() override {
+        pageWarmer_.wait();
         closeComposer();
         dropPresenter();
         surfacePresenter_.reset();
@@ -97,6 +101,7 @@ public:
     }
 
     int processMessages() override {
+        pageWarmer_.wait();  // events may make SDL remake the window's surface
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -162,9 +167,14 @@ public:
     // The frame written into the window's pixels and sent to the display, only when it changed
     // or the window needs it again.
     void presentThroughSurface(bool changed) {
+        pageWarmer_.wait();
         SDL_Surface* out = SDL_GetWindowSurface(window_);
         if (!out || !shownFrame_) return;
-        if (out != shown_ || out->w != shownW_ || out->h != shownH_) repaint_ = true;
+        if (out != shown_ || out->w != shownW_ || out->h != shownH_) {
+            // A surface made since the window opened (a new size) is warmed here, at once.
+            if (shown_) PageWarmer::warm(out->pixels, std::size_t(out->pitch) * std::size_t(out->h));
+            repaint_ = true;
+        }
         if (!changed && !repaint_) return;
         bool whole = true;
         const SDL_Rect dst = letterbox(out->w, out->h, &whole);
@@ -186,6 +196,7 @@ public:
     }
 
     void setWindowed(bool windowed) override {
+        pageWarmer_.wait();
         if (!window_) return;
         if (windowed)
             leaveFullScreen();
@@ -198,6 +209,7 @@ public:
 
     // A window takes the new size at once, centred; full screen keeps it for when it ends.
     void setWindowScale(int) override {
+        pageWarmer_.wait();
         if (!window_) return;
         if (coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
             resizeOnLeaving_ = true;
@@ -408,6 +420,7 @@ private:
     SDL_Texture* stream_ = nullptr;
     bool streamFilled_ = false;  // the texture holds the shown frame
     SurfacePresenter surfacePresenter_;
+    PageWarmer pageWarmer_;               // the window's first surface, warmed while the game starts
     const SDL_Surface* shown_ = nullptr;  // the window surface the frame was last written into
     int shownW_ = 0, shownH_ = 0;
     bool repaint_ = true;  // the window surface needs the frame even if it did not change
