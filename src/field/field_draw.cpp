@@ -54,6 +54,26 @@ void drawNumber(int value, int maxDigits, int x, int y, int pitch,
 
 }  // namespace
 
+void PlayerField::animate(FieldStep step) {
+    const int length = faceFrameLengths[std::clamp(faceState, 0, 3)];
+    if (step == FieldStep::Playing) {
+        if (++faceFrameCounter >= length) {
+            faceCell = (faceCell + 1) % 20;
+            faceFrameCounter = 0;
+        }
+        if (++blinkClock >= 60) blinkClock = 0;
+    } else if (step == FieldStep::Stopped) {
+        // Outside play a cell lasts one frame longer and the blink one more.
+        if (faceFrameCounter < length) {
+            ++faceFrameCounter;
+        } else {
+            faceCell = (faceCell + 1) % 20;
+            faceFrameCounter = 0;
+        }
+        if (++blinkClock > 60) blinkClock = 0;
+    }
+}
+
 void PlayerField::present(PlayState screenState) {
     const bool paused = screenState == PLAY_PAUSED;
     const bool touching = !topRowEmpty();

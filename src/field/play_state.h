@@ -11,5 +11,9 @@ enum PlayState : int {
     PLAY_LEAVING_FROM_PAUSE = -2,  // a choice of the pause menu fades the screen out
 };
 
+// Which step the fields' rules ran in a frame: play, or a frame outside play (count-down, after
+// the end); none while paused. The faces animate by it, each step at its own pace.
+enum class FieldStep : unsigned char { None, Playing, Stopped };
+
 // The round has been decided (its banners show).
 constexpr bool roundOver(PlayState state) { return state == PLAY_ENDED || state == PLAY_LEAVING; }

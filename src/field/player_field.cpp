@@ -191,13 +191,6 @@ void PlayerField::update(kit::RandomState& random, int playFrame, bool opponentC
     phaseStep(random, true);
     levelStep(playFrame);
 
-    const int length = faceFrameLengths[std::clamp(faceState, 0, 3)];
-    if (++faceFrameCounter >= length) {
-        faceCell = (faceCell + 1) % 20;
-        faceFrameCounter = 0;
-    }
-    if (++blinkClock >= 60) blinkClock = 0;
-
     if (calmFrames < 30) {
         ++calmFrames;
         ++fxClock;
@@ -207,15 +200,6 @@ void PlayerField::update(kit::RandomState& random, int playFrame, bool opponentC
 void PlayerField::updateStopped(kit::RandomState& random, PlayState screenState, bool opponentChaining,
                                 int opponentHp) {
     if (opponentHp > hp && hp > 0) hp = 0;
-
-    const int length = faceFrameLengths[std::clamp(faceState, 0, 3)];
-    if (faceFrameCounter < length) {
-        ++faceFrameCounter;
-    } else {
-        faceCell = (faceCell + 1) % 20;
-        faceFrameCounter = 0;
-    }
-    if (++blinkClock > 60) blinkClock = 0;
 
     if (fxClock <= 58 && hp <= 0) ++fxClock;
     launcherStep(random);

@@ -134,6 +134,9 @@ public:
     void floorHp() {
         if (hp <= 0) hp = 0;
     }
+    // The faces move on by one frame of the rules' step: once for every frame the round newly
+    // played (not for frames a rollback plays again), before that frame's present.
+    void animate(FieldStep step);
     // One frame of presentation (face state, counters running towards their values), every
     // frame the screen shows, drawn or not.
     void present(PlayState screenState);

@@ -110,6 +110,7 @@ bool C_Title::update() {
 
     if (state() == DEMO_OVER) {
         round.updateStopped(PLAY_ENDED);
+        round.animate(FieldStep::Stopped);
         round.exchangeAttacks();
     }
     if (state() == DEMO_PLAYING) playStep();
@@ -140,11 +141,13 @@ void C_Title::countdownStep(RoundEvents& events) {
         round.countdown -= 1;
     }
     round.updateStopped(PlayState(state()));
+    round.animate(FieldStep::Stopped);
 }
 
 void C_Title::playStep() {
     round.playFrames += 1;
     round.updateFields();
+    round.animate(FieldStep::Playing);
     round.exchangeAttacks();
     round.field1.comThink(round.random);
     round.field2.comThink(round.random);

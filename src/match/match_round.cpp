@@ -30,9 +30,16 @@ RoundEvents MatchRound::advance(const RoundButtons& buttons) {
         case PLAY_COUNTDOWN:
             if (countDown(events)) phase = PLAY_RUNNING;
             updateStopped(phase);
+            events.fieldStep = FieldStep::Stopped;
             break;
-        case PLAY_RUNNING: playFrame(buttons, events); break;
-        case PLAY_ENDED: endedStep(buttons, events); break;
+        case PLAY_RUNNING:
+            playFrame(buttons, events);
+            events.fieldStep = FieldStep::Playing;
+            break;
+        case PLAY_ENDED:
+            endedStep(buttons, events);
+            events.fieldStep = FieldStep::Stopped;
+            break;
         case PLAY_PAUSED:
             // The pauser may play on from the buttons; the round moves again from the next frame.
             if ((pauser == 1 || pauser == 2) && (buttons[std::size_t(pauser - 1)] & BUTTON_RESUME)) resume();

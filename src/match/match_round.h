@@ -37,6 +37,7 @@ struct RoundStanding {
 struct RoundEvents {
     std::array<std::uint32_t, 2> fieldSounds{};  // each field's FieldSound bits
     std::uint8_t sounds = 0;                     // RoundSound bits
+    FieldStep fieldStep = FieldStep::None;       // the step the fields' rules ran
     int pauser = 0;                              // 1 or 2: that player asked for the pause
     bool ended = false;                          // the rules ended play in this frame
     bool confirmed = false;                      // the end was confirmed: the round is over

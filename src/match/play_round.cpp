@@ -70,6 +70,11 @@ void PlayRound::drawStage() const {
     watch.drawBoard();
 }
 
+void PlayRound::animate(FieldStep step) {
+    field1.animate(step);
+    if (fieldCount == 2) field2.animate(step);
+}
+
 void PlayRound::present(PlayState state) {
     field1.present(state);
     if (fieldCount == 2) field2.present(state);

@@ -44,6 +44,8 @@ public:
     // player 1, A of joypad 1 or 2 (or of player 2's keys while they are on) as Launch of that
     // player.
     static RoundButtons readEndButtons(const InputState& input);
+    // The fields' faces move on by the step of a frame the round newly played.
+    void animate(FieldStep step);
     // One frame of what the fields show (counters running on, the face), every frame the screen
     // shows, drawn or not.
     void present(PlayState state);

@@ -63,6 +63,7 @@ bool ReplayRunner::step() {
         buttons[0] = BUTTON_PAUSE;  // the recorded round was confirmed in its last frame
     }
     const RoundEvents events = round.advance(buttons);
+    round.animate(events.fieldStep);
     // A replay leaves out the frames its round stood paused.
     if (round.phase == PLAY_PAUSED) round.resume();
     if (!muted_) round.play(events);

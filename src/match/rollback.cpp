@@ -82,6 +82,7 @@ void Rollback::play(int frame, RoundEvents& heard) {
     heard.sounds |= std::uint8_t(e.sounds & ~r.playedSounds);
     r.playedSounds |= e.sounds;
     if (e.pauser != 0) heard.pauser = e.pauser;
+    heard.fieldStep = e.fieldStep;  // the new frame is played last: its step is the one shown
     heard.ended = heard.ended || e.ended;
     if (e.confirmed) {
         heard.confirmed = true;

@@ -86,6 +86,7 @@ bool C_1Player_Play::updateScreen() {
                                                     0};
     recorder.record(before, buttons);
     const RoundEvents events = round.advance(buttons);
+    round.animate(events.fieldStep);
     round.play(events);
     if (events.confirmed) finishRound(events.standing);
     round.raiseMaxChain();

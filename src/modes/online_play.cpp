@@ -88,6 +88,7 @@ void C_OnlinePlay::playTick(net::Session& session) {
     }
     RoundEvents events;
     session.tick(buttons, events);
+    round.animate(events.fieldStep);
     round.play(events);
     bool over = false;
     RoundStanding standing;

@@ -115,6 +115,7 @@ bool C_2Player_Play::updateScreen() {
     const RoundButtons buttons = before == PLAY_ENDED ? PlayRound::readEndButtons(*input) : playButtons();
     recorder.record(before, buttons);
     const RoundEvents events = round.advance(buttons);
+    round.animate(events.fieldStep);
     round.play(events);
     if (events.confirmed) finishRound(events.standing);
     round.raiseMaxChain();

@@ -185,4 +185,47 @@ TEST(Rollback, FramesALateButtonChangesAreConfirmedOnlyOncePlayedAgain) {
     EXPECT_EQ(a.confirmed.back().checksum, checksum(straight.saveRound()));
 }
 
+// What a screen does with each frame it shows: the fields' animation and counters move on.
+void showFrame(MatchRound& round, const RoundEvents& events) {
+    round.field1.animate(events.fieldStep);
+    round.field2.animate(events.fieldStep);
+    round.field1.present(round.phase);
+    round.field2.present(round.phase);
+}
+
+// The pictures' own counters of both fields: faces, blinks and the counters running to their values.
+std::vector<int> presentation(const MatchRound& round) {
+    std::vector<int> all;
+    for (const PlayerField* f : {&round.field1, &round.field2})
+        all.insert(all.end(), {f->faceCell, f->faceFrameCounter, f->blinkClock, f->faceState,
+                               f->shownScore[0], f->shownScore[1], f->shownIncoming, f->drawnIncoming});
+    return all;
+}
+
+// Frames played again after late buttons are not shown again: what the fields show comes out as
+// in a round played straight. The remote player only walks the launcher, so that the predicted
+// frames differ from the true ones in nothing the pictures follow (no stack, score or danger).
+TEST(Rollback, FramesPlayedAgainDoNotMoveWhatTheFieldsShow) {
+    MatchRound straight{2};
+    setUpVersus(straight, 7);
+    Side a(0);
+    setUpVersus(a.round, 7);
+    a.rollback.start();
+    std::deque<std::pair<int, std::uint8_t>> late;  // the remote buttons, six frames late
+    for (int f = 0; f < 900; ++f) {
+        constexpr std::uint8_t kWalk[3] = {0, BUTTON_LEFT, BUTTON_RIGHT};
+        const std::uint8_t buttons = f < MatchRound::kCountdownFrames ? 0 : kWalk[(f / 17) % 3];
+        late.emplace_back(f, buttons);
+        while (!late.empty() && late.front().first <= f - 6) {
+            a.rollback.receive(late.front().first, late.front().second);
+            late.pop_front();
+        }
+        ASSERT_TRUE(a.rollback.canAdvance()) << f;
+        showFrame(a.round, a.rollback.advance(0));
+        showFrame(straight, straight.advance({0, buttons}));
+    }
+    ASSERT_GT(a.rollback.rollbacks, 10);
+    EXPECT_EQ(presentation(a.round), presentation(straight));
+}
+
 }  // namespace
