@@ -1,9 +1,9 @@
 // Field engine benchmarks: a whole COM-versus-COM match frame, copying a match, one COM plan, one new row.
 #include <benchmark/benchmark.h>
 
-#include "field/com_match.h"
 #include "field/com_player.h"
 #include "field/player_field.h"
+#include "match/com_match.h"
 #include "platform/kit.h"
 
 namespace {
@@ -19,11 +19,12 @@ field::FieldRules benchRules() {
     return rules;
 }
 
-// One match frame: both updates, the attack transfer, both COM steps and the knock-out tests.
+// One frame of a COM battle's round: both COM steps, both updates, the attack transfer and the
+// knock-out test (and the count-down's frames at the start of each round).
 // A knock-out starts the next round in place (about once per several thousand frames).
 void BM_ComVsComFrame(benchmark::State& state) {
     const int level = int(state.range(0));
-    field::ComMatch match({level, 3}, {level, 8}, benchRules());
+    ComMatch match({level, 3}, {level, 8}, benchRules());
     int seed = 1;
     match.startRound(seed);
     for (auto _ : state) {
@@ -37,16 +38,16 @@ BENCHMARK(BM_ComVsComFrame)->Arg(9)->Arg(16);
 // Saving a whole match (both fields' rules state, both COM memories, the generator) and putting
 // it back: what a replay pays for each seek.
 void BM_CopyMatch(benchmark::State& state) {
-    field::ComMatch match({9, 3}, {9, 8}, benchRules());
+    ComMatch match({9, 3}, {9, 8}, benchRules());
     match.startRound(1);
     for (int i = 0; i < 3000; ++i)
         if (match.frame()) match.startRound(i);
     for (auto _ : state) {
-        const field::MatchState saved = match.save();
+        const RoundState saved = match.save();
         benchmark::DoNotOptimize(&saved);
         match.restore(saved);
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(sizeof(field::MatchState)));
+    state.SetBytesProcessed(state.iterations() * int64_t(sizeof(RoundState)));
 }
 BENCHMARK(BM_CopyMatch);
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <set>
 
-#include "field/com_match.h"
 #include "field/com_player.h"
 #include "field/player_field.h"
+#include "match/com_match.h"
 #include "platform/kit.h"
 
 namespace {
@@ -259,11 +259,11 @@ TEST(ComScore, FullColumnAndSettleSimulation) {
 }
 
 // Plays a fixed-seed COM game for `frames` frames, starting a new round after each knock-out.
-std::unique_ptr<field::ComMatch> playCom(int frames) {
+std::unique_ptr<ComMatch> playCom(int frames) {
     field::FieldRules rules;
     rules.gameMode = MODE_FREE_COM;
     rules.blockPattern = 0;
-    auto match = std::make_unique<field::ComMatch>(field::ComSide{12, 3}, field::ComSide{9, 7}, rules);
+    auto match = std::make_unique<ComMatch>(ComSide{12, 3}, ComSide{9, 7}, rules);
     kit::seedRandom(2024);
     match->startRound(777);
     for (int i = 0; i < frames; ++i) {
@@ -296,7 +296,7 @@ void expectSameState(const PlayerField& a, const PlayerField& b) {
 TEST(ComDeterminism, SameSeedSameGame) {
     const auto first = playCom(20000);
     const auto second = playCom(20000);
-    EXPECT_EQ(first->playFrame, second->playFrame);
+    EXPECT_EQ(first->playFrame(), second->playFrame());
     expectSameState(first->field1, second->field1);
     expectSameState(first->field2, second->field2);
     EXPECT_GT(first->field1.erasedTotal + first->field2.erasedTotal, 0);

@@ -7,22 +7,22 @@
 #include <memory>
 #include <utility>
 
-#include "field/com_match.h"
 #include "field/match_state.h"
+#include "match/com_match.h"
 #include "platform/kit.h"
 
 namespace {
 
-std::unique_ptr<field::ComMatch> newMatch() {
+std::unique_ptr<ComMatch> newMatch() {
     field::FieldRules rules;
     rules.gameMode = MODE_FREE_COM;
     rules.blockPattern = 0;
-    return std::make_unique<field::ComMatch>(field::ComSide{12, 3}, field::ComSide{9, 7}, rules);
+    return std::make_unique<ComMatch>(ComSide{12, 3}, ComSide{9, 7}, rules);
 }
 
 // Frames of COM play, a new round (seeded from the match's generator) after each knock-out; the number
 // of rounds finished.
-int play(field::ComMatch& match, int frames) {
+int play(ComMatch& match, int frames) {
     int rounds = 0;
     for (int i = 0; i < frames; ++i) {
         if (match.frame()) {
@@ -34,7 +34,11 @@ int play(field::ComMatch& match, int frames) {
     return rounds;
 }
 
-void expectSameMatch(const field::MatchState& a, const field::MatchState& b) {
+void expectSameMatch(const RoundState& round, const RoundState& other) {
+    EXPECT_EQ(round.countdown, other.countdown);
+    EXPECT_EQ(round.phase, other.phase);
+    const field::MatchState& a = round.match;
+    const field::MatchState& b = other.match;
     EXPECT_EQ(a.playFrame, b.playFrame);
     EXPECT_TRUE(a.fields[0] == b.fields[0]);
     EXPECT_TRUE(a.fields[1] == b.fields[1]);
@@ -49,13 +53,13 @@ TEST(MatchCopy, ResumedCopyEqualsTheUninterruptedMatch) {
     auto straight = newMatch();
     straight->startRound(777);
     play(*straight, kSaveAt + kOnward);
-    const field::MatchState expected = straight->save();
+    const RoundState expected = straight->save();
 
     kit::seedRandom(2024);
     auto interrupted = newMatch();
     interrupted->startRound(777);
     play(*interrupted, kSaveAt);
-    const field::MatchState saved = interrupted->save();
+    const RoundState saved = interrupted->save();
     // Wander off: more play, a new round and another seed, then go back to the copy on other fields.
     play(*interrupted, 4321);
     interrupted->startRound(99);
@@ -63,7 +67,7 @@ TEST(MatchCopy, ResumedCopyEqualsTheUninterruptedMatch) {
     auto resumed = newMatch();
     resumed->startRound(1);
     resumed->restore(saved);
-    EXPECT_EQ(resumed->playFrame, saved.playFrame);
+    EXPECT_EQ(resumed->playFrame(), saved.match.playFrame);
     EXPECT_GT(play(*resumed, kOnward), 0) << "the stretch after the copy crosses a knock-out";
 
     expectSameMatch(resumed->save(), expected);
@@ -72,9 +76,9 @@ TEST(MatchCopy, ResumedCopyEqualsTheUninterruptedMatch) {
 TEST(MatchCopy, RestoringAFieldShowsItsCountersAtOnce) {
     auto match = newMatch();
     match->startRound(5);
-    field::MatchState state = match->save();
-    state.fields[0].score = 4800;
-    state.fields[0].incoming = 300;
+    RoundState state = match->save();
+    state.match.fields[0].score = 4800;
+    state.match.fields[0].incoming = 300;
     match->restore(state);
     EXPECT_EQ(match->field1.shownScore[0], 4800);
     EXPECT_EQ(match->field1.shownIncoming, 300);
@@ -85,7 +89,7 @@ TEST(MatchChecksum, EveryMemberCounts) {
     auto match = newMatch();
     match->startRound(31);
     play(*match, 900);
-    const field::MatchState base = match->save();
+    const field::MatchState base = match->save().match;
     field::MatchState copy = base;
     EXPECT_EQ(field::checksum(copy), field::checksum(base));
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "field/com_match.h"
+#include "match/com_match.h"
 
 namespace {
 
@@ -100,13 +100,13 @@ Tally play(const Options& o, int levelA, int levelB, unsigned seed) {
         const int charA = o.characterA >= 0 ? o.characterA : int(pick() % 11);
         const int charB = o.characterB >= 0 ? o.characterB : int(pick() % 11);
         const bool swap = round % 2 == 1;
-        const field::ComSide a{levelA, charA, 0}, b{levelB, charB, 0};
-        field::ComMatch match(swap ? b : a, swap ? a : b, rules);
+        const ComSide a{levelA, charA, 0}, b{levelB, charB, 0};
+        ComMatch match(swap ? b : a, swap ? a : b, rules);
         match.startRound(int(pick() & 0x7FFFFFFF));
         bool over = false;
-        while (!over && match.playFrame < kFrameLimit) over = match.frame();
+        while (!over && match.playFrame() < kFrameLimit) over = match.frame();
         const int result = over ? match.finishRound() : 0;
-        t.frames += match.playFrame;
+        t.frames += match.playFrame();
         ++t.rounds;
         if (result == 0)
             ++t.draws;

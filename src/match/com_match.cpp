@@ -1,0 +1,35 @@
+#include "match/com_match.h"
+
+#include "data/replay_file.h"
+
+namespace {
+// A round whose fields never settle after the end is called a draw after this many frames.
+constexpr int kMostEndedFrames = 60 * 60;
+}  // namespace
+
+ComMatch::ComMatch(ComSide side1, ComSide side2, const field::FieldRules& rules)
+    : side1_(side1), side2_(side2), rules_(rules) {}
+
+void ComMatch::startRound(int seed) {
+    field1.setUp(random, side1_.handicap, 1, seed, true, true, side1_.comLevel, rules_);
+    field2.setUp(random, side2_.handicap, 2, seed, true, true, side2_.comLevel, rules_);
+    field1.setCharacter(side1_.character);
+    field2.setCharacter(side2_.character);
+    round.restart();
+}
+
+bool ComMatch::frame() {
+    // Nobody listens: the sounds a frame asks for are dropped with its events.
+    return round.advance({0, 0}).ended;
+}
+
+int ComMatch::finishRound() {
+    for (int i = 0; i < kMostEndedFrames && round.phase == PLAY_ENDED; ++i) {
+        const RoundEvents events = round.advance({BUTTON_LAUNCH, 0});
+        if (!events.confirmed) continue;
+        const int h1 = events.standing.hp1, h2 = events.standing.hp2;
+        if (h2 == 0) return h1 != 0 ? 1 : 0;
+        return h1 == 0 ? 2 : 0;
+    }
+    return 0;
+}
