@@ -24,7 +24,7 @@ field::FieldRules benchRules() {
 // A knock-out starts the next round in place (about once per several thousand frames).
 void BM_ComVsComFrame(benchmark::State& state) {
     const int level = int(state.range(0));
-    ComMatch match({level, 3}, {level, 8}, benchRules());
+    ComMatch match({.character = 3, .comLevel = level}, {.character = 8, .comLevel = level}, benchRules());
     int seed = 1;
     match.startRound(seed);
     for (auto _ : state) {
@@ -38,7 +38,7 @@ BENCHMARK(BM_ComVsComFrame)->Arg(9)->Arg(16);
 // Saving a whole match (both fields' rules state, both COM memories, the generator) and putting
 // it back: what a replay pays for each seek.
 void BM_CopyMatch(benchmark::State& state) {
-    ComMatch match({9, 3}, {9, 8}, benchRules());
+    ComMatch match({.character = 3, .comLevel = 9}, {.character = 8, .comLevel = 9}, benchRules());
     match.startRound(1);
     for (int i = 0; i < 3000; ++i)
         if (match.frame()) match.startRound(i);

@@ -62,7 +62,7 @@ void BM_OnlineFrame(benchmark::State& state) {
             b.session.update(now);
         }
         for (Side* s : {&a, &b}) {
-            net::setUpRound(s->round, s->session.setup());
+            s->round.setUp(net::roundSetupOf(s->session.setup()));
             s->session.startRound(s->round);
         }
         state.ResumeTiming();

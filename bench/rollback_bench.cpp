@@ -8,14 +8,12 @@
 namespace {
 
 void setUp(MatchRound& round) {
-    field::FieldRules rules;
-    rules.gameMode = MODE_VERSUS;
-    rules.blockPattern = 1;
-    round.field1.setUp(round.random, 0, 1, 7, false, true, 9, rules);
-    round.field2.setUp(round.random, 0, 2, 7, false, true, 9, rules);
-    round.field1.setCharacter(1);
-    round.field2.setCharacter(4);
-    round.restart();
+    RoundSetup setup;
+    setup.rules.gameMode = MODE_VERSUS;
+    setup.rules.blockPattern = 1;
+    setup.seed = 7;
+    setup.players = {RoundPlayer{.character = 1, .comLevel = 9}, RoundPlayer{.character = 4, .comLevel = 9}};
+    round.setUp(setup);
 }
 
 // Each iteration: the remote buttons of the frame N back turn out other than predicted, so the

@@ -53,13 +53,14 @@ void C_Title::startDemo() {
     demoComLevel1 = demoComLevel2 = kDemoComLevel;
 
     // The fields read the rules of a free COM battle, which the shared settings name below.
-    field::FieldRules rules = fieldRulesFromSettings();
-    rules.gameMode = MODE_FREE_COM;
-    rules.survivalWins = 0;
-    round.field1.setUp(round.random, 0, 1, demoSeed, demoIsCom1, true, demoComLevel1, rules);
-    round.field2.setUp(round.random, 0, 2, demoSeed, demoIsCom2, true, demoComLevel2, rules);
-    round.field1.setCharacter(demoCharacter1);
-    round.field2.setCharacter(demoCharacter2);
+    RoundSetup setup;
+    setup.rules = fieldRulesFromSettings();
+    setup.rules.gameMode = MODE_FREE_COM;
+    setup.rules.survivalWins = 0;
+    setup.seed = demoSeed;
+    setup.players[0] = {demoCharacter1, 0, demoIsCom1, demoComLevel1};
+    setup.players[1] = {demoCharacter2, 0, demoIsCom2, demoComLevel2};
+    round.setUp(setup);
     round.loadFieldMedia(true);
     round.startRound();
     round.shareRandom();

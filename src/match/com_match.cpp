@@ -7,15 +7,15 @@ namespace {
 constexpr int kMostEndedFrames = 60 * 60;
 }  // namespace
 
-ComMatch::ComMatch(ComSide side1, ComSide side2, const field::FieldRules& rules)
-    : side1_(side1), side2_(side2), rules_(rules) {}
+ComMatch::ComMatch(RoundPlayer side1, RoundPlayer side2, const field::FieldRules& rules) {
+    setup_.rules = rules;
+    setup_.players = {side1, side2};
+    for (RoundPlayer& p : setup_.players) p.isCom = true;
+}
 
 void ComMatch::startRound(int seed) {
-    field1.setUp(random, side1_.handicap, 1, seed, true, true, side1_.comLevel, rules_);
-    field2.setUp(random, side2_.handicap, 2, seed, true, true, side2_.comLevel, rules_);
-    field1.setCharacter(side1_.character);
-    field2.setCharacter(side2_.character);
-    round.restart();
+    setup_.seed = seed;
+    round.setUp(setup_);
 }
 
 bool ComMatch::frame() {

@@ -7,16 +7,10 @@
 #include "field/field_rules.h"
 #include "match/match_round.h"
 
-// One COM side of a match.
-struct ComSide {
-    int comLevel = 9;
-    int character = 0;
-    int handicap = 0;
-};
-
 class ComMatch {
 public:
-    ComMatch(ComSide side1, ComSide side2, const field::FieldRules& rules);
+    // Each side a COM of its level (whatever `isCom` says), with its character and handicap.
+    ComMatch(RoundPlayer side1, RoundPlayer side2, const field::FieldRules& rules);
     ComMatch(const ComMatch&) = delete;
     ComMatch& operator=(const ComMatch&) = delete;
 
@@ -39,6 +33,5 @@ public:
     kit::RandomState& random = round.random;  // the match's own generator
 
 private:
-    ComSide side1_, side2_;
-    field::FieldRules rules_;
+    RoundSetup setup_;
 };

@@ -8,6 +8,20 @@ namespace {
 constexpr int kLastTicksFrom = MatchRound::kTimedRoundFrames - 600;  // the last ten seconds tick
 }  // namespace
 
+void MatchRound::setUp(const RoundSetup& setup) {
+    PlayerField* fields[2] = {&field1, &field2};
+    for (int i = 0; i < fieldCount; ++i) {
+        const RoundPlayer& p = setup.players[std::size_t(i)];
+        fields[i]->setUp(random, p.handicap, i + 1, setup.seed, p.isCom, fieldCount == 2, p.comLevel,
+                         setup.rules);
+    }
+    for (int i = 0; i < fieldCount; ++i) fields[i]->setCharacter(setup.players[std::size_t(i)].character);
+    field1.score += setup.startScore;
+    field1.shownScore = {field1.score, field1.score};
+    timed = setup.rules.gameMode == MODE_SCORE_ATTACK;
+    restart();
+}
+
 void MatchRound::restart() {
     playFrames = 0;
     countdown = kCountdownFrames;

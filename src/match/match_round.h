@@ -44,6 +44,24 @@ struct RoundEvents {
     RoundStanding standing;                      // with `confirmed`: the round as it ended
 };
 
+// One field's player in a round: the character played (0..10, the random cell already resolved),
+// the handicap, and whether a COM plays the field and at which level.
+struct RoundPlayer {
+    int character = 0;
+    int handicap = 0;
+    bool isCom = false;
+    int comLevel = 0;
+};
+
+// Everything a round is set up from. The screen that starts a round fills it once from the game's
+// choices; the round, its replay, an online session and the simulations read nothing else.
+struct RoundSetup {
+    field::FieldRules rules;  // rules.gameMode is the round's mode
+    int seed = 0;             // both fields' first rows and NEXT queues
+    std::array<RoundPlayer, 2> players{};
+    int startScore = 0;  // field 1's score before the round (a survival run carries it on)
+};
+
 // Everything a round is at a frame: the match, the phase, the count-down and who paused. Copying
 // it saves the round; a round restored from it plays on exactly as it would have.
 struct RoundState {
@@ -65,6 +83,9 @@ public:
 
     explicit MatchRound(int fieldCount) : fieldCount(fieldCount) {}
 
+    // Sets the fields up for a new round (each field's rows drawn from the seed in turn, then the
+    // characters) and restarts it; a three-minute round for score attack.
+    void setUp(const RoundSetup& setup);
     // A new round: the clock at 0, the count-down full, nobody paused.
     void restart();
 

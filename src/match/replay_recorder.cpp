@@ -12,6 +12,24 @@ static_assert(kReplayComLevelCount == field::kComLevelCount);
 static_assert(kReplayCharacterCount == field::kCharacterCount - 1);
 static_assert(kReplayTrackCount == kTrackNumberCount);
 
+RoundSetup roundSetupOf(const Replay& replay) {
+    RoundSetup setup;
+    setup.rules.abilitiesOn = replay.abilitiesOn != 0;
+    setup.rules.attackRate = replay.attackRate;
+    setup.rules.blockPattern = replay.blockPattern;
+    setup.rules.gameMode = GameMode(replay.mode);
+    setup.rules.survivalWins = replay.survivalWins;
+    setup.seed = replay.seed;
+    const bool two = twoFieldMode(replay.mode);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const ReplayPlayer& p = replay.players[i];
+        // A one-field round is never a COM's.
+        setup.players[i] = {p.character, p.handicap, two && p.isCom != 0, p.comLevel};
+    }
+    setup.startScore = replay.mode == MODE_SURVIVAL ? replay.startScore : 0;
+    return setup;
+}
+
 ReplayOutcome twoPlayerOutcome(int hp1, int hp2) {
     if (hp2 == 0) return hp1 > 0 ? ReplayOutcome::Player1Won : ReplayOutcome::BothOut;
     if (hp1 == 0) return ReplayOutcome::Player2Won;
@@ -29,14 +47,21 @@ void ReplayRecorder::begin(const ReplayRecording& recording, const kit::RandomSt
     auto buttons = std::move(replay_.buttons);
     replay_ = Replay{};
     replay_.buttons = std::move(buttons);
-    replay_.mode = recording.mode;
-    replay_.abilitiesOn = recording.rules.abilitiesOn ? 1 : 0;
-    replay_.attackRate = recording.rules.attackRate;
-    replay_.blockPattern = recording.rules.blockPattern;
-    replay_.survivalWins = recording.rules.survivalWins;
-    replay_.seed = recording.seed;
-    replay_.players = recording.players;
-    replay_.startScore = recording.startScore;
+    const RoundSetup& setup = recording.setup;
+    replay_.mode = setup.rules.gameMode;
+    replay_.abilitiesOn = setup.rules.abilitiesOn ? 1 : 0;
+    replay_.attackRate = setup.rules.attackRate;
+    replay_.blockPattern = setup.rules.blockPattern;
+    replay_.survivalWins = setup.rules.survivalWins;
+    replay_.seed = setup.seed;
+    // A one-field round keeps the second player empty.
+    const int players = twoFieldMode(setup.rules.gameMode) ? 2 : 1;
+    for (int i = 0; i < players; ++i) {
+        const RoundPlayer& p = setup.players[std::size_t(i)];
+        replay_.players[std::size_t(i)] = {p.handicap, std::uint8_t(p.isCom ? 1 : 0), p.comLevel,
+                                           std::max(0, p.character)};
+    }
+    replay_.startScore = setup.startScore;
     replay_.earlierFrames = recording.earlierFrames;
     replay_.p1WinsBefore = recording.p1WinsBefore;
     replay_.p2WinsBefore = recording.p2WinsBefore;

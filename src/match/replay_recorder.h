@@ -8,19 +8,20 @@
 #include "data/replay_file.h"
 #include "field/field_rules.h"
 #include "field/play_state.h"
+#include "match/match_round.h"
 #include "platform/kit.h"
 
 struct RoundStanding;
 
 // What a play screen knows of its round once the fields are set up.
 struct ReplayRecording {
-    int mode = 0;
-    field::FieldRules rules;
-    int seed = 0;
-    std::array<ReplayPlayer, 2> players{};
-    int startScore = 0, earlierFrames = 0;
+    RoundSetup setup;
+    int earlierFrames = 0;
     int p1WinsBefore = 0, p2WinsBefore = 0;
 };
+
+// The round a replay was recorded from, as its file keeps it.
+RoundSetup roundSetupOf(const Replay& replay);
 
 // How a finished round of two fields stands, from the fields' HP (what the result screen reads).
 ReplayOutcome twoPlayerOutcome(int hp1, int hp2);

@@ -7,39 +7,14 @@
 void ReplayRunner::start(const Replay& replay, bool withMedia) {
     replay_ = &replay;
     snapshots_.clear();
-    const bool two = twoFieldMode(replay.mode);
-    round.fieldCount = two ? 2 : 1;
-    field::FieldRules rules;
-    rules.abilitiesOn = replay.abilitiesOn != 0;
-    rules.attackRate = replay.attackRate;
-    rules.blockPattern = replay.blockPattern;
-    rules.gameMode = GameMode(replay.mode);
-    rules.survivalWins = replay.survivalWins;
-
-    const ReplayPlayer& p1 = replay.players[0];
-    const ReplayPlayer& p2 = replay.players[1];
-    if (two) {
-        round.field1.setUp(round.random, p1.handicap, 1, replay.seed, p1.isCom != 0, true, p1.comLevel,
-                           rules);
-        round.field2.setUp(round.random, p2.handicap, 2, replay.seed, p2.isCom != 0, true, p2.comLevel,
-                           rules);
-        round.field1.setCharacter(p1.character);
-        round.field2.setCharacter(p2.character);
-        if (replay.mode == MODE_SURVIVAL) {
-            round.field1.score += replay.startScore;
-            round.field1.shownScore = {round.field1.score, round.field1.score};
-        }
-    } else {
-        round.field1.setUp(round.random, p1.handicap, 1, replay.seed, false, false, p1.comLevel, rules);
-        round.field1.setCharacter(p1.character);
-    }
+    round.fieldCount = twoFieldMode(replay.mode) ? 2 : 1;
+    round.setUp(roundSetupOf(replay));
     // A later survival round on the play screen kept the pictures of the first; here each round
     // is shown on its own.
     if (withMedia) round.loadFieldMedia(true);
     for (std::uint32_t i = 0; i < replay.drawsAfterSetUp; ++i) round.random.upTo(0);
     round.shareRandom();
     round.startRound();
-    round.timed = replay.mode == MODE_SCORE_ATTACK;
 
     totalFrames_ = PlayRound::kCountdownFrames + int(replay.playFrames) + int(replay.endedFrames);
     frame_ = 0;

@@ -39,18 +39,16 @@ void C_1Player_Play::load() {
 
     seed = kit::randomUpTo(kit::nowMs());
     kit::seedRandom(seed);
-    PlayerField& field = round.field1;
-    field.setUp(round.random, 0, 1, seed, false, false, 16, fieldRulesFromSettings());
-    field.setCharacter(character);
+    RoundSetup setup;
+    setup.rules = fieldRulesFromSettings();
+    setup.seed = seed;
+    setup.players[0] = {character, 0, false, 16};
+    round.setUp(setup);
     round.loadFieldMedia(true);
-    gameSettings.p1CharacterInPlay = field.character;
+    gameSettings.p1CharacterInPlay = round.field1.character;
 
     ReplayRecording recording;
-    recording.mode = gameSettings.mode;
-    recording.rules = fieldRulesFromSettings();
-    recording.rules.abilitiesOn = false;
-    recording.seed = seed;
-    recording.players[0] = {0, 0, 16, character};
+    recording.setup = setup;
     recorder.begin(recording, round.random);
 
     round.startRound();

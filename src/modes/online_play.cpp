@@ -32,7 +32,8 @@ void C_OnlinePlay::load() {
     // The stage first: its music pick draws from the round's generator, which the set-up then
     // seeds afresh, so the round starts as the other machine's does whatever this one loads.
     round.loadStage(net::roundMusic(setup), false, fonts.large);
-    net::setUpRound(round, setup);
+    const RoundSetup roundSetup = net::roundSetupOf(setup);
+    round.setUp(roundSetup);
     round.loadFieldMedia(true);
     gameSettings.mode = MODE_VERSUS;
     gameSettings.p1Character = setup.characters[0];
@@ -44,11 +45,7 @@ void C_OnlinePlay::load() {
     gameSettings.maxChain = 0;
 
     ReplayRecording recording;
-    recording.mode = MODE_VERSUS;
-    recording.rules = round.field1.rules;
-    recording.seed = setup.seed;
-    recording.players[0] = {setup.handicaps[0], 0, 0, round.field1.character};
-    recording.players[1] = {setup.handicaps[1], 0, 0, round.field2.character};
+    recording.setup = roundSetup;
     recording.p1WinsBefore = gameSettings.p1Wins;
     recording.p2WinsBefore = gameSettings.p2Wins;
     recorder.begin(recording, round.random);

@@ -54,34 +54,28 @@ void C_2Player_Play::load() {
     handicap2 = gameSettings.p2Handicap;
     PlayerField& field1 = round.field1;
     PlayerField& field2 = round.field2;
-    const field::FieldRules rules = fieldRulesFromSettings();
-    field1.setUp(round.random, handicap1, 1, seed, com1, true, level1, rules);
-    field2.setUp(round.random, handicap2, 2, seed, com2, true, level2, rules);
-    field1.setCharacter(character1);
-    field2.setCharacter(character2);
+    RoundSetup setup;
+    setup.rules = fieldRulesFromSettings();
+    setup.seed = seed;
+    setup.players[0] = {character1, handicap1, com1, level1};
+    setup.players[1] = {character2, handicap2, com2, level2};
+    // The score runs on across the rounds of a survival run.
+    if (mode == MODE_SURVIVAL) {
+        if (gameSettings.p1Wins == 0) gameSettings.resultScore = 0;
+        setup.startScore = gameSettings.resultScore;
+    }
+    round.setUp(setup);
     // A survival run keeps the interface pictures and sounds of its first round.
     round.loadFieldMedia(!laterRound);
     gameSettings.p1CharacterInPlay = field1.character;
     gameSettings.p2CharacterInPlay = field2.character;
 
     ReplayRecording recording;
-    recording.mode = mode;
-    recording.rules = rules;
-    recording.seed = seed;
-    recording.players[0] = {handicap1, std::uint8_t(com1), level1, field1.character};
-    recording.players[1] = {handicap2, std::uint8_t(com2), level2, field2.character};
+    recording.setup = setup;
     recording.earlierFrames = mode == MODE_SURVIVAL && laterRound ? earlierFrames : 0;
-    recording.startScore = mode == MODE_SURVIVAL && gameSettings.p1Wins != 0 ? gameSettings.resultScore : 0;
     recording.p1WinsBefore = gameSettings.p1Wins;
     recording.p2WinsBefore = gameSettings.p2Wins;
     recorder.begin(recording, round.random);
-
-    // The score runs on across the rounds of a survival run.
-    if (mode == MODE_SURVIVAL) {
-        if (gameSettings.p1Wins == 0) gameSettings.resultScore = 0;
-        field1.score += gameSettings.resultScore;
-        field1.shownScore = {field1.score, field1.score};
-    }
 
     round.startRound();
 

@@ -33,23 +33,21 @@ std::uint64_t mix(std::uint64_t x) {
 
 }  // namespace
 
-void setUpRound(MatchRound& round, const MatchSetup& setup) {
-    field::FieldRules rules;
-    rules.abilitiesOn = setup.rules.abilities != 0;
-    rules.attackRate = setup.rules.attackRate;
-    rules.blockPattern = setup.rules.pattern;
-    rules.gameMode = MODE_VERSUS;
+RoundSetup roundSetupOf(const MatchSetup& setup) {
+    RoundSetup round;
+    round.rules.abilitiesOn = setup.rules.abilities != 0;
+    round.rules.attackRate = setup.rules.attackRate;
+    round.rules.blockPattern = setup.rules.pattern;
+    round.rules.gameMode = MODE_VERSUS;
+    round.seed = setup.seed;
     kit::RandomState cells;
     cells.seed(setup.seed);
-    PlayerField* fields[2] = {&round.field1, &round.field2};
-    for (int i = 0; i < 2; ++i) {
-        fields[i]->setUp(round.random, setup.handicaps[std::size_t(i)], i + 1, setup.seed, false, true, 0,
-                         rules);
-        int character = setup.characters[std::size_t(i)];
+    for (std::size_t i = 0; i < 2; ++i) {
+        int character = setup.characters[i];
         if (character == field::kRandomCharacter) character = cells.upTo(field::kRandomCharacter - 1);
-        fields[i]->setCharacter(character);
+        round.players[i] = {character, setup.handicaps[i], false, 0};
     }
-    round.restart();
+    return round;
 }
 
 int roundMusic(const MatchSetup& setup) {

@@ -41,9 +41,9 @@ struct MatchSetup {
     std::array<int, 2> handicaps{};
 };
 
-// Sets `round` up as both machines do for a session's round: a versus of two players on the
-// host's rules, a random cell resolved from the round's seed, then restarted.
-void setUpRound(MatchRound& round, const MatchSetup& setup);
+// The round both machines set up for a session's round: a versus of two players on the host's
+// rules, a random cell resolved from the round's seed.
+RoundSetup roundSetupOf(const MatchSetup& setup);
 // The music of a session's round, the same on both machines: the host's rule, and for a random
 // rule a track drawn from the round's seed among those every copy of the game has.
 int roundMusic(const MatchSetup& setup);
@@ -55,8 +55,10 @@ public:
     static constexpr int kKeptChecksums = 8;
     static constexpr std::uint32_t kQuitWaitMs = 2000;  // a quit waits no longer for the last frames
     // Longest a connected side stays quiet: a player who takes their time in the character select
-    // or on the result screen sends nothing else, and must not look gone to the other side.
-    static constexpr std::uint32_t kKeepAliveMs = 1000;
+    // or on the result screen sends nothing else, and must not look gone to the other side. Four
+    // a second, so that the waiting notice takes a dozen lost in a row, not three: a burst of loss
+    // (a flood filling the socket on a busy machine) is not a gone opponent.
+    static constexpr std::uint32_t kKeepAliveMs = 250;
     // Machines that found they disagree wait no longer for each other's summary of the match.
     static constexpr std::uint32_t kSummaryWaitMs = kQuitWaitMs / 2;
 

@@ -64,17 +64,9 @@ struct Machine {
                     session.select(int(player.random.upTo(11)), int(player.random.upTo(6)) - 3, true);
                 } else if (session.remoteSelect().chosen) {
                     const net::MatchSetup setup = session.setup();
-                    net::setUpRound(round, setup);
                     ReplayRecording rec;
-                    rec.mode = MODE_VERSUS;
-                    rec.seed = setup.seed;
-                    rec.rules.gameMode = MODE_VERSUS;
-                    rec.rules.abilitiesOn = setup.rules.abilities != 0;
-                    rec.rules.attackRate = setup.rules.attackRate;
-                    rec.rules.blockPattern = setup.rules.pattern;
-                    for (int i = 0; i < 2; ++i)
-                        rec.players[std::size_t(i)] = {setup.handicaps[std::size_t(i)], 0, 0,
-                                                       (i == 0 ? round.field1 : round.field2).character};
+                    rec.setup = net::roundSetupOf(setup);
+                    round.setUp(rec.setup);
                     recorder.begin(rec, round.random);
                     recorder.beginPlay(0, round.random);
                     session.startRound(round);

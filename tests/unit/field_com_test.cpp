@@ -263,7 +263,8 @@ std::unique_ptr<ComMatch> playCom(int frames) {
     field::FieldRules rules;
     rules.gameMode = MODE_FREE_COM;
     rules.blockPattern = 0;
-    auto match = std::make_unique<ComMatch>(ComSide{12, 3}, ComSide{9, 7}, rules);
+    auto match = std::make_unique<ComMatch>(RoundPlayer{.character = 3, .comLevel = 12},
+                                            RoundPlayer{.character = 7, .comLevel = 9}, rules);
     kit::seedRandom(2024);
     match->startRound(777);
     for (int i = 0; i < frames; ++i) {

@@ -17,7 +17,8 @@ std::unique_ptr<ComMatch> newMatch() {
     field::FieldRules rules;
     rules.gameMode = MODE_FREE_COM;
     rules.blockPattern = 0;
-    return std::make_unique<ComMatch>(ComSide{12, 3}, ComSide{9, 7}, rules);
+    return std::make_unique<ComMatch>(RoundPlayer{.character = 3, .comLevel = 12},
+                                      RoundPlayer{.character = 7, .comLevel = 9}, rules);
 }
 
 // Frames of COM play, a new round (seeded from the match's generator) after each knock-out; the number

@@ -58,7 +58,7 @@ TEST_F(OnlineScreens, TheOtherSidesPauseShowsHereAndPlayGoesOnWhenItResumes) {
     meet(guest);
     C_OnlinePlay screen;
     attach(screen, SCENE_ONLINE_PLAY);
-    net::setUpRound(guestRound, guest.setup());
+    guestRound.setUp(net::roundSetupOf(guest.setup()));
     guest.startRound(guestRound);
     EXPECT_EQ(screen.round.field2.character, guestRound.field2.character);
     for (int i = 0; i < 400; ++i) playFrame(screen, guest, 0);
@@ -100,7 +100,7 @@ TEST_F(OnlineScreens, MachinesThatDisagreeLeaveTheReplayAndAReport) {
     meet(guest);
     C_OnlinePlay screen;
     attach(screen, SCENE_ONLINE_PLAY);
-    net::setUpRound(guestRound, guest.setup());
+    guestRound.setUp(net::roundSetupOf(guest.setup()));
     guest.startRound(guestRound);
     for (int i = 0; i < 400; ++i) playFrame(screen, guest, 0);
     guestRound.field2.score += 5;  // the other machine plays by other rules from here

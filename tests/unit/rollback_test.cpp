@@ -11,13 +11,12 @@
 namespace {
 
 void setUpVersus(MatchRound& round, int seed) {
-    field::FieldRules rules;
-    rules.gameMode = MODE_VERSUS;
-    round.field1.setUp(round.random, 0, 1, seed, false, true, 9, rules);
-    round.field2.setUp(round.random, 0, 2, seed, false, true, 9, rules);
-    round.field1.setCharacter(seed % 11);
-    round.field2.setCharacter((seed / 11) % 11);
-    round.restart();
+    RoundSetup setup;
+    setup.rules.gameMode = MODE_VERSUS;
+    setup.seed = seed;
+    setup.players = {RoundPlayer{.character = seed % 11, .comLevel = 9},
+                     RoundPlayer{.character = (seed / 11) % 11, .comLevel = 9}};
+    round.setUp(setup);
 }
 
 // A player's buttons: held directions and B for stretches, presses now and then; never Start.

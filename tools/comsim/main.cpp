@@ -100,7 +100,8 @@ Tally play(const Options& o, int levelA, int levelB, unsigned seed) {
         const int charA = o.characterA >= 0 ? o.characterA : int(pick() % 11);
         const int charB = o.characterB >= 0 ? o.characterB : int(pick() % 11);
         const bool swap = round % 2 == 1;
-        const ComSide a{levelA, charA, 0}, b{levelB, charB, 0};
+        const RoundPlayer a{.character = charA, .comLevel = levelA},
+            b{.character = charB, .comLevel = levelB};
         ComMatch match(swap ? b : a, swap ? a : b, rules);
         match.startRound(int(pick() & 0x7FFFFFFF));
         bool over = false;
