@@ -4,7 +4,8 @@
 #include "net/online_game.h"
 #include "platform/kit.h"
 
-GameSystem::GameSystem(SceneId firstScene, SceneFactory factory) : factory_(std::move(factory)) {
+GameSystem::GameSystem(net::OnlineGame& game, SceneId firstScene, SceneFactory factory)
+    : online(game), factory_(std::move(factory)) {
     frameMs = 0;
     frameCount = 0;
     fps = 60.0;
@@ -31,6 +32,7 @@ void GameSystem::createScene() {
     scene->sceneId = &sceneId;
     scene->input = &input;
     scene->fade = &fade;
+    scene->online = &online;
     scene->load();
 }
 
@@ -39,7 +41,7 @@ LoopExit GameSystem::runFrameLoop() {
         if (kit::processMessages() != 0) return LoopExit::WindowClosed;
         input.pollInput();
         // An online session lives across screens: its link is heard every frame, whatever shows.
-        net::onlineGame().update();
+        online.update();
 
         if (changeScene) createScene();
         const bool exitTaken = scene->takesExitKey();

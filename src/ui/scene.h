@@ -7,6 +7,9 @@
 #include "platform/kit.h"
 
 struct InputState;
+namespace net {
+class OnlineGame;
+}
 
 // Brightness protocol between the screens and the loop.
 struct FadeState {
@@ -34,7 +37,7 @@ enum SceneId : int {
 };
 inline constexpr int kLastSceneId = SCENE_ONLINE_PLAY;
 
-// Base of every screen: the three pointers it talks through. What screens share beyond them are
+// Base of every screen: the pointers it talks through. What screens share beyond them are
 // pieces a screen owns where it needs them: ui::ScreenPhase for the way in and out,
 // ui::HeldDirections for auto-repeat, ui::ScreenFonts.
 class C_Scene {
@@ -53,6 +56,8 @@ public:
     SceneId* sceneId = nullptr;
     InputState* input = nullptr;
     FadeState* fade = nullptr;
+    // The online game, which lives across screens while a session lasts.
+    net::OnlineGame* online = nullptr;
 
 protected:
     // Writes a brightness into the loop's fade state, with step 0.
