@@ -1,5 +1,7 @@
 #include "app/game_system.h"
 
+#include <algorithm>
+
 #include "data/game_settings.h"
 #include "net/online_game.h"
 #include "platform/kit.h"
@@ -66,14 +68,7 @@ LoopExit GameSystem::runFrameLoop() {
         }
         frameCount += 1;
 
-        fade.brightness += fade.brightnessStep;
-        if (fade.brightness >= 255) {
-            fade.brightness = 255;
-            fade.brightnessStep = 0;
-        } else if (fade.brightness <= 0) {
-            fade.brightness = 0;
-            fade.brightnessStep = 0;
-        }
+        fade.brightness = std::clamp(fade.brightness, 0, 255);
         kit::setBrightness(fade.brightness, fade.brightness, fade.brightness);
 
         if (frameMs < 32) {

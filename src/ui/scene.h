@@ -13,8 +13,7 @@ class OnlineGame;
 
 // Brightness protocol between the screens and the loop.
 struct FadeState {
-    int brightness = 0;      // 0..255 multiplier for everything drawn
-    int brightnessStep = 0;  // added once per frame by the loop
+    int brightness = 0;  // 0..255 multiplier for everything drawn
 };
 
 // Screens by number. The cell may hold any int: values outside 1..14 open the debug scene select.
@@ -60,7 +59,7 @@ public:
     net::OnlineGame* online = nullptr;
 
 protected:
-    // Writes a brightness into the loop's fade state, with step 0.
+    // Writes a brightness into the loop's fade state.
     void publishFade(int brightness) const;
     // Player 1's A (row 4) or Start (row 13) newly pressed on joypad 1 or the keyboard.
     bool pressedA() const;

@@ -27,7 +27,6 @@ public:
         ++frame_;
         log("update");
         lastBrightnessSeen = fade->brightness;
-        lastStepSeen = fade->brightnessStep;
         if (plan) return plan(*this, frame_);
         return false;
     }
@@ -36,7 +35,7 @@ public:
 
     static inline std::function<bool(Probe&, int)> plan;
     static inline bool takesExit = false;
-    static inline int lastBrightnessSeen = -1, lastStepSeen = -1;
+    static inline int lastBrightnessSeen = -1;
 
 private:
     void log(const char* what) const { calls.push_back(std::to_string(id_) + ":" + what); }
@@ -95,24 +94,19 @@ TEST_F(FrameLoop, LoadBeforeUpdateAndSwitchAtTheNextFrame) {
     EXPECT_FALSE(dir.exists("SaveData/keyData.dat"));
 }
 
-TEST_F(FrameLoop, FadeStepIsAddedAndClamped) {
+TEST_F(FrameLoop, BrightnessIsClamped) {
     struct Case {
-        int brightness, step, expectBrightness, expectStep;
+        int brightness, expectBrightness;
     };
-    for (const Case c :
-         {Case{252, 5, 255, 0}, Case{3, -5, 0, 0}, Case{100, 5, 105, 5}, Case{300, 0, 255, 0}}) {
+    for (const Case c : {Case{300, 255}, Case{-5, 0}, Case{100, 100}}) {
         Probe::plan = [c](Probe& p, int frame) {
-            if (frame == 1) {
-                p.fade->brightness = c.brightness;
-                p.fade->brightnessStep = c.step;
-            }
+            if (frame == 1) p.fade->brightness = c.brightness;
             return false;
         };
         restartKit();
         GameSystem system(online, SCENE_LOGO, probe);
         run(system, 2);
         EXPECT_EQ(Probe::lastBrightnessSeen, c.expectBrightness);
-        EXPECT_EQ(Probe::lastStepSeen, c.expectStep);
     }
 }
 
