@@ -3,6 +3,7 @@
 #include "data/game_settings.h"
 #include "data/language.h"
 #include "data/replay_store.h"
+#include "field/round_buttons.h"
 #include "modes/online_notices.h"
 #include "modes/two_player_play.h"
 #include "net/online_game.h"
