@@ -51,12 +51,13 @@ bool startKit() {
     return started;
 }
 
-// A screen with its three pointers, loaded.
+// A screen with its pointers, loaded.
 template <class Screen>
 struct Bench {
     SceneId sceneId = SCENE_DEBUG;
     InputState input;
     FadeState fade;
+    net::OnlineGame online;
     std::unique_ptr<Screen> screen = std::make_unique<Screen>();
 
     explicit Bench(SceneId id) : sceneId(id) {
@@ -64,6 +65,7 @@ struct Bench {
         screen->sceneId = &sceneId;
         screen->input = &input;
         screen->fade = &fade;
+        screen->online = &online;
         screen->load();
     }
     void frame() {

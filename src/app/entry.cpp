@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t kPortMappingWaitMs = 1500;
 }  // namespace
 
-int runGame(const EntryHooks& hooks) {
+int runGame(net::OnlineGame& online, const EntryHooks& hooks) {
     // First, so that even a message about a stored file speaks the player's language.
     startLanguage();
     // Saves cut short by an earlier run's end leave their temporary files behind.
@@ -49,14 +49,14 @@ int runGame(const EntryHooks& hooks) {
 
     LoopExit how;
     {
-        GameSystem system(hooks.firstScene);
+        GameSystem system(online, hooks.firstScene);
         how = system.runFrameLoop();
         saveHiScores();
         if (hooks.beforeShutdown) hooks.beforeShutdown(system, how);
     }
     // The other side is told, and the router's port given back, before the program ends.
-    net::onlineGame().close();
-    net::onlineGame().finishClosing();
+    online.close();
+    online.finishClosing();
     net::waitForPortMappings(kPortMappingWaitMs);
     kit::shutdownKit();
     return 0;

@@ -17,5 +17,6 @@ struct EntryHooks {
 inline constexpr char kWindowTitle[] = "★ルネポ★　Ver_1.52";
 inline constexpr int kIconResource = 3257;
 
-// Runs the whole program; -1 when the kit cannot start, otherwise 0.
-int runGame(const EntryHooks& hooks = {});
+// Runs the whole program with the caller's online game, which the hooks may begin and which is
+// closed at the end; -1 when the kit cannot start, otherwise 0.
+int runGame(net::OnlineGame& online, const EntryHooks& hooks = {});

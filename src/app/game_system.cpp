@@ -1,10 +1,13 @@
 #include "app/game_system.h"
 
+#include <algorithm>
+
 #include "data/game_settings.h"
 #include "net/online_game.h"
 #include "platform/kit.h"
 
-GameSystem::GameSystem(SceneId firstScene, SceneFactory factory) : factory_(std::move(factory)) {
+GameSystem::GameSystem(net::OnlineGame& game, SceneId firstScene, SceneFactory factory)
+    : online(game), factory_(std::move(factory)) {
     frameMs = 0;
     frameCount = 0;
     fps = 60.0;
@@ -31,6 +34,7 @@ void GameSystem::createScene() {
     scene->sceneId = &sceneId;
     scene->input = &input;
     scene->fade = &fade;
+    scene->online = &online;
     scene->load();
 }
 
@@ -39,7 +43,7 @@ LoopExit GameSystem::runFrameLoop() {
         if (kit::processMessages() != 0) return LoopExit::WindowClosed;
         input.pollInput();
         // An online session lives across screens: its link is heard every frame, whatever shows.
-        net::onlineGame().update();
+        online.update();
 
         if (changeScene) createScene();
         const bool exitTaken = scene->takesExitKey();
@@ -64,14 +68,7 @@ LoopExit GameSystem::runFrameLoop() {
         }
         frameCount += 1;
 
-        fade.brightness += fade.brightnessStep;
-        if (fade.brightness >= 255) {
-            fade.brightness = 255;
-            fade.brightnessStep = 0;
-        } else if (fade.brightness <= 0) {
-            fade.brightness = 0;
-            fade.brightnessStep = 0;
-        }
+        fade.brightness = std::clamp(fade.brightness, 0, 255);
         kit::setBrightness(fade.brightness, fade.brightness, fade.brightness);
 
         if (frameMs < 32) {

@@ -1,11 +1,12 @@
-// The application object: owns the current screen, the input state and the fade state, and runs
-// the frame loop until the player leaves.
+// The application object: owns the current screen, the input state and the fade state, hands them
+// and the program's online game to each screen, and runs the frame loop until the player leaves.
 #pragma once
 
 #include <functional>
 #include <memory>
 
 #include "app/scene_registry.h"
+#include "net/online_game.h"
 #include "ui/input.h"
 
 // How the frame loop ended.
@@ -16,7 +17,10 @@ public:
     // Builds the screen for an id; the SceneId table unless a test supplies its own.
     using SceneFactory = std::function<std::unique_ptr<C_Scene>(SceneId)>;
 
-    explicit GameSystem(SceneId firstScene = SCENE_LOGO, SceneFactory factory = makeScene);
+    // The online game is the program's, kept beyond the loop: a session begun from the command
+    // line is under way before the first screen, and is closed after the last.
+    explicit GameSystem(net::OnlineGame& game, SceneId firstScene = SCENE_LOGO,
+                        SceneFactory factory = makeScene);
     ~GameSystem();
 
     LoopExit runFrameLoop();
@@ -28,6 +32,7 @@ public:
     std::unique_ptr<C_Scene> scene;
     InputState input;
     FadeState fade;
+    net::OnlineGame& online;
     int frameCount = 0;
     int frameMs = 0;
     int measureStart = 0;

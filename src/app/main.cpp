@@ -132,6 +132,8 @@ int main(int argc, char** argv) {
             reportMissingMaterial(searched);
             return 1;
         }
+        // The program's one online game, which its screens share.
+        net::OnlineGame game;
         EntryHooks hooks;
         if (online) {
             // Straight into the online game: its character select waits for the other side.
@@ -142,17 +144,17 @@ int main(int argc, char** argv) {
                 if (online->join && online->join->port == 0) online->join->port = savedPort;
                 const int hostPort = online->hostPort > 0 ? online->hostPort : savedPort;
                 if (online->join)
-                    net::onlineGame().join(*online->join, *online->code);
-                else if (!net::onlineGame().host(std::uint16_t(hostPort), online->code))
-                    std::fprintf(stderr, "runepo: %s\n", net::onlineGame().notice().c_str());
+                    game.join(*online->join, *online->code);
+                else if (!game.host(std::uint16_t(hostPort), online->code))
+                    std::fprintf(stderr, "runepo: %s\n", game.notice().c_str());
                 else
                     std::printf("runepo: waiting on port %d; the join code is %.*s\n", hostPort,
-                                int(net::onlineGame().code().size), net::onlineGame().code().bytes.data());
+                                int(game.code().size), game.code().bytes.data());
                 std::fflush(stdout);
             };
         }
         // A game that could not open its window has said why; it ends as one that cannot start.
-        const int status = runGame(hooks);
+        const int status = runGame(game, hooks);
         return status < 0 ? 1 : status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "runepo: %s\n", e.what());

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "field/round_buttons.h"
+
 // Raised whenever a change to the field's rules would make an older replay play differently.
 inline constexpr int kRulesVersion = 1;
 inline constexpr int kReplayFormatVersion = 1;
@@ -33,18 +35,10 @@ inline constexpr std::int32_t kMaxReplayEarlierFrames = 1 << 30;
 // The screens draw a few numbers between the fields' set-up and play; never thousands.
 inline constexpr std::uint32_t kMaxReplayDrawsAfterSetUp = 4096;
 
-// One player's buttons in one frame of play, as the round reads them.
-enum ReplayButton : std::uint8_t {
-    BUTTON_LAUNCH = 1,  // A newly pressed
-    BUTTON_RISE = 2,    // B held
-    BUTTON_PAUSE = 4,   // Start newly pressed
-    BUTTON_LEFT = 8,    // held
-    BUTTON_RIGHT = 16,  // held
-    // Never kept in a replay: the pauser's choice to play on, given as a button where the pause
-    // menu is on another machine.
-    BUTTON_RESUME = 32,
-};
-inline constexpr std::uint8_t kAllReplayButtons = 31;
+// The round's buttons a replay keeps for each frame of play: all but the resume.
+inline constexpr std::uint8_t kAllReplayButtons = BUTTON_LAUNCH | BUTTON_RISE | BUTTON_PAUSE | BUTTON_LEFT |
+                                                  BUTTON_RIGHT;
+static_assert(kAllReplayButtons == 31, "the replay format keeps these five bits");
 
 // How a recorded round ended.
 enum class ReplayOutcome : std::uint8_t {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/replay_file.h"
+#include "field/round_buttons.h"
 
 namespace {
 constexpr int kLastTicksFrom = MatchRound::kTimedRoundFrames - 600;  // the last ten seconds tick

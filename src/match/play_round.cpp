@@ -4,7 +4,7 @@
 
 #include "data/game_settings.h"
 #include "data/music_choice.h"
-#include "data/replay_file.h"
+#include "field/round_buttons.h"
 #include "ui/input.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "field/round_buttons.h"
 #include "match/replay_recorder.h"
 
 void ReplayRunner::start(const Replay& replay, bool withMedia) {

@@ -1,6 +1,6 @@
 #include "match/rollback.h"
 
-#include "data/replay_file.h"
+#include "field/round_buttons.h"
 
 namespace {
 // Presses are not predicted: a launch or a pause the remote player did not make would have to be

@@ -84,7 +84,7 @@ void C_CharaSelect::load() {
         side.blink = 0;
     }
     chooser = gameSettings.mode == MODE_VERSUS ? CHOOSER_BOTH : CHOOSER_P1;
-    if (net::onlineGame().active()) {
+    if (online->active()) {
         chooser = CHOOSER_ONLINE;
         gameSettings.mode = MODE_VERSUS;
     }
@@ -107,7 +107,7 @@ void C_CharaSelect::updateControls() {
     ui::HeldDirections& p2Held = held[1];
     // Who drives which side is fixed for the frame, before any decision changes the chooser.
     if (chooser == CHOOSER_ONLINE) {
-        if (const net::Session* session = net::onlineGame().session())
+        if (const net::Session* session = online->session())
             steer(session->localSide(), ButtonSource::Pad1OrKeys, p1Held);
         mirrorOnline();
     } else if (chooser == CHOOSER_P1) {
@@ -202,7 +202,7 @@ void C_CharaSelect::cancel(int sideNo) {
         // A choice sent stands; B before any choice leaves the online game.
         if (side.step == STEP_DONE) return;
         if (side.step == STEP_CHARACTER) {
-            net::onlineGame().close();
+            online->close();
             clearPlayersAndWins();
             phase.leave(*sceneId, SCENE_MENU);
             playHeldSound(cancelSound, 1);
@@ -246,7 +246,7 @@ void C_CharaSelect::cancel(int sideNo) {
 }
 
 void C_CharaSelect::mirrorOnline() {
-    net::Session* session = net::onlineGame().session();
+    net::Session* session = online->session();
     if (session == nullptr) return;
     const int local = session->localSide();
     const Side& mine = sides[local];
@@ -265,8 +265,7 @@ bool C_CharaSelect::completed() {
     const Side& p1 = sides[0];
     const Side& p2 = sides[1];
     if (chooser == CHOOSER_ONLINE) {
-        const net::OnlineGame& online = net::onlineGame();
-        const net::Session* session = online.session();
+        const net::Session* session = online->session();
         if (session == nullptr || session->phase() == net::Session::Phase::Ended) {
             *sceneId = SCENE_MENU;
             return true;
@@ -379,16 +378,15 @@ void C_CharaSelect::drawValues() const {
 }
 
 void C_CharaSelect::drawOnline() const {
-    const net::OnlineGame& online = net::onlineGame();
-    const net::Session* session = online.session();
+    const net::Session* session = online->session();
     const int font = fonts.small.get();
     if (session == nullptr) return;
     if (session->phase() == net::Session::Phase::Connecting) {
         if (session->role() == net::Role::Host)
             ui::drawShadowedFormat(kOnlineStatusX, kOnlineStatusY, font, ui::kWhite,
                                    tr("相手を待っています（ポート %u、参加コード %.*s）"),
-                                   unsigned(online.port()), int(online.code().size),
-                                   online.code().bytes.data());
+                                   unsigned(online->port()), int(online->code().size),
+                                   online->code().bytes.data());
         else
             ui::drawShadowedText(kOnlineStatusX, kOnlineStatusY, tr("相手に接続しています…"), font);
         return;

@@ -3,6 +3,7 @@
 #include "data/game_settings.h"
 #include "data/language.h"
 #include "data/replay_store.h"
+#include "field/round_buttons.h"
 #include "modes/online_notices.h"
 #include "modes/two_player_play.h"
 #include "net/online_game.h"
@@ -23,7 +24,7 @@ constexpr int kFieldCentre[2] = {110, 530};
 
 void C_OnlinePlay::load() {
     fonts.load();
-    net::Session* session = net::onlineGame().session();
+    net::Session* session = online->session();
     if (session == nullptr) {
         *sceneId = SCENE_MENU;
         return;
@@ -59,7 +60,7 @@ void C_OnlinePlay::load() {
 
 bool C_OnlinePlay::update() {
     phase.publish(*fade);
-    net::Session* session = net::onlineGame().session();
+    net::Session* session = online->session();
     if (phase.leaving()) {
         round.present(round.phase);
         return phase.step();
@@ -118,7 +119,7 @@ void C_OnlinePlay::updatePaused(net::Session& session) {
     // Any other line leaves the session, for both sides.
     recorder.finish(round.standing(), ReplayOutcome::Quit, -1, 0);
     session.leave();
-    net::onlineGame().close();
+    online->close();
     playHeldSound(round.sounds.leave, 1);
     phase.leave(*sceneId, SCENE_MENU);
 }
@@ -140,11 +141,11 @@ void C_OnlinePlay::finishRound(const RoundStanding& standing) {
 void C_OnlinePlay::sessionEnded() {
     if (noticeFrames == 0) {
         recorder.finish(round.standing(), ReplayOutcome::Disconnected, -1, 0);
-        const net::Session* session = net::onlineGame().session();
+        const net::Session* session = online->session();
         if (session != nullptr && session->end() == net::SessionEnd::Desync) writeDesyncReport(*session);
     }
     if (++noticeFrames < net::OnlineGame::kEndNoticeFrames) return;
-    net::onlineGame().close();
+    online->close();
     phase.leave(*sceneId, SCENE_MENU);
 }
 
@@ -164,8 +165,7 @@ void C_OnlinePlay::draw() const {
         for (int x : kCountdownX) round.drawCountdown(x);
 
     const int font = fonts.large.get(), small = fonts.small.get();
-    const net::OnlineGame& online = net::onlineGame();
-    const net::Session* session = online.session();
+    const net::Session* session = online->session();
     if (session != nullptr) {
         const int local = session->localSide();
         const net::PlayerName* names[2] = {local == 0 ? &session->localName() : &session->remoteName(),
@@ -189,5 +189,5 @@ void C_OnlinePlay::draw() const {
         if (session->waiting() && session->phase() != net::Session::Phase::Ended)
             drawWaitingNotice(*session, kScreenCentre, kNoticeY, font);
     }
-    if (!online.notice().empty()) ui::drawNoticeBox(kScreenCentre, kNoticeY, online.notice().c_str(), font);
+    if (!online->notice().empty()) ui::drawNoticeBox(kScreenCentre, kNoticeY, online->notice().c_str(), font);
 }

@@ -48,13 +48,13 @@ void C_Result::load() {
     phase.start(*fade);
     fonts.load();
     replayOffer.check();
-    if (net::onlineGame().active()) choices.leaveOutRules();
+    if (online->active()) choices.leaveOutRules();
 }
 
 bool C_Result::update() {
     scroll = (scroll + 1) % 256;
     const bool done = phase.run([this] {
-        if (net::onlineGame().active()) {
+        if (online->active()) {
             updateOnline();
         } else if (replayOffer.taken(*input, *sceneId, SCENE_RESULT))
             phase.fadeOut();
@@ -71,8 +71,7 @@ bool C_Result::update() {
 }
 
 void C_Result::updateOnline() {
-    net::OnlineGame& online = net::onlineGame();
-    net::Session* session = online.session();
+    net::Session* session = online->session();
     // Either side's choice moves both: a rematch once both chose it, a character change or a
     // quit as soon as one side chose it.
     switch (session->phase()) {
@@ -91,7 +90,7 @@ void C_Result::updateOnline() {
         }
         case net::Session::Phase::Ended:
             if (++endedFrames < net::OnlineGame::kEndNoticeFrames) return;
-            online.close();
+            online->close();
             clearSeries();
             phase.leave(*sceneId, SCENE_MENU);
             return;
@@ -111,7 +110,7 @@ void C_Result::draw() const {
     ui::drawScrolledCheckerboard(tileEven->handle, tileOdd->handle, scroll);
     drawHeldImage(0, 0, frame, 1);
 
-    const net::Session* session = net::onlineGame().session();
+    const net::Session* session = online->session();
     if (session != nullptr) {
         drawOnline(small, large);
     } else if (s.p1WonLast || s.p2WonLast) {
@@ -148,8 +147,8 @@ void C_Result::draw() const {
             drawWaitingNotice(*session, kWaitingX, kWaitingY, small);
         else if (session->localChoice() && session->phase() == net::Session::Phase::Results)
             ui::drawNoticeBox(kWaitingX, kWaitingY, tr("相手の選択を待っています…"), small);
-        if (!net::onlineGame().notice().empty())
-            ui::drawNoticeBox(kScreenCentre, kEndNoticeY, net::onlineGame().notice().c_str(), small);
+        if (!online->notice().empty())
+            ui::drawNoticeBox(kScreenCentre, kEndNoticeY, online->notice().c_str(), small);
         return;
     }
     replayOffer.draw(440, 432, small);
@@ -157,7 +156,7 @@ void C_Result::draw() const {
 
 void C_Result::drawOnline(int small, int large) const {
     const GameSettings& s = gameSettings;
-    const net::Session& session = *net::onlineGame().session();
+    const net::Session& session = *online->session();
     const int local = session.localSide();
     const bool localWon = local == 0 ? s.p1WonLast : s.p2WonLast;
     const bool remoteWon = local == 0 ? s.p2WonLast : s.p1WonLast;

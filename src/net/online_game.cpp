@@ -11,11 +11,6 @@
 
 namespace net {
 
-OnlineGame& onlineGame() {
-    static OnlineGame game;
-    return game;
-}
-
 std::string endNotice(SessionEnd end, const Versions& local, const Versions& remote) {
     switch (end) {
         case SessionEnd::None:

@@ -1,7 +1,8 @@
 // The online game the screens share while it lasts: the link, the session over it and, for a
 // host, the router's port and the beacon the local network hears. Begun from the online page or
 // the command line, serviced once a frame by the frame loop, closed from any screen. What ended
-// the last session stays as a notice for the menu to show.
+// the last session stays as a notice for the menu to show. The program keeps one, which the frame
+// loop hands to every screen.
 #pragma once
 
 #include <array>
@@ -97,9 +98,6 @@ private:
     bool returnToPage_ = false;
     Record record_;
 };
-
-// The one online game of the program.
-OnlineGame& onlineGame();
 
 // The notice for a session that ended so, naming the other side's versions where they differ.
 std::string endNotice(SessionEnd end, const Versions& local, const Versions& remote);

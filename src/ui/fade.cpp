@@ -14,10 +14,7 @@ bool fadeOut(int& level, int step) {
     return level == 0;
 }
 
-void publishFade(FadeState& fade, int level) {
-    fade.brightness = level;
-    fade.brightnessStep = 0;
-}
+void publishFade(FadeState& fade, int level) { fade.brightness = level; }
 
 void ScreenPhase::start(FadeState& fade) {
     phase = FADING_IN;

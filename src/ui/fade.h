@@ -1,5 +1,5 @@
 // Fading: a screen's level runs to full brightness or to black and reaches the loop as the
-// brightness with step 0. ScreenPhase is the way in and out every screen shares.
+// brightness. ScreenPhase is the way in and out every screen shares.
 #pragma once
 
 #include "ui/scene.h"
@@ -15,7 +15,7 @@ inline constexpr int kFullBrightness = 255;
 bool fadeIn(int& level, int step = kFadeStep);
 // One frame towards black; true once there.
 bool fadeOut(int& level, int step = kFadeStep);
-// Writes the level into the loop's fade state with step 0.
+// Writes the level into the loop's fade state.
 void publishFade(FadeState& fade, int level);
 
 // A screen's way in and out: it fades in from black, is active at full brightness, and fades out

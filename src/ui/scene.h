@@ -7,11 +7,13 @@
 #include "platform/kit.h"
 
 struct InputState;
+namespace net {
+class OnlineGame;
+}
 
 // Brightness protocol between the screens and the loop.
 struct FadeState {
-    int brightness = 0;      // 0..255 multiplier for everything drawn
-    int brightnessStep = 0;  // added once per frame by the loop
+    int brightness = 0;  // 0..255 multiplier for everything drawn
 };
 
 // Screens by number. The cell may hold any int: values outside 1..14 open the debug scene select.
@@ -34,7 +36,7 @@ enum SceneId : int {
 };
 inline constexpr int kLastSceneId = SCENE_ONLINE_PLAY;
 
-// Base of every screen: the three pointers it talks through. What screens share beyond them are
+// Base of every screen: the pointers it talks through. What screens share beyond them are
 // pieces a screen owns where it needs them: ui::ScreenPhase for the way in and out,
 // ui::HeldDirections for auto-repeat, ui::ScreenFonts.
 class C_Scene {
@@ -53,9 +55,11 @@ public:
     SceneId* sceneId = nullptr;
     InputState* input = nullptr;
     FadeState* fade = nullptr;
+    // The online game, which lives across screens while a session lasts.
+    net::OnlineGame* online = nullptr;
 
 protected:
-    // Writes a brightness into the loop's fade state, with step 0.
+    // Writes a brightness into the loop's fade state.
     void publishFade(int brightness) const;
     // Player 1's A (row 4) or Start (row 13) newly pressed on joypad 1 or the keyboard.
     bool pressedA() const;

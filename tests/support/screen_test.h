@@ -1,4 +1,4 @@
-// A screen driven frame by frame on the headless kit the way the loop drives it: its three
+// A screen driven frame by frame on the headless kit the way the loop drives it: its
 // pointers, a fresh working folder and settings, and one frame of keys and pad bits at a time.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "app/game_system.h"
 #include "data/game_settings.h"
 #include "data/hiscore_table.h"
+#include "net/online_game.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "support/temp_workdir.h"
@@ -33,6 +34,7 @@ protected:
         screen.sceneId = &sceneId;
         screen.input = &input;
         screen.fade = &fade;
+        screen.online = &online;
         sceneId = id;
         screen.load();
     }
@@ -54,6 +56,7 @@ protected:
     TempWorkdir dir;
     InputState input;
     FadeState fade;
+    net::OnlineGame online;
     SceneId sceneId = SCENE_DEBUG;
     bool lastUpdate = false;
 };

@@ -27,7 +27,6 @@ public:
         ++frame_;
         log("update");
         lastBrightnessSeen = fade->brightness;
-        lastStepSeen = fade->brightnessStep;
         if (plan) return plan(*this, frame_);
         return false;
     }
@@ -36,7 +35,7 @@ public:
 
     static inline std::function<bool(Probe&, int)> plan;
     static inline bool takesExit = false;
-    static inline int lastBrightnessSeen = -1, lastStepSeen = -1;
+    static inline int lastBrightnessSeen = -1;
 
 private:
     void log(const char* what) const { calls.push_back(std::to_string(id_) + ":" + what); }
@@ -71,6 +70,7 @@ protected:
     }
     static std::unique_ptr<C_Scene> probe(SceneId id) { return std::make_unique<Probe>(id); }
     TempWorkdir dir;
+    net::OnlineGame online;
 };
 
 TEST_F(FrameLoop, LoadBeforeUpdateAndSwitchAtTheNextFrame) {
@@ -78,7 +78,7 @@ TEST_F(FrameLoop, LoadBeforeUpdateAndSwitchAtTheNextFrame) {
         if (frame == 2) *p.sceneId = SCENE_TWO_PLAYER;
         return frame == 2;
     };
-    GameSystem system(SCENE_LOGO, probe);
+    GameSystem system(online, SCENE_LOGO, probe);
     EXPECT_EQ(calls, std::vector<std::string>{"1:load"});  // built by the constructor
     calls.clear();
     EXPECT_EQ(run(system, 3), LoopExit::WindowClosed);
@@ -86,27 +86,27 @@ TEST_F(FrameLoop, LoadBeforeUpdateAndSwitchAtTheNextFrame) {
                                                "1:destroy", "7:load", "7:update", "7:draw"};
     EXPECT_EQ(calls, expected);
     EXPECT_NE(system.scene, nullptr);  // a closed window leaves the screen alone
+    // The screen built by the switch talks through the loop's own state.
+    EXPECT_EQ(system.scene->sceneId, &system.sceneId);
+    EXPECT_EQ(system.scene->input, &system.input);
+    EXPECT_EQ(system.scene->fade, &system.fade);
+    EXPECT_EQ(system.scene->online, &online);
     EXPECT_FALSE(dir.exists("SaveData/keyData.dat"));
 }
 
-TEST_F(FrameLoop, FadeStepIsAddedAndClamped) {
+TEST_F(FrameLoop, BrightnessIsClamped) {
     struct Case {
-        int brightness, step, expectBrightness, expectStep;
+        int brightness, expectBrightness;
     };
-    for (const Case c :
-         {Case{252, 5, 255, 0}, Case{3, -5, 0, 0}, Case{100, 5, 105, 5}, Case{300, 0, 255, 0}}) {
+    for (const Case c : {Case{300, 255}, Case{-5, 0}, Case{100, 100}}) {
         Probe::plan = [c](Probe& p, int frame) {
-            if (frame == 1) {
-                p.fade->brightness = c.brightness;
-                p.fade->brightnessStep = c.step;
-            }
+            if (frame == 1) p.fade->brightness = c.brightness;
             return false;
         };
         restartKit();
-        GameSystem system(SCENE_LOGO, probe);
+        GameSystem system(online, SCENE_LOGO, probe);
         run(system, 2);
         EXPECT_EQ(Probe::lastBrightnessSeen, c.expectBrightness);
-        EXPECT_EQ(Probe::lastStepSeen, c.expectStep);
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(FrameLoop, SlowFrameIsNotDrawnButLogicRuns) {
         if (frame == 3) kit::headless::advanceClock(16);  // this frame takes 32 or 33 ms
         return false;
     };
-    GameSystem system(SCENE_LOGO, probe);
+    GameSystem system(online, SCENE_LOGO, probe);
     calls.clear();
     run(system, 4);
     const std::vector<std::string> expected = {"1:update", "1:draw",   "1:update", "1:draw",
@@ -124,7 +124,7 @@ TEST_F(FrameLoop, SlowFrameIsNotDrawnButLogicRuns) {
 }
 
 TEST_F(FrameLoop, FpsIsSixtyUntilMeasured) {
-    GameSystem system(SCENE_LOGO, probe);
+    GameSystem system(online, SCENE_LOGO, probe);
     kit::headless::setFrameHook([&](int f) {
         if (f == 32) {
             EXPECT_DOUBLE_EQ(system.fps, 60.0);  // after 31 frames
@@ -141,7 +141,7 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
             kit::headless::setKey(kit::KEY_ESCAPE, f == 3);
             return false;
         });
-        GameSystem system(SCENE_LOGO, probe);
+        GameSystem system(online, SCENE_LOGO, probe);
         EXPECT_EQ(system.runFrameLoop(), LoopExit::ExitKey);
         EXPECT_EQ(system.scene, nullptr);
         EXPECT_EQ(calls.back(), "1:destroy");
@@ -165,7 +165,7 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
             kit::headless::setKey(kit::KEY_ESCAPE, f == start + 3 || f == start + 6);
             return f > start + 20;
         });
-        GameSystem system(SCENE_LOGO, probe);
+        GameSystem system(online, SCENE_LOGO, probe);
         EXPECT_EQ(system.runFrameLoop(), LoopExit::ExitKey);
         EXPECT_EQ(pressesSeen, 2) << "the first press went to the screen, the second ended the game";
         kit::headless::setKey(kit::KEY_ESCAPE, false);
@@ -177,7 +177,7 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
             if (frame == 2) *p.sceneId = SCENE_EXIT;
             return false;
         };
-        GameSystem system(SCENE_LOGO, probe);
+        GameSystem system(online, SCENE_LOGO, probe);
         calls.clear();
         EXPECT_EQ(run(system, 10), LoopExit::SceneExit);
         EXPECT_EQ(calls.back(), "1:destroy");
@@ -187,7 +187,7 @@ TEST_F(FrameLoop, WaysOutAndTheFilesTheyWrite) {
 
 TEST_F(FrameLoop, UnknownIdsOpenTheDebugSceneSelect) {
     for (SceneId id : {SceneId(0), SceneId(-1), SceneId(kLastSceneId + 1)}) {
-        GameSystem system(id);
+        GameSystem system(online, id);
         EXPECT_NE(dynamic_cast<C_Debug*>(system.scene.get()), nullptr) << id;
     }
 }
@@ -198,7 +198,7 @@ TEST_F(FrameLoop, DebugSelectRepeatsAndWrapsOnlyOnANewPress) {
         kit::headless::setKey(kit::KEY_DOWN, f <= 60 || f == 70);
         return f > 71;
     });
-    GameSystem system(SCENE_DEBUG);
+    GameSystem system(online, SCENE_DEBUG);
     auto* debug = dynamic_cast<C_Debug*>(system.scene.get());
     ASSERT_NE(debug, nullptr);
     system.runFrameLoop();
@@ -211,7 +211,7 @@ TEST_F(FrameLoop, DebugSelectRepeatsAndWrapsOnlyOnANewPress) {
         kit::headless::setKey(kit::KEY_DOWN, f <= 24);
         return f > 25;
     });
-    GameSystem again(SCENE_DEBUG);
+    GameSystem again(online, SCENE_DEBUG);
     debug = dynamic_cast<C_Debug*>(again.scene.get());
     again.runFrameLoop();
     EXPECT_EQ(debug->selection, 4);  // frames 1, 21 and 24

@@ -181,8 +181,8 @@ protected:
         page().discoveryPort = 0;  // a port of the test's own, never the shared one
     }
     void TearDown() override {
-        net::onlineGame().close();
-        net::onlineGame().clearNotice();
+        online.close();
+        online.clearNotice();
         kit::setTextInput(false);
         menu.reset();
         ScreenTest::TearDown();
@@ -217,7 +217,7 @@ protected:
     // Runs frames (the online game serviced as the loop does) until the menu leaves or `limit`.
     void runUntilLeft(int limit, net::OnlineGame* other = nullptr) {
         for (int i = 0; i < limit && sceneId == SCENE_MENU; ++i) {
-            net::onlineGame().update();
+            online.update();
             if (other) other->update();
             frame(*menu);
             if (sceneId == SCENE_MENU) usleep(2000);
@@ -277,13 +277,13 @@ TEST_F(OnlinePageTest, EscapeGivesUpTypingAndIsTheGamesOwnKeyElsewhere) {
     tap(kit::KEY_ESCAPE);
     EXPECT_EQ(page().view(), menu::OnlineView::Joining);
     EXPECT_FALSE(menu->takesExitKey());
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
 }
 
 TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswers) {
     // Nobody at the address: the page says it is connecting, then that no game answered there.
     const UdpPort nobody(true);
-    net::onlineGame().timeouts.connectMs = 300;
+    online.timeouts.connectMs = 300;
     openPage();
     moveTo(menu::ONLINE_JOIN);
     tap(kA);
@@ -295,28 +295,28 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswe
     type(target.c_str());
     tap(kEnter);
     // Then the host's join code: one that cannot be is refused on the page, and typed again.
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
     EXPECT_EQ(page().view(), menu::OnlineView::Typing);
     type("k3m7o");
     tap(kEnter);
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
     EXPECT_STRNE(page().message(), "");
     EXPECT_EQ(page().view(), menu::OnlineView::Typing);
     for (int i = 0; i < 5; ++i) tap(kBackspace);
     type("k3m7x");
     tap(kEnter);
-    ASSERT_TRUE(net::onlineGame().active());
-    EXPECT_EQ(net::onlineGame().session()->role(), net::Role::Guest);
+    ASSERT_TRUE(online.active());
+    EXPECT_EQ(online.session()->role(), net::Role::Guest);
     EXPECT_EQ(page().view(), menu::OnlineView::Connecting);
-    EXPECT_EQ(net::onlineGame().target(), target);
+    EXPECT_EQ(online.target(), target);
     runUntilLeft(400);
     EXPECT_EQ(sceneId, SCENE_MENU);
     EXPECT_EQ(page().view(), menu::OnlineView::Joining);
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
     EXPECT_NE(std::string(page().message()).find(target), std::string::npos) << page().message();
     EXPECT_TRUE(menu->notice.empty());  // said on the page, once
 
-    EXPECT_EQ(net::onlineGame().code().view(), "K3M7X");
+    EXPECT_EQ(online.code().view(), "K3M7X");
 
     // B gives a join up at once.
     tap(kA);
@@ -327,7 +327,7 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswe
     tap(kEnter);
     ASSERT_EQ(page().view(), menu::OnlineView::Connecting);
     tap(kB);
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
     EXPECT_EQ(page().view(), menu::OnlineView::Joining);
 
     // A game there: once it lets this side in, the menu leaves for the select.
@@ -344,7 +344,7 @@ TEST_F(OnlinePageTest, ATypedAddressIsJoinedFromThePageWhichWaitsUntilAGameAnswe
     runUntilLeft(2000, &hostGame);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
     EXPECT_EQ(gameSettings.mode, MODE_VERSUS);
-    EXPECT_EQ(net::onlineGame().session()->phase(), net::Session::Phase::Selecting);
+    EXPECT_EQ(online.session()->phase(), net::Session::Phase::Selecting);
     hostGame.close();
 }
 
@@ -355,7 +355,7 @@ TEST_F(OnlinePageTest, ABadAddressIsRefusedWithAMessageAndThePageStays) {
     tap(kA);
     type("127.0.0.1:99999");
     tap(kEnter);
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
     EXPECT_STRNE(page().message(), "");
     EXPECT_EQ(page().view(), menu::OnlineView::Joining);
     frames(*menu, 2 * kFadeFrames);
@@ -389,8 +389,8 @@ TEST_F(OnlinePageTest, AGameHeardOnTheLocalNetworkIsListedAndJoined) {
     EXPECT_EQ(page().view(), menu::OnlineView::Typing);  // the host's join code
     type("K3M7X");
     tap(kEnter);
-    ASSERT_TRUE(net::onlineGame().active());
-    EXPECT_EQ(net::onlineGame().port(), gamePort.port);
+    ASSERT_TRUE(online.active());
+    EXPECT_EQ(online.port(), gamePort.port);
     EXPECT_EQ(page().view(), menu::OnlineView::Connecting);
 }
 
@@ -438,8 +438,8 @@ TEST_F(OnlinePageTest, AFloodOfForgedGamesLeavesTheRealOneReachableByScrolling) 
     tap(kA);
     type("K3M7X");
     tap(kEnter);
-    ASSERT_TRUE(net::onlineGame().active());
-    EXPECT_EQ(net::onlineGame().port(), gamePort.port);
+    ASSERT_TRUE(online.active());
+    EXPECT_EQ(online.port(), gamePort.port);
 }
 
 // The list drawn: a game of our version in white, of another in grey, a version text that is no
@@ -495,9 +495,9 @@ TEST_F(OnlinePageTest, HostingWaitsOnThePageUntilAFriendJoinsThenLeavesForTheSel
     openPage();
     tap(kA);
     ASSERT_EQ(page().view(), menu::OnlineView::Hosting);
-    ASSERT_TRUE(net::onlineGame().active());
-    EXPECT_EQ(net::onlineGame().session()->role(), net::Role::Host);
-    EXPECT_EQ(net::onlineGame().port(), free.port);
+    ASSERT_TRUE(online.active());
+    EXPECT_EQ(online.session()->role(), net::Role::Host);
+    EXPECT_EQ(online.port(), free.port);
     frames(*menu, 30);
     EXPECT_EQ(sceneId, SCENE_MENU);  // nobody yet
 
@@ -505,13 +505,13 @@ TEST_F(OnlinePageTest, HostingWaitsOnThePageUntilAFriendJoinsThenLeavesForTheSel
     net::JoinAddress address;
     std::snprintf(address.host.data(), address.host.size(), "127.0.0.1");
     address.port = free.port;
-    const net::JoinCode code = net::onlineGame().code();
+    const net::JoinCode code = online.code();
     EXPECT_TRUE(net::validJoinCode(code.view())) << "a code of its own for every hosting";
     ASSERT_TRUE(friendGame.join(address, code));
     runUntilLeft(2000, &friendGame);
     EXPECT_EQ(sceneId, SCENE_CHARA_SELECT);
     EXPECT_EQ(gameSettings.mode, MODE_VERSUS);
-    EXPECT_EQ(net::onlineGame().session()->phase(), net::Session::Phase::Selecting);
+    EXPECT_EQ(online.session()->phase(), net::Session::Phase::Selecting);
     friendGame.close();
 }
 
@@ -521,9 +521,9 @@ TEST_F(OnlinePageTest, HostingStopsWithBAndAPortInUseIsSaidOnThePage) {
     openPage();
     tap(kA);
     EXPECT_EQ(page().view(), menu::OnlineView::Rows);
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
     EXPECT_NE(std::string(page().message()).find(std::to_string(taken.port)), std::string::npos);
-    EXPECT_EQ(net::onlineGame().notice(), "");  // said here, not again by the menu
+    EXPECT_EQ(online.notice(), "");  // said here, not again by the menu
 
     const UdpPort free(false);
     ASSERT_TRUE(net::saveOnlineSettings({free.port, net::PlayerName::from("host")}));
@@ -531,20 +531,20 @@ TEST_F(OnlinePageTest, HostingStopsWithBAndAPortInUseIsSaidOnThePage) {
     menu->enterPage(menu::PAGE_ONLINE);
     frames(*menu, kFadeFrames);
     tap(kA);
-    ASSERT_TRUE(net::onlineGame().active());
+    ASSERT_TRUE(online.active());
     tap(kB);
-    EXPECT_FALSE(net::onlineGame().active());
+    EXPECT_FALSE(online.active());
     EXPECT_EQ(page().view(), menu::OnlineView::Rows);
     EXPECT_NE(page().listener(), nullptr);  // listening again
 }
 
 TEST_F(OnlinePageTest, TheEndOfAnOnlineGameIsSaidOnceAndHoldsThePageMeanwhile) {
     const UdpPort taken(true);
-    EXPECT_FALSE(net::onlineGame().host(taken.port));  // leaves a notice
+    EXPECT_FALSE(online.host(taken.port));  // leaves a notice
     auto again = std::make_unique<C_Menu>();
     attach(*again, SCENE_MENU);
     EXPECT_FALSE(again->notice.empty());
-    EXPECT_EQ(net::onlineGame().notice(), "");
+    EXPECT_EQ(online.notice(), "");
     frames(*again, kFadeFrames);
     frame(*again, {kDown});
     frame(*again);
@@ -564,21 +564,21 @@ TEST_F(OnlinePageTest, AnEndedSessionComesBackToTheOnlinePageWithItsNoticeAlone)
     // A session with a machine of its own in this process, which then leaves.
     net::SimNetwork network{5, {20, 0}, {20, 0}};
     net::Session other{network.b(), net::Role::Guest, net::PlayerName::from("other"), {}};
-    net::onlineGame().begin(network.a(), net::Role::Host);
+    online.begin(network.a(), net::Role::Host);
     std::uint32_t now = 0;
     const auto run = [&](net::Session::Phase until) {
-        for (int i = 0; i < 200 && net::onlineGame().session()->phase() != until; ++i) {
+        for (int i = 0; i < 200 && online.session()->phase() != until; ++i) {
             now += 17;
-            net::onlineGame().update(now);
+            online.update(now);
             other.update(now);
         }
-        ASSERT_EQ(net::onlineGame().session()->phase(), until);
+        ASSERT_EQ(online.session()->phase(), until);
     };
     run(net::Session::Phase::Selecting);
     other.leave();
     run(net::Session::Phase::Ended);
-    ASSERT_FALSE(net::onlineGame().notice().empty());
-    net::onlineGame().close();
+    ASSERT_FALSE(online.notice().empty());
+    online.close();
     gameSettings.mode = MODE_VERSUS;  // as the online screens leave it
     auto back = std::make_unique<C_Menu>();
     attach(*back, SCENE_MENU);

@@ -20,22 +20,22 @@ namespace {
 class OnlineScreens : public ScreenTest {
 protected:
     void TearDown() override {
-        net::onlineGame().close();
+        online.close();
         ScreenTest::TearDown();
     }
     // Both sides through the handshake and the select: this process's game hosts, `guest` joins.
     void meet(net::Session& guest) {
-        net::onlineGame().begin(network.a(), net::Role::Host);
+        online.begin(network.a(), net::Role::Host);
         for (int i = 0; i < 30; ++i) tick(guest);
         ASSERT_EQ(guest.phase(), net::Session::Phase::Selecting);
-        net::onlineGame().session()->select(3, 0, true);
+        online.session()->select(3, 0, true);
         guest.select(5, 2, true);
         for (int i = 0; i < 30; ++i) tick(guest);
-        ASSERT_TRUE(net::onlineGame().session()->remoteSelect().chosen);
+        ASSERT_TRUE(online.session()->remoteSelect().chosen);
     }
     void tick(net::Session& guest) {
         now += 17;
-        net::onlineGame().update(now);
+        online.update(now);
         guest.update(now);
     }
     // One frame of both machines in play; the guest presses `buttons`.

@@ -97,10 +97,9 @@ TEST(Fade, StepsByFiveAndSaysWhenDone) {
     EXPECT_TRUE(ui::fadeOut(level));
     EXPECT_EQ(level, 0) << "never below black";
 
-    FadeState fade{10, 5};
+    FadeState fade{10};
     ui::publishFade(fade, 120);
     EXPECT_EQ(fade.brightness, 120);
-    EXPECT_EQ(fade.brightnessStep, 0);
 }
 
 // Frames from start() to a done step() of a screen that leaves on its first active frame, with
@@ -149,11 +148,10 @@ TEST(ScreenPhase, FadesInTurnsActiveAndLeavesWithEachScreensTiming) {
 }
 
 TEST(ScreenPhase, ALevelLoweredFromOutsideFadesInAgainAndLeavingStopsTheFadeIn) {
-    FadeState fade{10, 5};
+    FadeState fade{10};
     ui::ScreenPhase phase;
     phase.start(fade);
     EXPECT_EQ(fade.brightness, 0);
-    EXPECT_EQ(fade.brightnessStep, 0);
     for (int i = 0; i < 60; ++i) phase.step();
     ASSERT_TRUE(phase.active());
     phase.level -= 20;  // a screen's own dip (the title's demonstration)

@@ -267,8 +267,7 @@ struct RouterPort {
 };
 
 // What the online session came to: its counters, the router's port and the round it kept.
-std::string netReport(const char* role, const RouterPort& router) {
-    const net::OnlineGame::Record& rec = net::onlineGame().record();
+std::string netReport(const char* role, const net::OnlineGame::Record& rec, const RouterPort& router) {
     std::ostringstream r;
     r << "{\"role\": " << jsonString(role) << ", \"frames\": " << rec.frames
       << ", \"rollbacks\": " << rec.rollbacks << ", \"maxRollback\": " << rec.maxRollback
@@ -295,7 +294,7 @@ std::string netReport(const char* role, const RouterPort& router) {
 }
 
 std::string report(int frames, const char* exitKind, int sceneId, const std::vector<Sample>& samples,
-                   const char* online, const RouterPort& router) {
+                   const char* online, const net::OnlineGame::Record& record, const RouterPort& router) {
     std::ostringstream r;
     r << "{\n  \"frames\": " << frames << ",\n  \"exit\": " << jsonString(exitKind)
       << ",\n  \"sceneId\": " << sceneId << ",\n  \"settings\": {";
@@ -334,7 +333,7 @@ std::string report(int frames, const char* exitKind, int sceneId, const std::vec
           << ", \"residentKb\": " << s.residentKb << "}";
     }
     r << "]";
-    if (online) r << ",\n  \"net\": " << netReport(online, router);
+    if (online) r << ",\n  \"net\": " << netReport(online, record, router);
     r << "\n}\n";
     return r.str();
 }
@@ -404,6 +403,8 @@ int main(int argc, char** argv) {
     bool onlineBegun = false;
     const char* menuRole = nullptr;
 
+    // The run's online game, begun here or from its menu.
+    net::OnlineGame game;
     bool closedByScript = false;
     bool framesDone = false;
     std::vector<Sample> samples;
@@ -415,23 +416,23 @@ int main(int argc, char** argv) {
             framesDone = true;
             return true;
         }
-        if (realFrom < 0 && net::onlineGame().active()) {
+        if (realFrom < 0 && game.active()) {
             realFrom = frame;
             realStart = std::chrono::steady_clock::now();
-            menuRole = net::onlineGame().session()->role() == net::Role::Host ? "host" : "guest";
+            menuRole = game.session()->role() == net::Role::Host ? "host" : "guest";
         }
         if (realFrom >= 0)
             std::this_thread::sleep_until(
                 realStart + std::chrono::microseconds(std::int64_t(frame - realFrom) * 1000000 / 60));
         if (o.online()) {
             // The run ends with the session, once the screens have let it go.
-            if (net::onlineGame().active()) onlineBegun = true;
+            if (game.active()) onlineBegun = true;
             // After the rounds asked for, this side quits from the result as a player would.
-            net::Session* session = net::onlineGame().session();
+            net::Session* session = game.session();
             if (session && o.onlineRounds > 0 && session->roundsPlayed() >= o.onlineRounds &&
                 session->phase() == net::Session::Phase::Results && !session->localChoice())
                 session->choose(net::NextChoice::Quit);
-            if (onlineBegun && !net::onlineGame().active()) return true;
+            if (onlineBegun && !game.active()) return true;
         }
         if (script.apply(frame)) {
             closedByScript = true;
@@ -457,17 +458,17 @@ int main(int argc, char** argv) {
     hooks.afterSettingsLoaded = [&] {
         for (const auto& [field, value] : o.sets)
             findGameSettingsField(field.c_str())->set(gameSettings, value);
-        if (!o.code.empty()) net::onlineGame().fixCode(*net::parseJoinCode(o.code));
+        if (!o.code.empty()) game.fixCode(*net::parseJoinCode(o.code));
         if (o.hostPort >= 0) {
             gameSettings.mode = MODE_VERSUS;
             std::optional<net::JoinCode> code;
             if (!o.code.empty()) code = net::parseJoinCode(o.code);
-            if (!net::onlineGame().host(std::uint16_t(o.hostPort), code))
-                std::fprintf(stderr, "runepo-headless: %s\n", net::onlineGame().notice().c_str());
+            if (!game.host(std::uint16_t(o.hostPort), code))
+                std::fprintf(stderr, "runepo-headless: %s\n", game.notice().c_str());
         } else if (!o.joinAddress.empty()) {
             gameSettings.mode = MODE_VERSUS;
-            net::onlineGame().join(*net::parseJoinAddress(o.joinAddress, net::kDefaultPort),
-                                   net::parseJoinCode(o.code).value_or(net::JoinCode{}));
+            game.join(*net::parseJoinAddress(o.joinAddress, net::kDefaultPort),
+                      net::parseJoinCode(o.code).value_or(net::JoinCode{}));
         }
     };
     hooks.beforeShutdown = [&](const GameSystem& system, LoopExit how) {
@@ -480,16 +481,16 @@ int main(int argc, char** argv) {
             kind = "scene12", frames = begun;
         else if (framesDone && !closedByScript)
             kind = "frames";
-        const net::PortMapping& mapping = net::onlineGame().portMapping();
+        const net::PortMapping& mapping = game.portMapping();
         const RouterPort router{mapping.state(), mapping.publicAddress()};
-        net::onlineGame().close();
+        game.close();
         json = report(frames, kind, system.sceneId, samples,
                       o.hostPort >= 0         ? "host"
                       : o.joinAddress.empty() ? menuRole
                                               : "guest",
-                      router);
+                      game.record(), router);
     };
-    if (runGame(hooks) != 0) {
+    if (runGame(game, hooks) != 0) {
         std::fprintf(stderr, "runepo-headless: the kit could not start\n");
         return 1;
     }

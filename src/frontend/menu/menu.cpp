@@ -95,12 +95,12 @@ void C_Menu::load() {
         list.cursor = OPTION_CREDITS;
     }
     // An online session that ended comes back to the page it began on, never to a local game's.
-    if (net::onlineGame().takeReturnToPage()) enterPage(PAGE_ONLINE);
+    if (online->takeReturnToPage()) enterPage(PAGE_ONLINE);
     decided = cancelled = false;
     if (gameSettings.mode == MODE_NONE) gameSettings.abilitiesOn = 1;
     // Why the last online game ended, said once.
-    notice = net::onlineGame().notice();
-    net::onlineGame().clearNotice();
+    notice = online->notice();
+    online->clearNotice();
     publishFade(0);
 }
 

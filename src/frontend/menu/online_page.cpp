@@ -116,9 +116,9 @@ ui::TextField& OnlinePage::field(Field which) {
 void OnlinePage::say(const char* text) { std::snprintf(message_.data(), message_.size(), "%s", text); }
 
 // What the online game says went wrong, taken from it so that the menu does not say it again.
-void OnlinePage::sayNotice() {
-    say(net::onlineGame().notice().c_str());
-    net::onlineGame().clearNotice();
+void OnlinePage::sayNotice(C_Menu& menu) {
+    say(menu.online->notice().c_str());
+    menu.online->clearNotice();
 }
 
 int OnlinePage::heardHosts() const { return listener_ ? int(listener_->hosts().size()) : 0; }
@@ -160,9 +160,9 @@ void OnlinePage::act(C_Menu& menu) {
     }
 }
 
-void OnlinePage::closeGame() {
-    net::onlineGame().close();
-    net::onlineGame().takeReturnToPage();
+void OnlinePage::closeGame(C_Menu& menu) {
+    menu.online->close();
+    menu.online->takeReturnToPage();
 }
 
 void OnlinePage::actRows(C_Menu& menu) {
@@ -219,17 +219,17 @@ void OnlinePage::actJoining(C_Menu& menu) {
 }
 
 void OnlinePage::actHosting(C_Menu& menu) {
-    const net::Session* session = net::onlineGame().session();
+    const net::Session* session = menu.online->session();
     if (session == nullptr || session->phase() == net::Session::Phase::Ended) {
-        closeGame();
+        closeGame(menu);
         view_ = OnlineView::Rows;
         listener_ = std::make_unique<net::HostListener>(discoveryPort);
-        return sayNotice();
+        return sayNotice(menu);
     }
     // The friend is in: both go on to the character select.
     if (session->phase() != net::Session::Phase::Connecting) return menu.choose();
     if (menu.bPressed()) {
-        closeGame();
+        closeGame(menu);
         view_ = OnlineView::Rows;
         listener_ = std::make_unique<net::HostListener>(discoveryPort);
         menu.list.playCancel();
@@ -238,16 +238,16 @@ void OnlinePage::actHosting(C_Menu& menu) {
 
 // The page waits with the joiner until the game there has let it in; B gives the join up.
 void OnlinePage::actConnecting(C_Menu& menu) {
-    const net::Session* session = net::onlineGame().session();
+    const net::Session* session = menu.online->session();
     if (session == nullptr || session->phase() == net::Session::Phase::Ended) {
-        closeGame();
+        closeGame(menu);
         view_ = OnlineView::Joining;
         menu.list.playCancel();
-        return sayNotice();
+        return sayNotice(menu);
     }
     if (session->phase() != net::Session::Phase::Connecting) return menu.choose();
     if (menu.bPressed()) {
-        closeGame();
+        closeGame(menu);
         view_ = OnlineView::Joining;
         menu.list.playCancel();
     }
@@ -326,9 +326,9 @@ void OnlinePage::startHosting(C_Menu& menu) {
     message_[0] = 0;
     // The page's own listener would only hear this game's beacon.
     listener_.reset();
-    if (!net::onlineGame().host(settings_.port)) {
+    if (!menu.online->host(settings_.port)) {
         listener_ = std::make_unique<net::HostListener>(discoveryPort);
-        sayNotice();
+        sayNotice(menu);
         menu.list.playCancel();
         return;
     }
@@ -346,8 +346,8 @@ void OnlinePage::startJoining(C_Menu& menu, const char* host, std::uint16_t port
     net::JoinAddress address;
     std::snprintf(address.host.data(), address.host.size(), "%s", host);
     address.port = port;
-    if (!net::onlineGame().join(address, net::parseJoinCode(code_.text()).value_or(net::JoinCode{}))) {
-        sayNotice();
+    if (!menu.online->join(address, net::parseJoinCode(code_.text()).value_or(net::JoinCode{}))) {
+        sayNotice(menu);
         menu.list.playCancel();
         return;
     }
@@ -414,10 +414,10 @@ void OnlinePage::draw(const C_Menu& menu) const {
         menu.drawDescription("Ｂボタンでやめる", 2);
     } else {
         menu.drawDescription("アドレスとポート番号、参加コードを相手に伝えてください。", 0);
-        if (routerFailed(net::onlineGame().portMapping().state()))
+        if (routerFailed(menu.online->portMapping().state()))
             ui::drawShadowedFormat(kDescriptionX, kDescriptionY + kDescriptionPitch, menu.font(), ui::kWhite,
                                    tr("外から参加するには、ルーターでポート%uを開いてください。"),
-                                   unsigned(net::onlineGame().port()));
+                                   unsigned(menu.online->port()));
         menu.drawDescription("Ｂボタンでやめる", 2);
     }
     if (message_[0])
@@ -498,7 +498,7 @@ void OnlinePage::drawJoining(const C_Menu& menu) const {
 
 void OnlinePage::drawHosting(const C_Menu& menu) const {
     const int font = menu.font();
-    const net::OnlineGame& online = net::onlineGame();
+    const net::OnlineGame& online = *menu.online;
     const unsigned port = online.port();
     ui::drawShadowedText(kTitleX, kTitleY, tr("相手が参加するのを待っています…"), font, kChosenColour,
                          kChosenShadow);
@@ -526,7 +526,7 @@ void OnlinePage::drawConnecting(const C_Menu& menu) const {
     ui::drawShadowedText(kTitleX, kTitleY, tr(kRowNames[ONLINE_JOIN]), font, kChosenColour, kChosenShadow);
     char line[320];
     std::snprintf(line, sizeof line, tr("%s に接続しています…"),
-                  target_.fit(net::onlineGame().target(), font, ui::name_boxes::kConnectingLine));
+                  target_.fit(menu.online->target(), font, ui::name_boxes::kConnectingLine));
     ui::drawShadowedText(kLabelX, kJoinAddressY, line, font);
 }
 

@@ -76,7 +76,7 @@ private:
     void actHosting(C_Menu& menu);
     void actConnecting(C_Menu& menu);
     // Ends the online game from this page, which is where an ended game returns to anyway.
-    void closeGame();
+    void closeGame(C_Menu& menu);
     void actTyping(C_Menu& menu);
     void startHosting(C_Menu& menu);
     void startJoining(C_Menu& menu, const char* host, std::uint16_t port);
@@ -87,7 +87,7 @@ private:
     void finishTyping(C_Menu& menu);
     void saveSettings(C_Menu& menu);
     void say(const char* text);
-    void sayNotice();
+    void sayNotice(C_Menu& menu);
     int heardHosts() const;
     void followChosenHost();
     void showChosenHost();
