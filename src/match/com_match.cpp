@@ -1,6 +1,6 @@
 #include "match/com_match.h"
 
-#include "data/replay_file.h"
+#include "field/round_buttons.h"
 
 namespace {
 // A round whose fields never settle after the end is called a draw after this many frames.
