@@ -110,9 +110,8 @@ bool C_Title::update() {
     }
 
     if (state() == DEMO_OVER) {
-        round.updateStopped(PLAY_ENDED);
+        round.endedFrame();
         round.animate(FieldStep::Stopped);
-        round.exchangeAttacks();
     }
     if (state() == DEMO_PLAYING) playStep();
     round.collectSounds(events);
@@ -136,27 +135,14 @@ bool C_Title::update() {
 // The count-down runs from the first frame of the fade-in; its sounds and the start of play
 // wait for full brightness.
 void C_Title::countdownStep(RoundEvents& events) {
-    if (phase.fullyShown()) {
-        if (round.countDown(events)) screenState = DEMO_PLAYING;
-    } else {
-        round.countdown -= 1;
-    }
-    round.updateStopped(PlayState(state()));
+    if (round.demonstrationCountdown(phase.fullyShown(), events)) screenState = DEMO_PLAYING;
     round.animate(FieldStep::Stopped);
 }
 
 void C_Title::playStep() {
-    round.playFrames += 1;
-    round.updateFields();
+    const bool out = round.demonstrationFrame();
     round.animate(FieldStep::Playing);
-    round.exchangeAttacks();
-    round.field1.comThink(round.random);
-    round.field2.comThink(round.random);
-    // Both fields are asked, so that both explode when both are out in one frame.
-    const bool out1 = round.field1.checkKnockout();
-    const bool out2 = round.field2.checkKnockout();
-    round.endFrame();
-    if (out1 || out2) {
+    if (out) {
         screenState = DEMO_OVER;
         titleTimer = kKnockoutTimer;
     }

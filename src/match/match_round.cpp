@@ -191,6 +191,28 @@ MatchRound::PlayStep MatchRound::playTwoFields(const RoundButtons& buttons) {
     return step;
 }
 
+bool MatchRound::demonstrationCountdown(bool aloud, RoundEvents& events) {
+    bool started = false;
+    if (aloud)
+        started = countDown(events);
+    else
+        countdown -= 1;
+    updateStopped(started ? PLAY_RUNNING : PLAY_COUNTDOWN);
+    return started;
+}
+
+bool MatchRound::demonstrationFrame() {
+    playFrames += 1;
+    updateFields();
+    exchangeAttacks();
+    field1.comThink(random);
+    field2.comThink(random);
+    const bool out1 = field1.checkKnockout();
+    const bool out2 = field2.checkKnockout();
+    endFrame();
+    return out1 || out2;
+}
+
 void MatchRound::endedFrame() {
     updateStopped(PLAY_ENDED);
     if (fieldCount == 2) exchangeAttacks();

@@ -100,27 +100,20 @@ public:
     void abandon() { phase = PLAY_LEAVING_FROM_PAUSE; }
     RoundStanding standing() const;
 
-    // One frame of the count-down: a tick at every whole second, the start at 0; true in the
-    // frame play begins.
-    bool countDown(RoundEvents& events);
+    // The title's demonstration: the same round in an order of its own, frame by frame.
+    // One frame of its count-down, which runs from the first frame of the fade-in: `aloud` (at
+    // full brightness) it ticks and may start play, otherwise it only counts. True in the frame
+    // play begins.
+    bool demonstrationCountdown(bool aloud, RoundEvents& events);
+    // One frame of its play: both fields move, attacks are exchanged, then both COMs think; both
+    // fields are asked for a knock-out, so that both explode when both are out in one frame. True
+    // when one was.
+    bool demonstrationFrame();
+    // One frame after the end of play: the fields settle (and still exchange attacks).
+    void endedFrame();
     // The fields' sounds of the frame move into the events.
     void collectSounds(RoundEvents& events);
 
-    // One frame of the fields outside play (count-down, after the end).
-    void updateStopped(PlayState state);
-    // One frame of play for every field, each told whether its opponent is chaining.
-    void updateFields();
-    void exchangeAttacks();
-    // The knock-out test of field 1, then (if field 1 was not knocked out) of field 2.
-    bool knockedOut();
-    // One frame of a player's buttons on a field: A launches, B pushes up, left and right move
-    // the launcher. True when Start asks for the pause.
-    bool steer(PlayerField& field, std::uint8_t buttons);
-    // One frame after the end of play: the fields settle (and still exchange attacks).
-    void endedFrame();
-    // The end of every frame of the fields: the HP floor and the kit's generator handed the
-    // match's.
-    void endFrame();
     // The kit's generator goes on from the match's, so that what the screens draw from it (the
     // music pick, the seeds of later rounds, the demonstration's characters) stays the numbers it
     // was while the fields drew from the kit's.
@@ -153,6 +146,23 @@ public:
     bool timed = false;  // a three-minute round: the clock ends it, the last ten seconds tick
 
 private:
+    // One frame of the count-down: a tick at every whole second, the start at 0; true in the
+    // frame play begins.
+    bool countDown(RoundEvents& events);
+    // One frame of the fields outside play (count-down, after the end).
+    void updateStopped(PlayState state);
+    // One frame of play for every field, each told whether its opponent is chaining.
+    void updateFields();
+    void exchangeAttacks();
+    // The knock-out test of field 1, then (if field 1 was not knocked out) of field 2.
+    bool knockedOut();
+    // One frame of a player's buttons on a field: A launches, B pushes up, left and right move
+    // the launcher. True when Start asks for the pause.
+    bool steer(PlayerField& field, std::uint8_t buttons);
+    // The end of every frame of the fields: the HP floor and the kit's generator handed the
+    // match's.
+    void endFrame();
+
     struct PlayStep {
         bool ended = false;
         int pauser = 0;
