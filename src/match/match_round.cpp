@@ -9,6 +9,7 @@ constexpr int kLastTicksFrom = MatchRound::kTimedRoundFrames - 600;  // the last
 }  // namespace
 
 void MatchRound::setUp(const RoundSetup& setup) {
+    fieldCount = twoFieldMode(setup.rules.gameMode) ? 2 : 1;
     PlayerField* fields[2] = {&field1, &field2};
     for (int i = 0; i < fieldCount; ++i) {
         const RoundPlayer& p = setup.players[std::size_t(i)];

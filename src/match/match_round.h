@@ -83,8 +83,9 @@ public:
 
     explicit MatchRound(int fieldCount) : fieldCount(fieldCount) {}
 
-    // Sets the fields up for a new round (each field's rows drawn from the seed in turn, then the
-    // characters) and restarts it; a three-minute round for score attack.
+    // Sets the fields up for a new round (one or two, as the mode plays; each field's rows drawn
+    // from the seed in turn, then the characters) and restarts it; a three-minute round for score
+    // attack.
     void setUp(const RoundSetup& setup);
     // A new round: the clock at 0, the count-down full, nobody paused.
     void restart();

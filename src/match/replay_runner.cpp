@@ -8,7 +8,6 @@
 void ReplayRunner::start(const Replay& replay, bool withMedia) {
     replay_ = &replay;
     snapshots_.clear();
-    round.fieldCount = twoFieldMode(replay.mode) ? 2 : 1;
     round.setUp(roundSetupOf(replay));
     // A later survival round on the play screen kept the pictures of the first; here each round
     // is shown on its own.

@@ -52,7 +52,6 @@ void C_1Player_Play::load() {
     recorder.begin(recording, round.random);
 
     round.startRound();
-    round.timed = timed;
     gameSettings.maxChain = 0;
 
     round.shareRandom();
